@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Installs the Debian packages that building, running and testing Zolleta need.
+# Only packages that are missing are installed; apt-get runs through sudo when
+# we are not root.
+set -euo pipefail
+
+packages=(
+  # build
+  build-essential cmake pkg-config ninja-build ccache
+  qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev
+  libgtest-dev libgmock-dev libbenchmark-dev
+  libvips-dev libsane-dev
+  # run: image formats through libvips and Qt, scanning, printing
+  libvips-tools libheif1 libjxl0.7
+  libqt6svg6 qt6-image-formats-plugins qt6-qpa-plugins
+  libsane1 sane-utils
+  # tests: a real X server, window tools, clipboard, print queue, PDF to pixels
+  xvfb xauth xdotool x11-utils xclip
+  cups cups-client cups-bsd printer-driver-cups-pdf poppler-utils
+  imagemagick python3 procps
+  fonts-dejavu-core
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$p")
+  fi
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+sudo=""
+if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
+echo "Installing: ${missing[*]}"
+export DEBIAN_FRONTEND=noninteractive
+$sudo apt-get update -qq
+$sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
