@@ -107,7 +107,9 @@ double textToNumber(QStringView text)
 
 double roundToWhole(double value)
 {
-    return std::trunc(value + 0.5);
+    // Halves go up; floor rather than truncation keeps negative whole
+    // numbers as they are (-7 stays -7, not -6).
+    return std::floor(value + 0.5);
 }
 
 NumEditKey numEditKeyRule(char16_t code, const QString& text, int selectionStart, bool hasSelection,

@@ -70,8 +70,8 @@ private:
 // fit, and a text that starts with no number reads 0.
 [[nodiscard]] double textToNumber(QStringView text);
 
-// A whole number for the box when decimals are off: value + 0.5 truncated
-// toward zero (2.5 gives 3, -2.5 gives -2, -2.4 gives -1).
+// A whole number for the box when decimals are off: the nearest one, halves
+// rounded up (2.5 gives 3, -2.5 gives -2, -2.4 gives -2).
 [[nodiscard]] double roundToWhole(double value);
 
 // What the box does with one typed character.

@@ -18,6 +18,11 @@ inline void PrintTo(const QColor& colour, std::ostream* out)
     *out << colour.name().toStdString();
 }
 
+inline void PrintTo(const QString& text, std::ostream* out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
+
 namespace controltest {
 
 inline const QColor face(0xc0, 0xc0, 0xc0);         // button face
