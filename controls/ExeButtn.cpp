@@ -10,6 +10,7 @@
 #include <QFileIconProvider>
 #include <QFileInfo>
 #include <QFontMetrics>
+#include <QMimeDatabase>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QProcess>
@@ -31,7 +32,8 @@ std::optional<DesktopEntry> readDesktopEntry(const QString& fileName)
 }
 
 // The icon the desktop shows for a file: a desktop entry's own icon, else
-// the icon of the file's type.
+// the icon of the file's type (a plain file icon when the icon theme has
+// none for a file that is not there).
 QIcon associatedIcon(const QString& fileName, const QString& fileExt)
 {
     if (fileName.isEmpty())
@@ -43,7 +45,14 @@ QIcon associatedIcon(const QString& fileName, const QString& fileExt)
                 return own;
         }
     }
-    return QFileIconProvider().icon(QFileInfo(fileName));
+    const QFileInfo info(fileName);
+    const QFileIconProvider provider;
+    if (info.exists())
+        return provider.icon(info);
+    // A file that is not there still has a type by its name.
+    const QMimeType type = QMimeDatabase().mimeTypeForFile(info, QMimeDatabase::MatchExtension);
+    const QIcon typeIcon = QIcon::fromTheme(type.iconName(), QIcon::fromTheme(type.genericIconName()));
+    return typeIcon.isNull() ? provider.icon(QAbstractFileIconProvider::File) : typeIcon;
 }
 
 // A program is started; anything else is a document for the desktop.
