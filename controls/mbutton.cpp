@@ -147,7 +147,6 @@ void TMButton::mousePressEvent(QMouseEvent* event)
     down = latch ? !down : true;
     update();
     if (dropDownMenu && down) {
-        repaint();
         dropDownMenu->exec(mapToGlobal(QPoint(0, height())));
         down = false;
         stopTracking();

@@ -55,6 +55,12 @@ QImage expectedPaper(const PaperCase& paper, const QColor& background, const QCo
     return image;
 }
 
+void PrintTo(const PaperCase& row, std::ostream* out)
+{
+    *out << row.size.width() << "x" << row.size.height() << " start " << row.start << " end " << row.end
+         << " spacings " << row.tickSpacing << "/" << row.midSpacing;
+}
+
 class GraphPaperPixels : public ::testing::TestWithParam<PaperCase> {};
 
 TEST_P(GraphPaperPixels, LinesAndBorderWhereTheyBelong)

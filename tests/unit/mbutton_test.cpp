@@ -57,6 +57,11 @@ struct RockerCase {
     QColor at23, at24;  // the top row either side of the middle
 };
 
+void PrintTo(const RockerCase& row, std::ostream* out)
+{
+    *out << "press at x " << row.pressX;
+}
+
 class MButtonRocker : public MButtonFixture, public ::testing::WithParamInterface<RockerCase> {};
 
 TEST_P(MButtonRocker, PressedLookOnlyOnThePressedHalf)

@@ -122,6 +122,11 @@ struct PassCase {
     int atSmall, atMid, atBig;
 };
 
+void PrintTo(const PassCase& row, std::ostream* out)
+{
+    *out << "sizes " << row.tickSize << "/" << row.midSize << "/" << row.bigSize;
+}
+
 class RulerPasses : public RulerFixture, public ::testing::WithParamInterface<PassCase> {};
 
 TEST_P(RulerPasses, LongerTicksOnlyWhenLongerThanSmallOnes)
