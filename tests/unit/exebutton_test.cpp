@@ -70,6 +70,20 @@ TEST_F(ExeButtonFixture, ProgramNameGivesCaptionExtensionPathAndSize)
     EXPECT_NE(image.copy(box), QImage(box.size(), QImage::Format_RGB32)) << "some text is drawn";
 }
 
+TEST_F(ExeButtonFixture, SmallIconIsDrawnSixteenSquare)
+{
+    button.resize(88, 24);
+    button.setIcon(solidIcon(Qt::red));
+    button.setLargeIcon(false);
+    const QImage image = render(button);
+    EXPECT_EQ(at(image, 4, 4), QColor(Qt::red));
+    EXPECT_EQ(at(image, 19, 19), QColor(Qt::red));
+    EXPECT_EQ(at(image, 20, 12), face);
+    EXPECT_EQ(at(image, 12, 20), face);
+    button.setShowIcon(false);
+    EXPECT_EQ(at(render(button), 10, 10), face);
+}
+
 TEST(ExeButtonName, Parts)
 {
     struct Row {
