@@ -99,14 +99,21 @@ ScanResult scanWithProgress(SANE_Handle scanner)
     dialog.setMinimumDuration(0);
     dialog.setAutoClose(false);
     dialog.setAutoReset(false);
-    QObject::connect(&dialog, &QProgressDialog::canceled, &dialog, [&progress, &dialog, scanner] {
-        progress.cancelRequested = true;
+    auto cancelScan = [&progress, &dialog, scanner] {
+        if (progress.cancelRequested.exchange(true))
+            return;
         // SANE lets a scan be cancelled from outside the reading thread.
         sane_cancel(scanner);
         dialog.setLabelText(QStringLiteral("Cancelling..."));
-    });
+    };
+    QObject::connect(&dialog, &QProgressDialog::canceled, &dialog, cancelScan);
     QTimer ticker;
-    QObject::connect(&ticker, &QTimer::timeout, &dialog, [&progress, &dialog] {
+    QObject::connect(&ticker, &QTimer::timeout, &dialog, [&progress, &dialog, cancelScan] {
+        // Escape and closing the window cancel too.
+        if (dialog.wasCanceled())
+            cancelScan();
+        if (progress.cancelRequested)
+            return;
         const std::int64_t expected = progress.bytesExpected;
         if (expected > 0) {
             dialog.setMaximum(1000);
