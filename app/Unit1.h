@@ -226,6 +226,7 @@ public:
     TNumEdit* NumEdit2 = nullptr;
     TNumEdit* NumEdit3 = nullptr;
     TNumEdit* NumEdit4 = nullptr;
+    QLabel* Label5 = nullptr;  // names the picture the editor was opened for
     QPushButton* Button1 = nullptr;
     QPushButton* Button2 = nullptr;
 

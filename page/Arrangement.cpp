@@ -1,8 +1,101 @@
-#include "app/Unit1.h"
+#include "page/Arrangement.h"
 
-void TForm1::SpeedButton7Click(QObject*) {}
-void TForm1::SnaptoGrid1Click(QObject*) {}
-void TForm1::Alignallimageswithgrid1Click(QObject*) {}
-void TForm1::Centreonpage1Click(QObject*) {}
-void TForm1::Zoomtomaximumsize1Click(QObject*) {}
-void TForm1::SpeedButton10Click(QObject*) {}
+#include "app/Unit1.h"
+#include "controls/graphp.h"
+#include "orvimg/orvimg.h"
+#include "page/SlotWidgets.h"
+
+#include <QFrame>
+#include <QToolButton>
+#include <utility>
+
+int AlignedToGrid(int value, int spacing)
+{
+    if (spacing <= 0)
+        return value;
+    const int remainder = value % spacing;  // has the sign of value
+    if (remainder < spacing / 2)
+        return value - remainder;
+    return value + spacing - remainder;
+}
+
+QPoint CentredOnPage(QSize frame, QSize page)
+{
+    return QPoint((page.width() - frame.width()) / 2, (page.height() - frame.height()) / 2);
+}
+
+QSize ZoomedToPage(QSize page, double widthToHeight, double heightToWidth)
+{
+    const int heightForFullWidth = static_cast<int>(page.width() / widthToHeight);
+    if (heightForFullWidth <= page.height())
+        return QSize(page.width(), heightForFullWidth);
+    return QSize(static_cast<int>(page.height() / heightToWidth), page.height());
+}
+
+namespace {
+
+void AlignFrame(QFrame* frame, int spacing)
+{
+    frame->move(AlignedToGrid(frame->x(), spacing), AlignedToGrid(frame->y(), spacing));
+}
+
+}  // namespace
+
+void TForm1::SpeedButton7Click(QObject*)
+{
+    if (SpeedButton7() && GraphPaper1)
+        GraphPaper1->setVisible(SpeedButton7()->isChecked());
+}
+
+void TForm1::SnaptoGrid1Click(QObject*)
+{
+    if (CurrentImage == -1)
+        return;
+    AlignFrame(SlotTable[CurrentImage].Frame, GraphPaper1->MidSpacing());
+    UpdateStatus();
+}
+
+void TForm1::Alignallimageswithgrid1Click(QObject*)
+{
+    const int spacing = GraphPaper1->MidSpacing();
+    for (ImageSlot& slot : SlotTable)
+        if (slot.InUse)
+            AlignFrame(slot.Frame, spacing);
+    UpdateStatus();
+}
+
+void TForm1::Centreonpage1Click(QObject*)
+{
+    if (CurrentImage == -1)
+        return;
+    QFrame* frame = SlotTable[CurrentImage].Frame;
+    frame->move(CentredOnPage(frame->size(), Panel1->contentsRect().size()));
+    UpdateStatus();
+}
+
+void TForm1::Zoomtomaximumsize1Click(QObject*)
+{
+    if (CurrentImage == -1)
+        return;
+    const ImageSlot& slot = SlotTable[CurrentImage];
+    slot.Frame->setGeometry(QRect(QPoint(0, 0), ZoomedToPage(Panel1->contentsRect().size(),
+                                                             slot.WidthToHeight, slot.HeightToWidth)));
+    UpdateStatus();
+}
+
+void TForm1::SpeedButton10Click(QObject*)
+{
+    if (CurrentImage == -1)
+        return;
+    ImageSlot& slot = SlotTable[CurrentImage];
+    slot.Frame->resize(slot.Frame->height(), slot.Frame->width());
+    // Only a bitmap that reached the scratch file may come back from it:
+    // otherwise the file still holds the last imported picture.
+    const QByteArray scratch = ScratchFile.toUtf8();
+    if (slot.Picture->Bitmap().save(ScratchFile, "BMP")) {
+        _TransformPicture(scratch.constData(), scratch.constData(), LibraryBuffer.data(), 0);
+        slot.Picture->LoadBitmap(ScratchFile);
+    }
+    std::swap(slot.WidthToHeight, slot.HeightToWidth);
+    UpdateStatus();
+}

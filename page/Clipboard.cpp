@@ -1,7 +1,138 @@
-#include "app/Unit1.h"
+#include "page/Clipboard.h"
 
-void TForm1::Copyimagetoclipboard1Click(QObject*) {}
-void TForm1::Cutimagetoclipboard1Click(QObject*) {}
-void TForm1::loadclipClick(QObject*) {}
-void TForm1::SpeedButton5Click(QObject*) {}
-void TForm1::BringtoFront1Click(QObject*) {}
+#include "app/Application.h"
+#include "app/Unit1.h"
+#include "page/SlotWidgets.h"
+#include "platform/MessageBox.h"
+
+#include <QClipboard>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <QPainter>
+#include <QPointer>
+
+QRect NextPasteFrame(QRect pasteFrame)
+{
+    return pasteFrame.translated(PasteOffset, PasteOffset);
+}
+
+QRect PastedFrame(QRect pasteFrame, QSize placedSize)
+{
+    return QRect(pasteFrame.topLeft(), pasteFrame.size() == PlacedFrameSize ? placedSize : pasteFrame.size());
+}
+
+QImage PictureFromMimeData(const QMimeData* data)
+{
+    if (!data)
+        return {};
+    if (data->hasImage()) {
+        const QImage picture = qvariant_cast<QImage>(data->imageData());
+        if (!picture.isNull())
+            return picture;
+    }
+    for (const QString& format : data->formats()) {
+        if (!format.startsWith(QLatin1String("image/")))
+            continue;
+        const QImage picture = QImage::fromData(data->data(format));
+        if (!picture.isNull())
+            return picture;
+    }
+    return {};
+}
+
+QImage OpaqueOnWhite(const QImage& picture)
+{
+    if (!picture.hasAlphaChannel())
+        return picture;
+    QImage opaque(picture.size(), QImage::Format_RGB32);
+    opaque.setDevicePixelRatio(picture.devicePixelRatio());
+    opaque.fill(Qt::white);
+    QPainter painter(&opaque);
+    painter.drawImage(0, 0, picture);
+    return opaque;
+}
+
+void TForm1::Copyimagetoclipboard1Click(QObject*)
+{
+    if (ImageCount == 0)
+        return;
+    if (CurrentImage == -1) {
+        platform::ShowMessage(QStringLiteral("No Image currently selected!"), QStringLiteral("Zolleta"),
+                              platform::MessageIcon::Error, platform::MessageButtons::Ok);
+        return;
+    }
+    const ImageSlot& slot = SlotTable[CurrentImage];
+    PasteFrame = slot.Frame->geometry();
+    QGuiApplication::clipboard()->setImage(slot.Picture->Bitmap());
+}
+
+void TForm1::Cutimagetoclipboard1Click(QObject*)
+{
+    if (CurrentImage == -1)
+        return;
+    Copyimagetoclipboard1Click();
+    FreeSlot(CurrentImage);
+    UpdateStatus();
+}
+
+void TForm1::loadclipClick(QObject*)
+{
+    const QImage picture = PictureFromMimeData(QGuiApplication::clipboard()->mimeData());
+    if (picture.isNull()) {
+        ShowUnhandledError("Invalid clipboard format");
+        return;
+    }
+    // A picture that did not reach the scratch file must not be replaced by
+    // whatever an earlier import left there.
+    if (!OpaqueOnWhite(picture).save(ScratchFile, "BMP"))
+        return;
+    const int countBefore = ImageCount;
+    LoadImageFile(ScratchFile);
+    if (ImageCount == countBefore || CurrentImage == -1)
+        return;
+    PasteFrame = NextPasteFrame(PasteFrame);
+    QFrame* frame = SlotTable[CurrentImage].Frame;
+    frame->setGeometry(PastedFrame(PasteFrame, frame->size()));
+    UpdateStatus();
+}
+
+void TForm1::SpeedButton5Click(QObject*)
+{
+    if (CurrentImage == -1)
+        return;
+    // The question names a picture by its number; the user sees which one by
+    // its empty frame. Other work may run while the question is open (the
+    // host exchange's timers), so the answer applies to that picture only.
+    const int index = CurrentImage;
+    const QPointer<SlotPicture> picture = SlotTable[index].Picture;
+    picture->SetImageVisible(false);
+    picture->repaint();
+    const platform::MessageAnswer answer =
+        platform::ShowMessage(QStringLiteral("Remove Image %1? Are you sure?").arg(index + 1),
+                              QStringLiteral("Zolt"), platform::MessageIcon::Warning,
+                              platform::MessageButtons::YesNo);
+    if (!picture || !SlotTable[index].InUse || SlotTable[index].Picture != picture)
+        return;
+    if (answer != platform::MessageAnswer::Yes) {
+        picture->SetImageVisible(true);
+        return;
+    }
+    CurrentImage = index;
+    Copyimagetoclipboard1Click();
+    FreeSlot(index);
+    UpdateStatus();
+}
+
+void TForm1::BringtoFront1Click(QObject*)
+{
+    if (CurrentImage == -1)
+        return;
+    Cutimagetoclipboard1Click();
+    loadclipClick();
+    if (CurrentImage == -1)
+        return;
+    QFrame* frame = SlotTable[CurrentImage].Frame;
+    frame->move(frame->x() - PasteOffset, frame->y() - PasteOffset);
+    UpdateStatus();
+}

@@ -1,5 +1,88 @@
-#include "app/Unit1.h"
+#include "page/DirectManipulation.h"
 
-void TForm1::Panel3MouseDown(SlotPicture*, int, int) {}
-void TForm1::Panel3MouseMove(SlotPicture*, int, int) {}
-void TForm1::Panel3MouseUp(SlotPicture*) {}
+#include "app/Unit1.h"
+#include "page/SlotWidgets.h"
+
+#include <QFrame>
+
+bool InResizeZone(int x, int y, QSize picture)
+{
+    return x > picture.width() - ResizeBand || y > picture.height() - ResizeBand;
+}
+
+QSize ResizedKeepingProportions(QSize frame, int x, int y, double widthToHeight,
+                                double heightToWidth)
+{
+    // The quotient needs a pointer below the top edge; left of the frame the
+    // pointer no longer describes a corner either.
+    if (y <= 0 || x < 0)
+        return frame;
+    if (x / y > widthToHeight)
+        return QSize(x, static_cast<int>(x / widthToHeight));
+    return QSize(static_cast<int>(y / heightToWidth), y);
+}
+
+namespace {
+
+// The slot whose picture raised an event, or nullptr once that slot has been
+// freed while its widgets wait to be deleted.
+ImageSlot* SlotOf(std::array<ImageSlot, SlotCount>& slots, const SlotPicture* picture)
+{
+    const int index = picture->Tag();
+    if (index < 0 || index >= SlotCount)
+        return nullptr;
+    ImageSlot& slot = slots[index];
+    return slot.InUse && slot.Picture == picture ? &slot : nullptr;
+}
+
+}  // namespace
+
+void TForm1::Panel3MouseDown(SlotPicture* Sender, int X, int Y)
+{
+    if (!SlotOf(SlotTable, Sender))
+        return;
+    PressPoint = QPoint(X, Y);
+    DragMode = DragMove;
+    CurrentImage = Sender->Tag();
+    if (InResizeZone(X, Y, Sender->size()))
+        DragMode = DragResize;
+    // While the frame follows the pointer, stretching the bitmap at every
+    // step would lag behind it: only the frame is drawn until the release.
+    if (DragMode == DragResize)
+        Sender->SetImageVisible(false);
+    UpdateStatus();
+}
+
+void TForm1::Panel3MouseMove(SlotPicture* Sender, int X, int Y)
+{
+    ImageSlot* slot = SlotOf(SlotTable, Sender);
+    if (!slot)
+        return;
+    switch (DragMode) {
+    case DragNone: {
+        const Qt::CursorShape shape =
+            InResizeZone(X, Y, Sender->size()) ? Qt::SizeFDiagCursor : Qt::DragMoveCursor;
+        if (Sender->cursor().shape() != shape)
+            Sender->setCursor(shape);
+        return;
+    }
+    case DragMove:
+        // The press point stays under the pointer, so each step moves the
+        // frame by the pointer's travel since the previous one.
+        slot->Frame->move(slot->Frame->x() + X - PressPoint.x(), slot->Frame->y() + Y - PressPoint.y());
+        break;
+    case DragResize:
+        slot->Frame->resize(ResizedKeepingProportions(slot->Frame->size(), X, Y, slot->WidthToHeight,
+                                                      slot->HeightToWidth));
+        break;
+    default:
+        return;
+    }
+    UpdateStatus();
+}
+
+void TForm1::Panel3MouseUp(SlotPicture* Sender)
+{
+    DragMode = DragNone;
+    Sender->SetImageVisible(true);
+}

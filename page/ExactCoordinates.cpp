@@ -1,7 +1,152 @@
-#include "app/Unit1.h"
+#include "page/ExactCoordinates.h"
 
-void TForm1::CreateExactCoordinatesEditor() {}
-void TForm1::SpeedButton8Click(QObject*) {}
-void TForm1::Button1Click(QObject*) {}
-void TForm1::Button2Click(QObject*) {}
-void TForm1::NumEdit3Change(QObject*) {}
+#include "app/Unit1.h"
+#include "controls/NumEdit.h"
+
+#include <QApplication>
+#include <QFrame>
+#include <QLabel>
+#include <QPushButton>
+#include <algorithm>
+
+QPoint EditorPlacement(QRect frame, QSize page, QSize panel)
+{
+    int left = std::min(frame.left(), page.width() - panel.width());
+    int top = std::min(frame.top(), page.height() - panel.height());
+    if (top < 0)
+        top = 0;
+    if (left < 0)
+        left = 0;
+    return QPoint(left, top);
+}
+
+double DisplayUnitToPreview(double value, double unitFactor)
+{
+    return (value + unitFactor / 2) / unitFactor;
+}
+
+QRect FrameFromFields(QRect frame, double left, double top, double width, double height,
+                      double unitFactor)
+{
+    const double previewWidth = DisplayUnitToPreview(width, unitFactor);
+    frame.moveTo(static_cast<int>(DisplayUnitToPreview(left, unitFactor)),
+                 static_cast<int>(DisplayUnitToPreview(top, unitFactor)));
+    if (previewWidth > SmallestTypedWidth)
+        frame.setSize(QSize(static_cast<int>(previewWidth),
+                            static_cast<int>(DisplayUnitToPreview(height, unitFactor))));
+    return frame;
+}
+
+namespace {
+
+TNumEdit* AddField(QWidget* panel, int x, int y, double minimum, double number)
+{
+    auto* field = new TNumEdit(panel);
+    field->setGeometry(x, y, 49, 21);
+    field->setAllowDecimal(true);
+    field->setNumber(number);
+    field->setMin(minimum);
+    field->setMax(1000);
+    return field;
+}
+
+QLabel* AddLabel(QWidget* panel, const QString& caption, int x, int y)
+{
+    auto* label = new QLabel(caption, panel);
+    label->move(x, y);
+    label->adjustSize();
+    return label;
+}
+
+// A caption whose right edge lies at x.
+void AddLabelEndingAt(QWidget* panel, const QString& caption, int x, int y)
+{
+    QLabel* label = AddLabel(panel, caption, x, y);
+    label->setAlignment(Qt::AlignRight | Qt::AlignTop);
+    label->move(x - label->width(), y);
+}
+
+QPushButton* AddButton(QWidget* panel, const QString& caption, int x, int y)
+{
+    auto* button = new QPushButton(caption, panel);
+    button->setGeometry(x, y, 57, 17);
+    return button;
+}
+
+}  // namespace
+
+void TForm1::CreateExactCoordinatesEditor()
+{
+    Panel3 = new QFrame(Panel1);
+    Panel3->setGeometry(0, 0, 201, 89);
+    Panel3->setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
+    // The page is white; the editor keeps the colour of the window's controls.
+    Panel3->setAutoFillBackground(true);
+    QPalette face = Panel3->palette();
+    face.setColor(QPalette::Window, QApplication::palette().color(QPalette::Button));
+    Panel3->setPalette(face);
+
+    NumEdit1 = AddField(Panel3, 8, 8, -1000, 0);
+    AddLabel(Panel3, QStringLiteral("Top"), 64, 8);
+    NumEdit2 = AddField(Panel3, 8, 32, -1000, 0);
+    AddLabel(Panel3, QStringLiteral("Left"), 64, 32);
+    NumEdit3 = AddField(Panel3, 136, 8, 0.5, 1);
+    AddLabelEndingAt(Panel3, QStringLiteral("Width"), 129, 8);
+    NumEdit4 = AddField(Panel3, 136, 32, 0.125, 1);
+    NumEdit4->setEnabled(false);
+    AddLabelEndingAt(Panel3, QStringLiteral("Height"), 129, 32);
+
+    Label5 = new QLabel(Panel3);
+    Label5->setGeometry(64, 64, 65, 13);
+    Label5->setAlignment(Qt::AlignCenter);
+
+    Button1 = AddButton(Panel3, QStringLiteral("Ok"), 8, 64);
+    Button2 = AddButton(Panel3, QStringLiteral("Cancel"), 128, 64);
+
+    connect(NumEdit3, &QLineEdit::textChanged, this, [this] { NumEdit3Change(NumEdit3); });
+    connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(Button1); });
+    connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(Button2); });
+    Panel3->hide();
+}
+
+void TForm1::SpeedButton8Click(QObject*)
+{
+    if (CurrentImage == -1)
+        return;
+    const QRect frame = SlotTable[CurrentImage].Frame->geometry();
+    Panel3->move(EditorPlacement(frame, Panel1->size(), Panel3->size()));
+    Label5->setText(QStringLiteral("Image %1").arg(CurrentImage + 1));
+    Panel3->show();
+    Panel3->raise();
+    // The width goes first: its change fills the height from the proportions,
+    // which the frame's own height then replaces.
+    NumEdit3->setNumber(frame.width() * UnitFactor);
+    NumEdit4->setNumber(frame.height() * UnitFactor);
+    NumEdit2->setNumber(frame.left() * UnitFactor);
+    NumEdit1->setNumber(frame.top() * UnitFactor);
+}
+
+void TForm1::NumEdit3Change(QObject*)
+{
+    if (CurrentImage == -1)
+        return;
+    NumEdit4->setNumber(NumEdit3->Number() / SlotTable[CurrentImage].WidthToHeight);
+}
+
+void TForm1::Button1Click(QObject*)
+{
+    if (CurrentImage == -1) {
+        Panel3->hide();
+        return;
+    }
+    const double left = NumEdit2->Number();
+    const double top = NumEdit1->Number();
+    const double width = NumEdit3->Number();
+    const double height = NumEdit4->Number();
+    Panel3->hide();
+    QFrame* frame = SlotTable[CurrentImage].Frame;
+    frame->setGeometry(FrameFromFields(frame->geometry(), left, top, width, height, UnitFactor));
+    UpdateStatus();
+}
+
+void TForm1::Button2Click(QObject*) { Panel3->hide(); }

@@ -1,0 +1,31 @@
+// Rules of the clipboard commands, as plain functions.
+#pragma once
+
+#include <QImage>
+#include <QRect>
+#include <QSize>
+
+class QMimeData;
+
+// The size of a newly placed picture's first frame; a copied frame of exactly
+// this size leaves pasted pictures at the size they were placed with.
+inline constexpr QSize PlacedFrameSize{150, 150};
+
+// How far each paste goes right of and below the previous one.
+inline constexpr int PasteOffset = 4;
+
+// The paste frame after one more paste: moved right and down by PasteOffset.
+[[nodiscard]] QRect NextPasteFrame(QRect pasteFrame);
+
+// Where a pasted picture's frame goes, given the (already advanced) paste
+// frame and the size the picture was placed with.
+[[nodiscard]] QRect PastedFrame(QRect pasteFrame, QSize placedSize);
+
+// The first picture the clipboard's data holds: Qt's own picture when it has
+// one, otherwise the first of its image formats, in the data's own order,
+// that can be read (PNG, JPEG, bitmap, SVG ...). Null when there is none.
+[[nodiscard]] QImage PictureFromMimeData(const QMimeData* data);
+
+// A picture as it goes into a Windows bitmap, which has no transparency:
+// transparent parts take the white of the page.
+[[nodiscard]] QImage OpaqueOnWhite(const QImage& picture);

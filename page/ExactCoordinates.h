@@ -1,0 +1,27 @@
+// Rules of the exact-coordinates editor, as plain functions.
+#pragma once
+
+#include <QPoint>
+#include <QRect>
+#include <QSize>
+
+// Where the editor panel goes for a frame: at the frame's top-left corner,
+// pulled left and up so that it lies on the page where the page is large
+// enough, and never above or left of the page.
+[[nodiscard]] QPoint EditorPlacement(QRect frame, QSize page, QSize panel);
+
+// A value typed in the display unit, in preview pixels, before truncation:
+// half a preview pixel is added first, so that a value shown for a whole
+// number of pixels still truncates to that number when the display unit
+// cannot be represented exactly (0.025 inch).
+[[nodiscard]] double DisplayUnitToPreview(double value, double unitFactor);
+
+// Above this many preview pixels a typed width resizes the frame; a narrower
+// one only moves it.
+inline constexpr double SmallestTypedWidth = 10.0;
+
+// The frame after Ok, from the four fields in the display unit: placed at
+// the converted left and top, and sized to the converted width and height
+// when the width is above SmallestTypedWidth; each truncated toward zero.
+[[nodiscard]] QRect FrameFromFields(QRect frame, double left, double top, double width,
+                                    double height, double unitFactor);
