@@ -1,0 +1,197 @@
+// The exact-coordinates editor: where it opens, what it shows in each unit,
+// the height that follows the width, and what Ok makes of typed values.
+#include "page/ExactCoordinates.h"
+#include "controls/NumEdit.h"
+#include "tests/unit/page_editing_support.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+
+const QSize PanelSize(201, 89);
+
+struct PlacementCase {
+    const char* name;
+    QRect frame;
+    QSize page;
+    QPoint expected;
+};
+
+void PrintTo(const PlacementCase& c, std::ostream* out) { *out << c.name; }
+
+class EditorPlacementRule : public ::testing::TestWithParam<PlacementCase> {};
+
+TEST_P(EditorPlacementRule, LiesOnThePageWhereItCan)
+{
+    const PlacementCase& c = GetParam();
+    EXPECT_EQ(EditorPlacement(c.frame, c.page, PanelSize), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Page, EditorPlacementRule,
+    ::testing::Values(
+        PlacementCase{"AtTheFrame", QRect(30, 20, 150, 100), QSize(320, 424), QPoint(30, 20)},
+        PlacementCase{"PulledInFromTheBottomRight", QRect(300, 400, 150, 100), QSize(320, 424),
+                      QPoint(119, 335)},
+        PlacementCase{"PageSmallerThanThePanel", QRect(50, 40, 150, 100), QSize(150, 60), QPoint(0, 0)},
+        PlacementCase{"FrameAboveAndLeftOfThePage", QRect(-40, -30, 150, 100), QSize(320, 424),
+                      QPoint(0, 0)}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct FieldsCase {
+    const char* name;
+    double unitFactor;
+    double left, top, width, height;
+    QRect expected;
+};
+
+void PrintTo(const FieldsCase& c, std::ostream* out) { *out << c.name; }
+
+class FieldsToFrame : public ::testing::TestWithParam<FieldsCase> {};
+
+// The frame before Ok: 150 x 100 at 30, 20.
+TEST_P(FieldsToFrame, AddHalfAPixelThenTruncate)
+{
+    const FieldsCase& c = GetParam();
+    EXPECT_EQ(FrameFromFields(QRect(30, 20, 150, 100), c.left, c.top, c.width, c.height, c.unitFactor),
+              c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Units, FieldsToFrame,
+    ::testing::Values(
+        FieldsCase{"MillimetresUnchanged", 0.5, 15, 10, 75, 50, QRect(30, 20, 150, 100)},
+        FieldsCase{"MillimetresWidth100", 0.5, 15, 10, 100, 66.6666666666667, QRect(30, 20, 200, 133)},
+        FieldsCase{"MillimetresTooNarrowKeepsTheSize", 0.5, 20, 25, 4, 2.6, QRect(40, 50, 150, 100)},
+        FieldsCase{"MillimetresJustAboveTenPixels", 0.5, 15, 10, 5, 3.3, QRect(30, 20, 10, 7)},
+        FieldsCase{"MillimetresNegativeLeftTruncatesTowardZero", 0.5, -3.5, 10, 75, 50,
+                   QRect(-6, 20, 150, 100)},
+        FieldsCase{"InchesLeftOne", 0.025, 1, 0.5, 3.75, 2.5, QRect(40, 20, 150, 100)},
+        FieldsCase{"InchesShownValuesComeBackWhole", 0.025, 0.575, 0.325, 7.175, 4.775,
+                   QRect(23, 13, 287, 191)}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+class Editor : public editing_test::EditingTest {
+protected:
+    void Type(TNumEdit* field, const QString& text)
+    {
+        field->selectAll();
+        QTest::keyClicks(field, text);
+    }
+    void ClickOk() { QTest::mouseClick(form->Button1, Qt::LeftButton); }
+};
+
+TEST_F(Editor, OpensAtTheFrameShowingItInMillimetres)
+{
+    UseMillimetres();
+    const int index = PlaceAt(QRect(30, 20, 150, 100), 60, 40);
+    SetPage(320, 424);
+    form->SpeedButton8Click();
+
+    EXPECT_TRUE(form->Panel3->isVisible());
+    EXPECT_EQ(form->Panel3->geometry(), QRect(QPoint(30, 20), PanelSize));
+    EXPECT_EQ(form->Panel3->parentWidget(), form->Panel1);
+    EXPECT_EQ(form->Panel1->children().last(), form->Panel3) << "in front of the pictures";
+    EXPECT_EQ(form->Label5->text(), QStringLiteral("Image %1").arg(index + 1));
+    EXPECT_EQ(form->NumEdit3->text(), QStringLiteral("75"));
+    EXPECT_EQ(form->NumEdit4->text(), QStringLiteral("50"));
+    EXPECT_EQ(form->NumEdit2->text(), QStringLiteral("15"));
+    EXPECT_EQ(form->NumEdit1->text(), QStringLiteral("10"));
+    EXPECT_FALSE(form->NumEdit4->isEnabled());
+
+    // Opened again for a picture near the corner: pulled onto the page.
+    form->SlotTable[index].Frame->move(300, 400);
+    form->SpeedButton8Click();
+    EXPECT_EQ(form->Panel3->pos(), QPoint(119, 335));
+}
+
+TEST_F(Editor, HeightFollowsTheTypedWidthAndOkResizes)
+{
+    UseMillimetres();
+    const int index = PlaceAt(QRect(30, 20, 150, 100), 60, 40);
+    form->SpeedButton8Click();
+    Type(form->NumEdit3, QStringLiteral("100"));
+    EXPECT_EQ(form->NumEdit4->text(), QStringLiteral("66.6666666666667"));
+
+    ClickOk();
+    EXPECT_EQ(Frame(index), QRect(30, 20, 200, 133));
+    EXPECT_FALSE(form->Panel3->isVisible());
+}
+
+TEST_F(Editor, NarrowWidthOnlyMovesAndNegativeLeftTruncatesTowardZero)
+{
+    UseMillimetres();
+    const int index = PlaceAt(QRect(30, 20, 150, 100), 60, 40);
+    form->SpeedButton8Click();
+    Type(form->NumEdit3, QStringLiteral("4"));
+    form->NumEdit2->setNumber(-3.5);  // no minus can be typed; the program shows one
+    EXPECT_EQ(form->NumEdit2->text(), QStringLiteral("-3.5"));
+    ClickOk();
+    EXPECT_EQ(Frame(index), QRect(-6, 20, 150, 100));
+}
+
+TEST_F(Editor, InchesLeftOneIsFortyPixels)
+{
+    UseInches();
+    const int index = PlaceAt(QRect(30, 20, 150, 100), 60, 40);
+    form->SpeedButton8Click();
+    EXPECT_EQ(form->NumEdit3->text(), QStringLiteral("3.75"));
+    EXPECT_EQ(form->NumEdit2->text(), QStringLiteral("0.75"));
+    Type(form->NumEdit2, QStringLiteral("1"));
+    ClickOk();
+    EXPECT_EQ(Frame(index), QRect(40, 20, 150, 100));
+}
+
+TEST_F(Editor, OkActsOnThePictureCurrentNowAndOnTheFieldsNotTheLatestDrag)
+{
+    UseMillimetres();
+    const int first = PlaceAt(QRect(30, 20, 150, 100), 60, 40);
+    const int second = PlaceAt(QRect(200, 200, 90, 60), 60, 40);
+    form->CurrentImage = first;
+    form->SpeedButton8Click();
+
+    // The first picture is dragged away, then the second one is clicked.
+    form->Panel3MouseDown(Picture(first), 10, 10);
+    form->Panel3MouseMove(Picture(first), 60, 30);
+    form->Panel3MouseUp(Picture(first));
+    EXPECT_EQ(Frame(first), QRect(80, 40, 150, 100));
+    EXPECT_TRUE(form->Panel3->isVisible()) << "the editor stays open while pictures are dragged";
+    form->Panel3MouseDown(Picture(second), 10, 10);
+    form->Panel3MouseUp(Picture(second));
+
+    ClickOk();
+    EXPECT_EQ(Frame(second), QRect(30, 20, 150, 100));
+    EXPECT_EQ(Frame(first), QRect(80, 40, 150, 100));
+    EXPECT_EQ(form->Label5->text(), QStringLiteral("Image %1").arg(first + 1));
+}
+
+TEST_F(Editor, CancelAndOkWithoutAPictureOnlyHide)
+{
+    const int index = PlaceAt(QRect(30, 20, 150, 100), 60, 40);
+    form->SpeedButton8Click();
+    Type(form->NumEdit3, QStringLiteral("20"));
+    QTest::mouseClick(form->Button2, Qt::LeftButton);
+    EXPECT_FALSE(form->Panel3->isVisible());
+    EXPECT_EQ(Frame(index), QRect(30, 20, 150, 100));
+
+    form->SpeedButton8Click();
+    form->CurrentImage = -1;  // cleared while the editor was open
+    const QString height = form->NumEdit4->text();
+    Type(form->NumEdit3, QStringLiteral("9"));
+    EXPECT_EQ(form->NumEdit4->text(), height) << "no picture, no proportions to follow";
+    ClickOk();
+    EXPECT_FALSE(form->Panel3->isVisible());
+    EXPECT_EQ(Frame(index), QRect(30, 20, 150, 100));
+}
+
+TEST_F(Editor, DoesNotOpenWithoutACurrentPicture)
+{
+    PlaceAt(QRect(30, 20, 150, 100));
+    form->CurrentImage = -1;
+    form->SpeedButton8Click();
+    EXPECT_FALSE(form->Panel3->isVisible());
+}
+
+}  // namespace
