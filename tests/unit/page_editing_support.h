@@ -8,6 +8,7 @@
 #include "controls/graphp.h"
 #include "page/SlotWidgets.h"
 #include "tests/unit/orvimg_test_support.h"
+#include "tests/unit/private_environment.h"
 
 #include <QClipboard>
 #include <QCoreApplication>
@@ -44,23 +45,11 @@ inline void PrintTo(const QString& text, std::ostream* out)
 
 namespace editing_test {
 
-// Qt decides where user settings live when they are first opened, so the
-// private folders are set once for the whole run, before the first window.
+// Qt decides where user settings live when they are first opened, so one
+// private environment serves the whole run, set before the first window.
 inline void UsePrivateUserFolders()
 {
-    static QTemporaryDir root;
-    static const bool done = [] {
-        for (const char* name : {"XDG_CONFIG_HOME", "XDG_RUNTIME_DIR", "TEMP"}) {
-            const QString folder = root.filePath(QString::fromLatin1(name));
-            QDir().mkpath(folder);
-            QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                              QFileDevice::ExeOwner);
-            qputenv(name, folder.toUtf8());
-        }
-        qunsetenv("TMP");
-        return true;
-    }();
-    (void)done;
+    static PrivateEnvironment environment;
 }
 
 // A test name for a pointer position: "x141_y0", "xm1_y80".
