@@ -1,0 +1,152 @@
+"""Helpers for the end-to-end tests of editing the layout: pictures written
+and read as PNG with the standard library, the screen as the user sees it,
+and the status the main window's title reports."""
+import re
+import struct
+import subprocess
+import zlib
+from collections import namedtuple
+
+# Four quadrants in colours that the program's own controls do not use.
+QUADRANTS = ((235, 20, 140), (20, 190, 180), (130, 70, 10), (95, 15, 205))
+
+
+def quadrant_rgb(width, height, colours=QUADRANTS):
+    """Rows of RGB bytes: top left, top right, bottom left, bottom right."""
+    rows = []
+    for y in range(height):
+        row = bytearray()
+        for x in range(width):
+            row += bytes(colours[(2 if y >= height // 2 else 0) + (1 if x >= width // 2 else 0)])
+        rows.append(bytes(row))
+    return rows
+
+
+def png_bytes(width, height, colours=QUADRANTS):
+    def chunk(kind, data):
+        return (struct.pack(">I", len(data)) + kind + data
+                + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF))
+    raw = b"".join(b"\x00" + row for row in quadrant_rgb(width, height, colours))
+    return (b"\x89PNG\r\n\x1a\n"
+            + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0))
+            + chunk(b"IDAT", zlib.compress(raw)) + chunk(b"IEND", b""))
+
+
+def write_png(path, width, height, colours=QUADRANTS):
+    with open(path, "wb") as file:
+        file.write(png_bytes(width, height, colours))
+    return path
+
+
+Picture = namedtuple("Picture", "width height pixel")
+
+
+def read_png(data):
+    """Decodes an 8-bit, non-interlaced PNG (grey, RGB, grey+alpha, RGBA)."""
+    if data[:8] != b"\x89PNG\r\n\x1a\n":
+        raise ValueError("not a PNG")
+    at, idat, header = 8, b"", None
+    while at < len(data):
+        length, kind = struct.unpack(">I4s", data[at:at + 8])
+        body = data[at + 8:at + 8 + length]
+        if kind == b"IHDR":
+            header = struct.unpack(">IIBBBBB", body)
+        elif kind == b"IDAT":
+            idat += body
+        at += 12 + length
+    width, height, depth, colour_type, _, _, interlace = header
+    if depth != 8 or interlace or colour_type not in (0, 2, 4, 6):
+        raise ValueError(f"unsupported PNG: depth {depth}, type {colour_type}")
+    channels = {0: 1, 2: 3, 4: 2, 6: 4}[colour_type]
+    stride = width * channels
+    raw = zlib.decompress(idat)
+    rows, previous = [], bytearray(stride)
+    for y in range(height):
+        kind = raw[y * (stride + 1)]
+        line = bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+        for i in range(stride):
+            left = line[i - channels] if i >= channels else 0
+            up = previous[i]
+            corner = previous[i - channels] if i >= channels else 0
+            if kind == 1:
+                line[i] = (line[i] + left) & 0xFF
+            elif kind == 2:
+                line[i] = (line[i] + up) & 0xFF
+            elif kind == 3:
+                line[i] = (line[i] + (left + up) // 2) & 0xFF
+            elif kind == 4:
+                p = left + up - corner
+                pa, pb, pc = abs(p - left), abs(p - up), abs(p - corner)
+                line[i] = (line[i] + (left if pa <= pb and pa <= pc else up if pb <= pc else corner)) & 0xFF
+        rows.append(bytes(line))
+        previous = line
+
+    def pixel(x, y):
+        value = rows[y][x * channels:(x + 1) * channels]
+        return tuple(value[:3]) if channels >= 3 else (value[0],) * 3
+    return Picture(width, height, pixel)
+
+
+class Screen:
+    """The whole screen as an RGB picture, taken with ImageMagick's import."""
+
+    def __init__(self, session):
+        ppm = subprocess.run(["import", "-window", "root", "-depth", "8", "ppm:-"],
+                             env=session.env, capture_output=True, check=True, timeout=30).stdout
+        fields, at = [], 0
+        while len(fields) < 4:
+            while ppm[at:at + 1].isspace():
+                at += 1
+            end = at
+            while not ppm[end:end + 1].isspace():
+                end += 1
+            fields.append(ppm[at:end])
+            at = end
+        self.width, self.height = int(fields[1]), int(fields[2])
+        self.data = ppm[at + 1:]
+
+    def pixel(self, x, y):
+        at = 3 * (y * self.width + x)
+        return tuple(self.data[at:at + 3])
+
+    def picture_rect(self, colours=QUADRANTS, tolerance=8, least=10):
+        """(left, top, width, height) of the area in the picture's colours:
+        the rows and columns holding at least `least` such pixels. None when
+        the picture is not on the screen."""
+        wanted = [bytes(c) for c in colours]
+        rows, columns = {}, {}
+        for y in range(self.height):
+            line = self.data[3 * y * self.width:3 * (y + 1) * self.width]
+            for colour in wanted:
+                start = 0
+                while True:
+                    at = line.find(colour, start)
+                    if at < 0:
+                        break
+                    if at % 3 == 0:
+                        x = at // 3
+                        rows[y] = rows.get(y, 0) + 1
+                        columns[x] = columns.get(x, 0) + 1
+                    start = at + 1
+        rows = [y for y, count in rows.items() if count >= least]
+        columns = [x for x, count in columns.items() if count >= least]
+        if not rows or not columns:
+            return None
+        return (min(columns), min(rows), max(columns) - min(columns) + 1, max(rows) - min(rows) + 1)
+
+
+Status = namedtuple("Status", "number width height x y unit")
+
+TITLE = re.compile(r"Image (\d+): (-?[\d.]+) x (-?[\d.]+)  \(x=(-?[\d.]+)  y=(-?[\d.]+)\) (mm|Inches)")
+
+
+def status(title):
+    """The current picture's number, size and place in preview pixels from
+    the main window's title; None when no picture is current."""
+    found = TITLE.search(title)
+    if not found:
+        return None
+    unit = found.group(6)
+    per_pixel = 0.5 if unit == "mm" else 0.025
+    width, height, x, y = (round(float(found.group(i)) / per_pixel) for i in range(2, 6))
+    return Status(int(found.group(1)), width, height, x, y, unit)

@@ -1,0 +1,81 @@
+"""The system clipboard between the program and another one (xclip)."""
+import os
+import subprocess
+import time
+import unittest
+
+import harness
+from harness import Session, wait_until
+from editing_support import QUADRANTS, png_bytes, read_png, status, write_png
+
+
+def near(actual, expected, tolerance=8):
+    return all(abs(a - e) <= tolerance for a, e in zip(actual, expected))
+
+
+class Clipboard(unittest.TestCase):
+    def setUp(self):
+        self.session = Session()
+        self.addCleanup(self.session.close)
+
+    def clipboard_targets(self):
+        result = self.session.run(["xclip", "-o", "-selection", "clipboard", "-t", "TARGETS"],
+                                  check=False)
+        return result.stdout.split()
+
+    def test_copy_gives_another_program_the_picture_as_png(self):
+        picture = write_png(os.path.join(self.session.root, "picture.png"), 120, 80)
+        self.session.start(picture)
+        window, _ = self.session.wait_window(r"^\.Zolleta Image 1: ")
+        self.session.key(window, "ctrl+c")
+        wait_until(lambda: "image/png" in self.clipboard_targets(), 10,
+                   message="a picture on the clipboard")
+        data = subprocess.run(["xclip", "-o", "-selection", "clipboard", "-t", "image/png"],
+                              env=self.session.env, capture_output=True, check=True, timeout=30).stdout
+        copied = read_png(data)
+        self.assertEqual((copied.width, copied.height), (120, 80), "the full-resolution picture")
+        corners = [copied.pixel(20, 20), copied.pixel(100, 20), copied.pixel(20, 60), copied.pixel(100, 60)]
+        for corner, expected in zip(corners, QUADRANTS):
+            self.assertTrue(near(corner, expected), (corner, expected))
+
+    def test_png_from_another_program_is_pasted_with_ctrl_v(self):
+        self.session.start()
+        window, _ = self.session.wait_window(r"^\.Zolleta : ")
+        offer = subprocess.Popen(["xclip", "-quiet", "-selection", "clipboard", "-t", "image/png", "-i"],
+                                 env=self.session.env, stdin=subprocess.PIPE,
+                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.session.processes.append(offer)
+        offer.stdin.write(png_bytes(60, 90))
+        offer.stdin.close()
+        wait_until(lambda: "image/png" in self.clipboard_targets(), 10, message="xclip's offer")
+
+        self.session.key(window, "ctrl+v")
+        title = self.session.wait_title(window, r"Image 1: ")
+        pasted = status(title)
+        # Placed 150 high in the picture's proportions, 4 right of and below
+        # where the first pasted picture goes.
+        self.assertEqual(pasted[1:5], (100, 150, 34, 34), title)
+
+    def test_ctrl_v_without_a_picture_says_so_and_goes_on(self):
+        program = self.session.start()
+        window, _ = self.session.wait_window(r"^\.Zolleta : ")
+        offer = subprocess.Popen(["xclip", "-quiet", "-selection", "clipboard", "-i"],
+                                 env=self.session.env, stdin=subprocess.PIPE,
+                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.session.processes.append(offer)
+        offer.stdin.write(b"only words")
+        offer.stdin.close()
+        wait_until(lambda: "UTF8_STRING" in self.clipboard_targets() or "STRING" in self.clipboard_targets(),
+                   10, message="xclip's offer")
+        # Ctrl+Shift+V pastes without the menu's check for a picture.
+        self.session.key(window, "ctrl+shift+v")
+        box, _ = self.session.wait_window(r"^Zolleta$")
+        self.session.key(box, "Return")
+        wait_until(lambda: not self.session.windows(r"^Zolleta$"), 5, message="the box to close")
+        time.sleep(0.3)
+        self.assertIsNone(program.poll(), "the program goes on")
+        self.assertRegex(self.session.title_of(window), r"^\.Zolleta : ")
+
+
+if __name__ == "__main__":
+    harness.main()
