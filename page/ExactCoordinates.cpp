@@ -85,6 +85,10 @@ void TForm1::CreateExactCoordinatesEditor()
     QPalette face = Panel3->palette();
     face.setColor(QPalette::Window, QApplication::palette().color(QPalette::Button));
     Panel3->setPalette(face);
+    // A click or right click on the editor's own background belongs to the
+    // editor, not to the page beneath, which would deselect and close it.
+    Panel3->setAttribute(Qt::WA_NoMousePropagation);
+    Panel3->setContextMenuPolicy(Qt::PreventContextMenu);
 
     NumEdit1 = AddField(Panel3, 8, 8, -1000, 0);
     AddLabel(Panel3, QStringLiteral("Top"), 64, 8);

@@ -4,6 +4,7 @@
 #include "controls/NumEdit.h"
 #include "tests/unit/page_editing_support.h"
 
+#include <QContextMenuEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -184,6 +185,28 @@ TEST_F(Editor, CancelAndOkWithoutAPictureOnlyHide)
     ClickOk();
     EXPECT_FALSE(form->Panel3->isVisible());
     EXPECT_EQ(Frame(index), QRect(30, 20, 150, 100));
+}
+
+TEST_F(Editor, ClicksOnTheEditorDoNotReachThePageBeneath)
+{
+    struct PressCounter : QObject {
+        int presses = 0;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::ContextMenu)
+                ++presses;
+            return false;
+        }
+    } page;
+    PlaceAt(QRect(30, 20, 150, 100));
+    form->SpeedButton8Click();
+    form->Panel1->installEventFilter(&page);
+    QTest::mouseClick(form->Panel3, Qt::LeftButton, {}, QPoint(100, 58));
+    QTest::mouseClick(form->Panel3, Qt::RightButton, {}, QPoint(100, 58));
+    QContextMenuEvent menu(QContextMenuEvent::Mouse, QPoint(100, 58));
+    QApplication::sendEvent(form->Panel3, &menu);
+    EXPECT_EQ(page.presses, 0);
+    EXPECT_TRUE(form->Panel3->isVisible());
 }
 
 TEST_F(Editor, DoesNotOpenWithoutACurrentPicture)
