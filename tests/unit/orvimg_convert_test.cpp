@@ -179,10 +179,11 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(OrvimgConvert, KeepsEveryPixelOfALosslessPicture)
 {
     // 13 pixels a row: 39 bytes, padded to 40 in the bitmap.
+    // Paths are UTF-8.
     const QImage original = distinctPixels(13, 7);
-    ASSERT_TRUE(original.save(path("odd.png")));
-    ASSERT_EQ(convert(path("odd.png"), path("zolt.bmp")), 1);
-    expectSamePixels(expectBitmap(path("zolt.bmp"), 13, 7), original);
+    ASSERT_TRUE(original.save(path("Straße 写真.png"), "PNG"));
+    ASSERT_EQ(convert(path("Straße 写真.png"), path("zolt ü.bmp")), 1);
+    expectSamePixels(expectBitmap(path("zolt ü.bmp"), 13, 7), original);
 }
 
 TEST_F(OrvimgConvert, FlattensTransparencyOntoWhite)
