@@ -1,0 +1,30 @@
+#include "app/Application.h"
+
+#include "platform/MessageBox.h"
+
+#include <exception>
+
+Application::Application(int& argc, char** argv) : QApplication(argc, argv)
+{
+    setApplicationName(QStringLiteral("Zolleta"));
+    setOrganizationName(QStringLiteral("Orvane"));
+    setQuitOnLastWindowClosed(true);
+}
+
+bool Application::notify(QObject* receiver, QEvent* event)
+{
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const std::exception& error) {
+        ShowUnhandledError(error.what());
+    } catch (...) {
+        ShowUnhandledError("Unknown error");
+    }
+    return false;
+}
+
+void ShowUnhandledError(const char* what)
+{
+    platform::ShowMessage(QString::fromUtf8(what), QStringLiteral("Zolleta"),
+                          platform::MessageIcon::Error, platform::MessageButtons::Ok);
+}

@@ -1,0 +1,16 @@
+// The application object: an error that escapes a command is shown in a
+// message box, and the program goes on.
+#pragma once
+
+#include <QApplication>
+
+class Application : public QApplication {
+    Q_OBJECT
+
+public:
+    Application(int& argc, char** argv);
+    bool notify(QObject* receiver, QEvent* event) override;
+};
+
+// Shows the standard error box for an error that escaped a command.
+void ShowUnhandledError(const char* what);

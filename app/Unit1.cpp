@@ -1,0 +1,122 @@
+#include "app/Unit1.h"
+
+#include "controls/TempFolder.h"
+#include "platform/MessageBox.h"
+#include "platform/ScratchFolder.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QSettings>
+
+namespace {
+
+QString ScratchFileIn(const QString& tempFolder)
+{
+    const QString privateFolder = platform::PrivateScratchFolder(tempFolder);
+    return (privateFolder.isEmpty() ? tempFolder : privateFolder) + QStringLiteral("zolt.bmp");
+}
+
+}  // namespace
+
+TForm1::TForm1(QWidget* parent) : QMainWindow(parent)
+{
+    Q_INIT_RESOURCE(zolleta);
+    // A fixed single border: minimise, but neither maximise nor resize.
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint |
+                   Qt::WindowStaysOnTopHint);
+    setWindowTitle(QStringLiteral("Zolt"));
+    resize(450, 435);
+    TempFolder1 = new TTempFolder(this);
+
+    // 1. The controls.
+    CreateCommandMap();
+    CreatePagePreview();
+    CreateExactCoordinatesEditor();
+    CreateHostExchangeTimers();
+
+    // 2. Where the program lies, and the file shared with the host.
+    ProgramFolder = QCoreApplication::applicationDirPath() + QLatin1Char('/');
+    ExchangeFile = ProgramFolder + QStringLiteral("orvimg.bmp");
+    PrinterName.clear();
+
+    // 3. The user's settings.
+    RestoreSettings();
+
+    // 4. No gesture under way.
+    DragMode = DragNone;
+    PressPoint = QPoint(0, 0);
+
+    // 5. The scratch bitmap.
+    ScratchFile = ScratchFileIn(TempFolder1->Folder);
+
+    // 6. An empty page.
+    for (ImageSlot& slot : SlotTable)
+        slot.InUse = 0;
+    CurrentImage = -1;
+    ImageCount = 0;
+
+    // 7. The open dialog's file types.
+    BuildOpenDialogFilter();
+
+    // 8. The display unit: page size, rulers, grid, title and status.
+    SpeedButton9Click();
+
+    // 9. A picture named on the command line.
+    const QStringList arguments = QCoreApplication::arguments();
+    if (arguments.size() > 1 && !arguments.at(1).isEmpty())
+        LoadImageFile(arguments.at(1));
+
+    // 10. Where the first pasted picture goes.
+    PasteFrame = QRect(30, 30, 150, 150);
+}
+
+TForm1::~TForm1() = default;
+
+void TForm1::HandOverRequest()
+{
+    // The second start has had its answer; now come forward and fetch the
+    // host's picture as if the user had asked for it.
+    if (isMinimized())
+        showNormal();
+    raise();
+    activateWindow();
+    SpeedButton11Click();
+}
+
+void TForm1::SpeedButton4Click(QObject*)
+{
+    if (platform::ShowMessage(QStringLiteral("Exit Zolleta?"), QStringLiteral("Zolleta"),
+                              platform::MessageIcon::Warning, platform::MessageButtons::OkCancel) ==
+        platform::MessageAnswer::Ok)
+        close();
+}
+
+void TForm1::FormClose()
+{
+    ClearAllSlots();
+    StoreSettings();
+    delete SettingsStore;
+    SettingsStore = nullptr;
+    QFile::remove(ScratchFile);
+    platform::RemovePrivateScratchFolder(QFileInfo(ScratchFile).path());
+}
+
+void TForm1::closeEvent(QCloseEvent* event)
+{
+    // However the window is closed, the close sequence runs once.
+    if (!closed_) {
+        closed_ = true;
+        FormClose();
+    }
+    event->accept();
+}
+
+void TForm1::keyPressEvent(QKeyEvent* event)
+{
+    FormKeyDown(event->key(), event->modifiers());
+    QMainWindow::keyPressEvent(event);
+}

@@ -1,0 +1,238 @@
+// The main window: the page preview with its pictures, the toolbar and menus,
+// and every command of the program. Each command is a handler named after the
+// control that first carried it; the handlers live in the folder of their
+// feature (page/, sources/, output/, about/), one file per feature.
+#pragma once
+
+#include <QMainWindow>
+#include <QPoint>
+#include <QRect>
+#include <QString>
+#include <QStringList>
+#include <array>
+
+class QAction;
+class QFrame;
+class QLabel;
+class QMenu;
+class QMenuBar;
+class QPushButton;
+class QScrollArea;
+class QSettings;
+class QTimer;
+class QToolButton;
+class TRuler;
+class TGraphPaper;
+class TNumEdit;
+class TTempFolder;
+class TForm2;
+class TAboutForm;
+class SlotPicture;
+class SlotMarker;
+
+// The name every title of the running main window begins with.
+inline constexpr char WindowTitlePrefix[] = ".Zolleta";
+inline constexpr int SlotCount = 64;
+
+// One placed picture: its frame on the page, the picture stretched over it,
+// the marker that shows it is current, and its proportions.
+struct ImageSlot {
+    int InUse = 0;
+    QFrame* Frame = nullptr;
+    SlotPicture* Picture = nullptr;
+    SlotMarker* Marker = nullptr;
+    double WidthToHeight = 1.0;
+    double HeightToWidth = 1.0;
+};
+
+// What a mouse gesture on a picture is doing.
+enum DragModes { DragNone = 0, DragMove = 1, DragResize = 2 };
+
+class TForm1 : public QMainWindow {
+    Q_OBJECT
+
+public:
+    explicit TForm1(QWidget* parent = nullptr);
+    ~TForm1() override;
+
+    // Life of the window (app/Unit1.cpp).
+    void HandOverRequest();
+    void FormClose();
+    void SpeedButton4Click(QObject* Sender = nullptr);
+
+    // Command map (app/CommandMap.cpp).
+    void CreateCommandMap();
+    void File1Click(QObject* Sender = nullptr);
+    void Brushwick1Click(QObject* Sender = nullptr);
+    void PopupMenu2Popup(QObject* Sender = nullptr);
+    void FormKeyDown(int Key, Qt::KeyboardModifiers Shift);
+
+    // Settings (app/SettingsStore.cpp).
+    void RestoreSettings();
+    void StoreSettings();
+
+    // Page geometry, units and status line (page/PageGeometry.cpp).
+    void CreatePagePreview();
+    void SpeedButton9Click(QObject* Sender = nullptr);
+    void FitPageToPrinter();
+    void SyncPrinterName();
+    void UpdateStatus();
+
+    // Image slots (page/ImageSlots.cpp).
+    void LoadImageFile(const QString& path);
+    void FreeSlot(int index);
+    void ClearAllSlots();
+    void SpeedButton6Click(QObject* Sender = nullptr);
+    void Panel1Click(QObject* Sender = nullptr);
+    void SendtoBack1Click(QObject* Sender = nullptr);
+
+    // Mouse gestures on a picture (page/DirectManipulation.cpp).
+    void Panel3MouseDown(SlotPicture* Sender, int X, int Y);
+    void Panel3MouseMove(SlotPicture* Sender, int X, int Y);
+    void Panel3MouseUp(SlotPicture* Sender);
+
+    // Arrangement (page/Arrangement.cpp).
+    void SpeedButton7Click(QObject* Sender = nullptr);
+    void SnaptoGrid1Click(QObject* Sender = nullptr);
+    void Alignallimageswithgrid1Click(QObject* Sender = nullptr);
+    void Centreonpage1Click(QObject* Sender = nullptr);
+    void Zoomtomaximumsize1Click(QObject* Sender = nullptr);
+    void SpeedButton10Click(QObject* Sender = nullptr);
+
+    // Exact coordinates editor (page/ExactCoordinates.cpp).
+    void CreateExactCoordinatesEditor();
+    void SpeedButton8Click(QObject* Sender = nullptr);
+    void Button1Click(QObject* Sender = nullptr);
+    void Button2Click(QObject* Sender = nullptr);
+    void NumEdit3Change(QObject* Sender = nullptr);
+
+    // Clipboard, removal and bring to front (page/Clipboard.cpp).
+    void Copyimagetoclipboard1Click(QObject* Sender = nullptr);
+    void Cutimagetoclipboard1Click(QObject* Sender = nullptr);
+    void loadclipClick(QObject* Sender = nullptr);
+    void SpeedButton5Click(QObject* Sender = nullptr);
+    void BringtoFront1Click(QObject* Sender = nullptr);
+
+    // Image import (sources/ImageImport.cpp).
+    void BuildOpenDialogFilter();
+    void SpeedButton1Click(QObject* Sender = nullptr);
+    void SelectTwainsource1Click(QObject* Sender = nullptr);
+    void Acquireimage1Click(QObject* Sender = nullptr);
+
+    // Host exchange (sources/HostExchange.cpp).
+    void CreateHostExchangeTimers();
+    void SpeedButton11Click(QObject* Sender = nullptr);
+    void send1Click(QObject* Sender = nullptr);
+    void repClick(QObject* Sender = nullptr);
+    void Timer1Timer(QObject* Sender = nullptr);
+    void Timer2Timer(QObject* Sender = nullptr);
+    void SendExchangeFileToHost();
+
+    // Printing (output/Printing.cpp).
+    void SpeedButton2Click(QObject* Sender = nullptr);
+    void SpeedButton3Click(QObject* Sender = nullptr);
+
+    // Page bitmap (output/PageBitmap.cpp).
+    bool RenderPageBitmap();
+    void SavecurrentpageasBitmap1Click(QObject* Sender = nullptr);
+    void SpeedButton12Click(QObject* Sender = nullptr);
+
+    // About box and help (about/).
+    void About1Click(QObject* Sender = nullptr);
+    void Help1Click(QObject* Sender = nullptr);
+
+    // ---- What lives for the whole run ----
+
+    // The send-page options dialog and the about box, created right after
+    // the main window and hidden between uses.
+    TForm2* Form2 = nullptr;
+    TAboutForm* AboutForm = nullptr;
+
+    QString ProgramFolder;  // folder of the program file, ending in "/"
+    QString ScratchFile;    // temporary folder + "zolt.bmp"
+    QString ExchangeFile;   // ProgramFolder + "orvimg.bmp"
+    TTempFolder* TempFolder1 = nullptr;
+    QSettings* SettingsStore = nullptr;
+
+    // Graphics library scratch block handed to conversions; never read here.
+    std::array<unsigned char, 1024> LibraryBuffer{};
+
+    // Page geometry.
+    double PrinterDpiX = 0.0;
+    double PrinterDpiY = 0.0;
+    double PreviewScale = 40.0;
+    double UnitFactor = 0.025;
+    QString PrinterName;
+    QStringList ListBox1;  // the installed printers' entries, never shown
+
+    // Pictures on the page.
+    std::array<ImageSlot, SlotCount> SlotTable{};
+    int ImageCount = 0;
+    int CurrentImage = -1;
+
+    // Mouse gesture state.
+    int DragMode = DragNone;
+    QPoint PressPoint;
+
+    // Where the next pasted picture goes.
+    QRect PasteFrame;
+
+    // Dialog folders and filters, kept between uses and in the settings.
+    QString OpenDialogFolder;
+    QString OpenDialogFilter;
+    QString SaveDialogFolder;
+
+    // Host exchange polling.
+    QTimer* Timer1 = nullptr;
+    QTimer* Timer2 = nullptr;
+    int PollCountdown = 0;
+
+    // ---- Controls ----
+
+    // Menu bar and its items.
+    QMenuBar* MainMenu1 = nullptr;
+    QMenu* File1 = nullptr;
+    QMenu* Brushwick1 = nullptr;
+    QMenu* Images1 = nullptr;
+    QMenu* AllImages1 = nullptr;
+    QAction* loadclip1 = nullptr;
+    QAction* send1 = nullptr;
+    QAction* rep = nullptr;
+    QAction* Help1 = nullptr;
+
+    // Toolbar.
+    QFrame* Panel2 = nullptr;
+    std::array<QToolButton*, 13> SpeedButton{};  // SpeedButton[1] .. SpeedButton[12]
+    QToolButton* SpeedButton7() const { return SpeedButton[7]; }  // grid on/off
+    QToolButton* SpeedButton9() const { return SpeedButton[9]; }  // inches/mm
+
+    // Context menus: on every picture, and on the page.
+    QMenu* PopupMenu1 = nullptr;
+    QMenu* PopupMenu2 = nullptr;
+    QAction* loadclip = nullptr;
+
+    // Page preview.
+    QScrollArea* ScrollBox1 = nullptr;
+    QWidget* ScrollContent = nullptr;
+    TRuler* Ruler1 = nullptr;
+    TRuler* Ruler2 = nullptr;
+    QLabel* Label6 = nullptr;
+    QFrame* Panel1 = nullptr;
+    TGraphPaper* GraphPaper1 = nullptr;
+
+    // Exact coordinates editor.
+    QFrame* Panel3 = nullptr;
+    TNumEdit* NumEdit1 = nullptr;
+    TNumEdit* NumEdit2 = nullptr;
+    TNumEdit* NumEdit3 = nullptr;
+    TNumEdit* NumEdit4 = nullptr;
+    QPushButton* Button1 = nullptr;
+    QPushButton* Button2 = nullptr;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    bool closed_ = false;
+};

@@ -1,0 +1,40 @@
+// Process entry: one copy per user; a second start hands over to the running
+// copy and ends. The exit code is 0 in every case.
+#include "about/aboutbox.h"
+#include "app/Application.h"
+#include "app/Unit1.h"
+#include "output/Unit2.h"
+#include "platform/SingleInstance.h"
+
+#include <cstdio>
+#include <exception>
+#include <memory>
+
+int main(int argc, char** argv)
+{
+    Application application(argc, argv);
+
+    platform::SingleInstance instance;
+    switch (instance.Claim()) {
+    case platform::SingleInstance::Outcome::HandedOver:
+        return 0;
+    case platform::SingleInstance::Outcome::NoAnswer:
+        std::fprintf(stderr, "zolleta: another copy is running but does not answer\n");
+        return 0;
+    case platform::SingleInstance::Outcome::FirstCopy:
+        break;
+    }
+
+    try {
+        auto form1 = std::make_unique<TForm1>();
+        form1->Form2 = new TForm2(form1.get());
+        form1->AboutForm = new TAboutForm(form1.get());
+        QObject::connect(&instance, &platform::SingleInstance::HandOverRequested, form1.get(),
+                         &TForm1::HandOverRequest);
+        form1->show();
+        application.exec();
+    } catch (const std::exception& error) {
+        ShowUnhandledError(error.what());
+    }
+    return 0;
+}

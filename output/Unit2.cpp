@@ -1,0 +1,3 @@
+#include "output/Unit2.h"
+
+TForm2::TForm2(QWidget* parent) : QDialog(parent) { hide(); }

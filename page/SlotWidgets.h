@@ -1,0 +1,59 @@
+// The widgets of one placed picture: the picture itself, stretched over its
+// frame, and the yellow marker that shows it is the current one.
+#pragma once
+
+#include <QImage>
+#include <QPixmap>
+#include <QWidget>
+
+class TForm1;
+
+class SlotPicture : public QWidget {
+    Q_OBJECT
+
+public:
+    SlotPicture(TForm1* form, int tag, QWidget* frame);
+
+    int Tag() const { return tag_; }
+
+    // The full-resolution picture, kept for printing and the page bitmap;
+    // the screen shows a copy scaled to the frame.
+    bool LoadBitmap(const QString& path);
+    void SetBitmap(const QImage& bitmap);
+    const QImage& Bitmap() const { return bitmap_; }
+
+    // The picture always covers its whole frame.
+    void FillFrame();
+
+    // While a resize runs only the frame is drawn, not the picture.
+    void SetImageVisible(bool visible);
+    bool ImageVisible() const { return imageVisible_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+private:
+    TForm1* form_;
+    int tag_;
+    QImage bitmap_;
+    QPixmap screenCopy_;
+    bool imageVisible_ = true;
+};
+
+// A yellow circle of 48 pixels centred on the frame's top-left corner, so
+// that a quarter disc shows inside the frame.
+class SlotMarker : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit SlotMarker(QWidget* frame);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};

@@ -1,0 +1,136 @@
+#include "platform/SingleInstance.h"
+
+#include <QDataStream>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QThread>
+
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace platform {
+namespace {
+
+constexpr int MessageSize = 3 * sizeof(qint32);
+
+// The peer of a local socket must be this user: the folder and the socket's
+// permissions already say so, and the kernel's word on the peer confirms it.
+bool PeerIsThisUser(QLocalSocket* socket)
+{
+    struct ucred credentials {};
+    socklen_t length = sizeof credentials;
+    if (getsockopt(static_cast<int>(socket->socketDescriptor()), SOL_SOCKET, SO_PEERCRED,
+                   &credentials, &length) != 0)
+        return false;
+    return credentials.uid == getuid();
+}
+
+}  // namespace
+
+QString SingleInstanceBaseName()
+{
+    QString folder = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (folder.isEmpty() || !QDir(folder).exists())
+        folder = QDir::tempPath();
+    return QDir(folder).filePath(QStringLiteral("zolleta-%1").arg(getuid()));
+}
+
+SingleInstance::SingleInstance(const QString& baseName, QObject* parent)
+    : QObject(parent), socketPath_(baseName + QStringLiteral(".socket")),
+      lock_(baseName + QStringLiteral(".lock"))
+{
+    // The running copy holds the lock for its whole life, however long; only
+    // a lock whose owner is gone counts as stale.
+    lock_.setStaleLockTime(0);
+}
+
+SingleInstance::~SingleInstance()
+{
+    if (server_)
+        server_->close();
+}
+
+SingleInstance::Outcome SingleInstance::Claim()
+{
+    // The lock decides who runs, so two starts at the same moment cannot
+    // both become the running copy. A lock left by a copy that died is taken
+    // over (its process no longer exists).
+    if (lock_.tryLock(0)) {
+        // Whatever socket lies there was left by a copy that died.
+        QLocalServer::removeServer(socketPath_);
+        // Without the socket the program still runs; later starts then find
+        // the lock taken and no answer, and end without a second window.
+        Listen();
+        return Outcome::FirstCopy;
+    }
+    // The owner may still be starting: give it time to listen.
+    return SendHandOver(5000) ? Outcome::HandedOver : Outcome::NoAnswer;
+}
+
+bool SingleInstance::Listen()
+{
+    server_ = std::make_unique<QLocalServer>();
+    server_->setSocketOptions(QLocalServer::UserAccessOption);
+    if (!server_->listen(socketPath_))
+        return false;
+    connect(server_.get(), &QLocalServer::newConnection, this, [this] {
+        while (QLocalSocket* socket = server_->nextPendingConnection())
+            Serve(socket);
+    });
+    return true;
+}
+
+void SingleInstance::Serve(QLocalSocket* socket)
+{
+    connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+    if (!PeerIsThisUser(socket)) {
+        socket->abort();
+        return;
+    }
+    connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
+        if (socket->bytesAvailable() < MessageSize)
+            return;
+        QDataStream in(socket);
+        qint32 message = 0, first = 0, second = 0;
+        in >> message >> first >> second;
+        if (message != HandOverMessage) {
+            socket->abort();
+            return;
+        }
+        // Answer first, so that the second start can end at once.
+        QDataStream out(socket);
+        out << qint32(1);
+        socket->flush();
+        socket->disconnectFromServer();
+        Q_EMIT HandOverRequested();
+    });
+}
+
+bool SingleInstance::SendHandOver(int timeoutMs)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    while (!deadline.hasExpired()) {
+        QLocalSocket socket;
+        socket.connectToServer(socketPath_);
+        if (socket.waitForConnected(static_cast<int>(qMax<qint64>(1, deadline.remainingTime())))) {
+            QDataStream out(&socket);
+            out << HandOverMessage << qint32(1) << qint32(0);
+            socket.flush();
+            while (socket.bytesAvailable() < qint64(sizeof(qint32))) {
+                if (deadline.hasExpired() ||
+                    !socket.waitForReadyRead(static_cast<int>(qMax<qint64>(1, deadline.remainingTime()))))
+                    return false;
+            }
+            QDataStream in(&socket);
+            qint32 reply = 0;
+            in >> reply;
+            return reply == 1;
+        }
+        QThread::msleep(50);
+    }
+    return false;
+}
+
+}  // namespace platform

@@ -1,0 +1,57 @@
+// Only one copy of the program runs per user. The running copy holds a lock
+// file and listens on a local socket; a second start finds the lock taken,
+// hands over through the socket and ends.
+//
+// Hand-over: the second start sends three 32-bit integers (the message 1025,
+// then 1 and 0); the running copy answers with the 32-bit integer 1 before it
+// does anything else, then announces the request.
+#pragma once
+
+#include <QLockFile>
+#include <QObject>
+#include <QString>
+#include <memory>
+
+class QLocalServer;
+class QLocalSocket;
+
+namespace platform {
+
+inline constexpr qint32 HandOverMessage = 1025;
+
+// Where the lock and the socket live: the user's runtime folder, or the
+// temporary folder, with the user id in the names.
+QString SingleInstanceBaseName();
+
+class SingleInstance : public QObject {
+    Q_OBJECT
+
+public:
+    explicit SingleInstance(const QString& baseName = SingleInstanceBaseName(),
+                            QObject* parent = nullptr);
+    ~SingleInstance() override;
+
+    enum class Outcome {
+        FirstCopy,    // we hold the lock and listen; go on starting
+        HandedOver,   // a running copy acknowledged the request; end now
+        NoAnswer      // another copy holds the lock but did not answer
+    };
+
+    // Run once at start, before any window exists.
+    Outcome Claim();
+
+Q_SIGNALS:
+    // A second start asked us to come forward; it has been answered already.
+    void HandOverRequested();
+
+private:
+    bool Listen();
+    bool SendHandOver(int timeoutMs);
+    void Serve(QLocalSocket* socket);
+
+    QString socketPath_;
+    QLockFile lock_;
+    std::unique_ptr<QLocalServer> server_;
+};
+
+}  // namespace platform
