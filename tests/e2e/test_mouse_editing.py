@@ -72,7 +72,7 @@ class MouseEditing(unittest.TestCase):
         self.wait_status(lambda s: s.x == before.x + 1, "one pixel right")
         self.session.key(self.window, "Down", "Down")
         self.wait_status(lambda s: s.y == before.y + 2, "two pixels down")
-        self.session.key(self.window, "Left", "Up")
+        self.session.key(self.window, "Left", "Up", "Up")
         after = self.wait_status(lambda s: (s.x, s.y) == (before.x, before.y), "back again")
         self.assertEqual((after.width, after.height), (before.width, before.height))
 
