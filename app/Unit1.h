@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <vector>
 
 class QAction;
 class QFrame;
@@ -66,6 +67,7 @@ public:
     void Brushwick1Click(QObject* Sender = nullptr);
     void PopupMenu2Popup(QObject* Sender = nullptr);
     void FormKeyDown(int Key, Qt::KeyboardModifiers Shift);
+    void RunMenuShortcut(QAction* item, const std::vector<QAction*>& menus);
 
     // Settings (app/SettingsStore.cpp).
     void RestoreSettings();
@@ -231,7 +233,6 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     bool closed_ = false;
