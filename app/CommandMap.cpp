@@ -113,6 +113,12 @@ QMenu* NamedMenu(QMenu* menu, const char* name)
 
 void TForm1::CreateCommandMap()
 {
+    // The window's text is 8 point, which lets the menu bar fit over the
+    // narrowest page.
+    QFont small = font();
+    small.setPointSize(8);
+    setFont(small);
+
     MainMenu1 = menuBar();
     MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
     MenuBuilder build(this);

@@ -1,0 +1,101 @@
+#pragma once
+
+// A real main window on the offscreen platform, with its own settings file,
+// temporary and runtime folders, a printer of 8 x 10.6 inches at 300 dpi and
+// scripted message boxes. Frames are placed straight into the slot table.
+
+#include "app/Unit1.h"
+#include "platform/MessageBox.h"
+#include "platform/Printer.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFrame>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <memory>
+#include <ostream>
+
+inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
+inline void PrintTo(const QRect& r, std::ostream* out)
+{
+    *out << r.x() << "," << r.y() << " " << r.width() << "x" << r.height();
+}
+inline void PrintTo(const QSize& s, std::ostream* out) { *out << s.width() << "x" << s.height(); }
+inline void PrintTo(const QPoint& p, std::ostream* out) { *out << p.x() << "," << p.y(); }
+
+class MainWindowFixture : public ::testing::Test {
+protected:
+    QTemporaryDir root;
+    platform::FixedPrinter printer{8.0, 10.6, 300, 300};
+    platform::ScriptedMessageBoxes boxes;
+    std::unique_ptr<TForm1> form;
+
+    MainWindowFixture()
+    {
+        for (const char* folder : {"config", "temp", "runtime"})
+            QDir(root.path()).mkdir(QLatin1String(folder));
+        QFile::setPermissions(Folder("runtime"),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        qputenv("XDG_CONFIG_HOME", Folder("config").toLocal8Bit());
+        qputenv("TEMP", Folder("temp").toLocal8Bit());
+        qputenv("XDG_RUNTIME_DIR", Folder("runtime").toLocal8Bit());
+    }
+
+    ~MainWindowFixture() override
+    {
+        if (form)
+            form->close();
+    }
+
+    QString Folder(const char* name) const { return root.filePath(QLatin1String(name)); }
+    QString SettingsPath() const { return Folder("config") + QStringLiteral("/Orvane.ini"); }
+
+    void WriteSettings(const QByteArray& content)
+    {
+        QFile file(SettingsPath());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("[ZolletaBrush]\n" + content);
+    }
+
+    QByteArray ReadSettings() const
+    {
+        QFile file(SettingsPath());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    TForm1& Start()
+    {
+        form = std::make_unique<TForm1>();
+        form->show();
+        return *form;
+    }
+
+    // Ends the run the way the close box does: the settings are written.
+    void Close()
+    {
+        form->close();
+        form.reset();
+    }
+
+    // A picture's frame on the page, without a picture in it.
+    ImageSlot& PlaceFrame(int index, const QRect& geometry, double widthToHeight = 1.0)
+    {
+        ImageSlot& slot = form->SlotTable[index];
+        slot.InUse = 1;
+        slot.Frame = new QFrame(form->Panel1);
+        slot.Frame->setGeometry(geometry);
+        slot.Frame->show();
+        slot.WidthToHeight = widthToHeight;
+        slot.HeightToWidth = 1.0 / widthToHeight;
+        ++form->ImageCount;
+        return slot;
+    }
+
+    void MakeCurrent(int index)
+    {
+        form->CurrentImage = index;
+        form->UpdateStatus();
+    }
+};
