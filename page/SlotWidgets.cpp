@@ -12,6 +12,20 @@ SlotPicture::SlotPicture(TForm1* form, int tag, QWidget* frame)
 {
     // Cursor shapes follow the pointer while no button is held.
     setMouseTracking(true);
+    frame->installEventFilter(this);
+    FillFrame();
+}
+
+void SlotPicture::FillFrame()
+{
+    setGeometry(parentWidget()->rect());
+}
+
+bool SlotPicture::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == parentWidget() && event->type() == QEvent::Resize)
+        FillFrame();
+    return QWidget::eventFilter(watched, event);
 }
 
 bool SlotPicture::LoadBitmap(const QString& path)

@@ -22,11 +22,15 @@ public:
     void SetBitmap(const QImage& bitmap);
     const QImage& Bitmap() const { return bitmap_; }
 
+    // The picture always covers its whole frame.
+    void FillFrame();
+
     // While a resize runs only the frame is drawn, not the picture.
     void SetImageVisible(bool visible);
     bool ImageVisible() const { return imageVisible_; }
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;

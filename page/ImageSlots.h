@@ -1,0 +1,15 @@
+// Rules of the table of picture slots, as plain functions.
+#pragma once
+
+#include "app/Unit1.h"
+
+#include <QSize>
+
+// The slot a new picture goes to: slot 0 on an empty page, otherwise the slot
+// after the highest one in use; when that is past the end, the lowest free
+// slot; -1 when every slot is in use.
+[[nodiscard]] int ChooseSlot(const std::array<ImageSlot, SlotCount>& slots, int imageCount);
+
+// The first frame of a picture of the given bitmap size: 150 pixels on its
+// longer side, the other side in proportion (truncated).
+[[nodiscard]] QSize FirstFrameSize(int bitmapWidth, int bitmapHeight);
