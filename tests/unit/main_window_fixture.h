@@ -7,11 +7,10 @@
 #include "app/Unit1.h"
 #include "platform/MessageBox.h"
 #include "platform/Printer.h"
+#include "private_environment.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFrame>
-#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 #include <memory>
@@ -27,21 +26,10 @@ inline void PrintTo(const QPoint& p, std::ostream* out) { *out << p.x() << "," <
 
 class MainWindowFixture : public ::testing::Test {
 protected:
-    QTemporaryDir root;
+    PrivateEnvironment environment;
     platform::FixedPrinter printer{8.0, 10.6, 300, 300};
     platform::ScriptedMessageBoxes boxes;
     std::unique_ptr<TForm1> form;
-
-    MainWindowFixture()
-    {
-        for (const char* folder : {"config", "temp", "runtime"})
-            QDir(root.path()).mkdir(QLatin1String(folder));
-        QFile::setPermissions(Folder("runtime"),
-                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        qputenv("XDG_CONFIG_HOME", Folder("config").toLocal8Bit());
-        qputenv("TEMP", Folder("temp").toLocal8Bit());
-        qputenv("XDG_RUNTIME_DIR", Folder("runtime").toLocal8Bit());
-    }
 
     ~MainWindowFixture() override
     {
@@ -49,8 +37,7 @@ protected:
             form->close();
     }
 
-    QString Folder(const char* name) const { return root.filePath(QLatin1String(name)); }
-    QString SettingsPath() const { return Folder("config") + QStringLiteral("/Orvane.ini"); }
+    QString SettingsPath() const { return environment.SettingsFile(); }
 
     void WriteSettings(const QByteArray& content)
     {
