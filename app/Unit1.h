@@ -61,7 +61,7 @@ public:
     void FormClose();
     void SpeedButton4Click(QObject* Sender = nullptr);
 
-    // Command map (app/CommandMap.cpp).
+    // Command map (app/CommandMap.cpp, keys in app/KeyDispatch.cpp).
     void CreateCommandMap();
     void File1Click(QObject* Sender = nullptr);
     void Brushwick1Click(QObject* Sender = nullptr);

@@ -282,6 +282,23 @@ TEST_F(MainWindow, ToolbarOfTwelveButtonsWithHints)
               grid.pixmap(16, QIcon::Normal, QIcon::Off).toImage());
 }
 
+TEST_F(MainWindow, ClickAroundThePicturesDeselects)
+{
+    TForm1& form = Start();
+    PlaceFrame(0, QRect(30, 30, 150, 100));
+    QWidget* const places[] = {form.Panel1, form.GraphPaper1, form.Ruler1, form.Ruler2,
+                               form.Label6, form.ScrollContent};
+    for (QWidget* place : places) {
+        MakeCurrent(0);
+        form.GraphPaper1->setVisible(place == form.GraphPaper1);
+        QTest::mouseClick(place, Qt::LeftButton, {}, QPoint(place->width() - 3, place->height() - 3));
+        EXPECT_EQ(form.CurrentImage, -1) << place->objectName().toStdString();
+    }
+    // The page's own menu on the page.
+    EXPECT_EQ(form.GraphPaper1->PopupMenu(), form.PopupMenu2);
+    EXPECT_EQ(form.Panel1->contextMenuPolicy(), Qt::CustomContextMenu);
+}
+
 TEST(ForwardClicks, OneClickPerPressAndRelease)
 {
     QWidget outer;
