@@ -6,6 +6,7 @@
 #include "app/Unit1.h"
 #include "page/SlotWidgets.h"
 #include "tests/unit/orvimg_test_support.h"
+#include "tests/unit/private_environment.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -20,23 +21,26 @@
 namespace slot_test {
 
 // Set once for the whole run, before the first window reads its settings:
-// Qt decides where user settings live when they are first opened.
+// Qt decides where user settings live when they are first opened, and SANE
+// reads where its configuration lies once per process.
 class PrivateUserFolders : public ::testing::Environment {
 public:
     void SetUp() override
     {
-        for (const char* name : {"XDG_CONFIG_HOME", "XDG_RUNTIME_DIR", "TEMP", "SANE_CONFIG_DIR"}) {
-            auto folder = std::make_unique<QTemporaryDir>();
-            ASSERT_TRUE(folder->isValid());
-            qputenv(name, folder->path().toUtf8());
-            folders_.push_back(std::move(folder));
-        }
-        qunsetenv("TMP");
+        environment_ = std::make_unique<PrivateEnvironment>();
+        scannerConfiguration_ = std::make_unique<QTemporaryDir>();
+        ASSERT_TRUE(scannerConfiguration_->isValid());
+        qputenv("SANE_CONFIG_DIR", scannerConfiguration_->path().toUtf8());
     }
-    void TearDown() override { folders_.clear(); }
+    void TearDown() override
+    {
+        scannerConfiguration_.reset();
+        environment_.reset();
+    }
 
 private:
-    std::vector<std::unique_ptr<QTemporaryDir>> folders_;
+    std::unique_ptr<PrivateEnvironment> environment_;
+    std::unique_ptr<QTemporaryDir> scannerConfiguration_;
 };
 
 // Saves a picture of four coloured quadrants; returns its path.
