@@ -118,8 +118,8 @@ class PlacePictures(unittest.TestCase):
                 process.wait()
 
     def screenshot(self, window):
-        data = self.session.run(["import", "-window", str(window), "ppm:-"],
-                                text=False).stdout
+        data = subprocess.run(["import", "-window", str(window), "-depth", "8", "ppm:-"], env=self.session.env,
+                              capture_output=True, check=True, timeout=30).stdout
         return read_ppm(data)
 
     def assert_quadrants(self, window, top_left, top_right, bottom_left, width, height):
