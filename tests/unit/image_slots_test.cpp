@@ -8,6 +8,7 @@
 #include "controls/graphp.h"
 
 #include <QBuffer>
+#include <QImageReader>
 
 using namespace slot_test;
 
@@ -150,6 +151,22 @@ TEST_F(PlacingPictures, ALargePictureKeepsItsFullSizeAndShowsAReducedCopy)
     EXPECT_EQ(picture->Bitmap().size(), QSize(3000, 2000));
     EXPECT_EQ(picture->ScreenSource().size(), QSize(1280, 853));
     EXPECT_EQ(form->SlotTable[0].Frame->size(), QSize(150, 100));
+}
+
+TEST_F(PlacingPictures, APictureAboveQtsReadingLimitIsPlacedAllTheSame)
+{
+    // Qt refuses to read pictures above 128 MB by default, a photo of some
+    // 34 megapixels; the limit is lowered here to show the same with a small
+    // picture of about 3 MB.
+    const int defaultLimit = QImageReader::allocationLimit();
+    QImageReader::setAllocationLimit(1);
+    Place(1000, 700);
+    const int limitAfter = QImageReader::allocationLimit();
+    QImageReader::setAllocationLimit(defaultLimit);
+
+    ASSERT_EQ(form->ImageCount, 1);
+    EXPECT_EQ(form->SlotTable[0].Picture->Bitmap().size(), QSize(1000, 700));
+    EXPECT_EQ(limitAfter, 1) << "the limit is raised only for the picture being placed";
 }
 
 TEST_F(PlacingPictures, ANewPictureFollowsTheHighestSlotEvenWhenALowerOneIsFree)
