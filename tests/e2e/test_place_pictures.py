@@ -101,7 +101,7 @@ class PlacePictures(unittest.TestCase):
         return os.path.join(self.pictures, name)
 
     def start_with(self, path, title_pattern=MAIN_TITLE):
-        process = self.session.start(path)
+        process = self.session.start(*([path] if path else []))
         self.addCleanup(self.end, process)
         window, title = self.session.wait_window(title_pattern, timeout=30)
         return process, window, title
@@ -201,6 +201,43 @@ class PlacePictures(unittest.TestCase):
         self.assertAlmostEqual(red[1], blue[1], delta=2)
         self.assertAlmostEqual(green[0], red[0], delta=2)
         self.assertAlmostEqual(green[1], red[3], delta=2)
+
+    def kept_on_top(self):
+        window, _ = self.session.wait_window(MAIN_TITLE)
+        state = self.session.run(["xprop", "-id", window, "_NET_WM_STATE"]).stdout
+        return "_NET_WM_STATE_ABOVE" in state
+
+    def test_the_open_dialog_places_the_chosen_file_and_remembers_its_folder(self):
+        photo = self.picture("chosen.png")
+        self.assertTrue(made(["vips", "copy", self.source, photo]))
+        process, window, title = self.start_with(None)
+        self.assertTrue(self.kept_on_top())
+
+        # Cancelled: nothing placed, and the window is on top again.
+        self.session.key(window, "o")
+        dialog, _ = self.session.wait_window(r"^Open$")
+        self.assertFalse(self.kept_on_top(), "the dialog must not hide behind the window")
+        self.session.key(dialog, "Escape")
+        wait_until(lambda: not self.session.windows(r"^Open$"), 10, message="the dialog to close")
+        wait_until(self.kept_on_top, 10, message="the window back on top")
+        window, title = self.session.wait_window(MAIN_TITLE)
+        self.assertRegex(title, r"^\.Zolleta : \d+x\d+ dpi $")
+
+        # A file typed into the dialog is placed.
+        self.session.key(window, "o")
+        dialog, _ = self.session.wait_window(r"^Open$")
+        self.session.activate(dialog)
+        self.session.run(["xdotool", "type", "--delay", "5", photo])
+        self.session.run(["xdotool", "key", "Return"])
+        window, title = self.session.wait_window(r"^\.Zolleta Image")
+        self.assertEqual(title, LANDSCAPE_TITLE)
+        wait_until(self.kept_on_top, 10, message="the window back on top")
+
+        # Its folder is the dialog's next starting folder, kept at close.
+        self.session.key(window, "alt+F4")
+        self.assertEqual(process.wait(timeout=10), 0)
+        with open(self.session.settings_file()) as settings:
+            self.assertIn("Directory=" + self.pictures + "/\n", settings.read())
 
     def test_a_file_that_is_no_picture_leaves_the_page_empty(self):
         letter = self.picture("letter.jpg")
