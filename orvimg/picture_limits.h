@@ -12,7 +12,13 @@ namespace orvimg {
 // bitmap file. A file whose header declares more (a decompression bomb: a
 // few kilobytes that would unpack into gigabytes) is refused before a
 // single row is decoded.
+// (The fuzzer builds with a lower figure, ORVIMG_MAX_PICTURE_PIXELS, so that
+// it spends its time on many inputs rather than on a few huge ones.)
+#ifdef ORVIMG_MAX_PICTURE_PIXELS
+inline constexpr std::int64_t kMaxPicturePixels = ORVIMG_MAX_PICTURE_PIXELS;
+#else
 inline constexpr std::int64_t kMaxPicturePixels = 300'000'000;
+#endif
 
 // True when a picture of width x height may be decoded.
 [[nodiscard]] constexpr bool pictureSizeAllowed(std::int64_t width, std::int64_t height)

@@ -18,6 +18,11 @@ bool startVips()
         // file is replaced under the same name (the scratch bitmap is).
         vips_cache_set_max(0);
         vips_cache_set_max_files(0);
+        // A damaged file is refused or read as far as it goes; either way
+        // the caller learns it from the result, and the program writes no
+        // log, so libvips' warnings about it are not printed.
+        g_log_set_handler("VIPS", G_LOG_LEVEL_WARNING,
+                          [](const gchar*, GLogLevelFlags, const gchar*, gpointer) {}, nullptr);
         started = true;
     });
     return started;

@@ -25,10 +25,13 @@ if [ ${#need[@]} -gt 0 ]; then
   $sudo apt-get install -y -qq --no-install-recommends "${need[@]}"
 fi
 
+# Pictures up to 4 megapixels instead of 300: a few bytes of GIF header can
+# declare 200 megapixels, and decoding those would take the fuzzer's time.
 sources=(bitmap_file.cpp plain_bitmap.cpp picture_convert.cpp replacing_file.cpp
          vips_picture.cpp vips_runtime.cpp format_table.cpp)
 # shellcheck disable=SC2046
 clang++-14 -std=c++20 -g -O1 -fsanitize=fuzzer,address -fno-omit-frame-pointer \
+  -DORVIMG_MAX_PICTURE_PIXELS=4000000 \
   -I"$root" $(pkg-config --cflags vips) \
   "$root/orvimg/fuzz/convert_fuzzer.cpp" "${sources[@]/#/$root/orvimg/}" \
   $(pkg-config --libs vips) -o "$work/convert_fuzzer"

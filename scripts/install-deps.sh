@@ -19,6 +19,8 @@ packages=(
   cups cups-client cups-bsd printer-driver-cups-pdf poppler-utils
   imagemagick python3 procps
   fonts-dejavu-core
+  # benchmarks: wall time and peak memory (/usr/bin/time -v)
+  time
 )
 
 missing=()

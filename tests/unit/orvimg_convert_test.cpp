@@ -112,7 +112,7 @@ protected:
 
 struct FormatCase {
     const char* extension;
-    enum Maker { Qt, Vips, Svg, Pdf } maker;
+    enum Maker { Qt, Qt16, Vips, Svg, Pdf } maker;
     int width;
     int height;
     int tolerance;  // lossy formats
@@ -128,11 +128,15 @@ class OrvimgFormats : public OrvimgConvert, public ::testing::WithParamInterface
 TEST_P(OrvimgFormats, ConvertsToA24BitBitmapOfTheSamePicture)
 {
     const FormatCase& format = GetParam();
-    const QString source = path(QStringLiteral("picture.") + format.extension);
+    const QString source = path(QStringLiteral("picture.") + QString(format.extension).section('-', -1));
     const QImage original = quadrantPicture(64, 48);
     switch (format.maker) {
     case FormatCase::Qt:
         ASSERT_TRUE(original.save(source, nullptr, 95));
+        break;
+    case FormatCase::Qt16:
+        ASSERT_TRUE(original.convertToFormat(QImage::Format_RGBA64).save(source));
+        ASSERT_EQ(QImage(source).depth(), 64);
         break;
     case FormatCase::Vips:
         ASSERT_TRUE(original.save(path("made.png")));
@@ -160,22 +164,26 @@ TEST_P(OrvimgFormats, ConvertsToA24BitBitmapOfTheSamePicture)
 
 INSTANTIATE_TEST_SUITE_P(
     EveryReadableFormat, OrvimgFormats,
-    ::testing::Values(FormatCase {"png", FormatCase::Qt, 64, 48, 0}, FormatCase {"jpg", FormatCase::Qt, 64, 48, 24},
+    ::testing::Values(FormatCase {"png", FormatCase::Qt, 64, 48, 0}, FormatCase {"16bit-png", FormatCase::Qt16, 64, 48, 1},
+                      FormatCase {"jpg", FormatCase::Qt, 64, 48, 24},
                       FormatCase {"bmp", FormatCase::Qt, 64, 48, 0}, FormatCase {"gif", FormatCase::Vips, 64, 48, 8},
                       FormatCase {"tif", FormatCase::Vips, 64, 48, 0}, FormatCase {"webp", FormatCase::Vips, 64, 48, 24},
                       FormatCase {"heic", FormatCase::Vips, 64, 48, 32}, FormatCase {"avif", FormatCase::Vips, 64, 48, 32},
                       FormatCase {"jxl", FormatCase::Vips, 64, 48, 24}, FormatCase {"jp2", FormatCase::Vips, 64, 48, 24},
                       FormatCase {"ppm", FormatCase::Vips, 64, 48, 0}, FormatCase {"svg", FormatCase::Svg, 64, 48, 2},
                       FormatCase {"pdf", FormatCase::Pdf, 300, 225, 8}),
-    [](const ::testing::TestParamInfo<FormatCase>& info) { return std::string(info.param.extension); });
+    [](const ::testing::TestParamInfo<FormatCase>& info) {
+        return QString(info.param.extension).replace('-', '_').toStdString();
+    });
 
 TEST_F(OrvimgConvert, KeepsEveryPixelOfALosslessPicture)
 {
     // 13 pixels a row: 39 bytes, padded to 40 in the bitmap.
+    // Paths are UTF-8.
     const QImage original = distinctPixels(13, 7);
-    ASSERT_TRUE(original.save(path("odd.png")));
-    ASSERT_EQ(convert(path("odd.png"), path("zolt.bmp")), 1);
-    expectSamePixels(expectBitmap(path("zolt.bmp"), 13, 7), original);
+    ASSERT_TRUE(original.save(path("Straße 写真.png"), "PNG"));
+    ASSERT_EQ(convert(path("Straße 写真.png"), path("zolt ü.bmp")), 1);
+    expectSamePixels(expectBitmap(path("zolt ü.bmp"), 13, 7), original);
 }
 
 TEST_F(OrvimgConvert, FlattensTransparencyOntoWhite)
