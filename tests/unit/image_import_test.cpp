@@ -15,7 +15,7 @@ using namespace slot_test;
 
 namespace {
 
-const auto* const userFolders = ::testing::AddGlobalTestEnvironment(new PrivateUserFolders);
+const auto* const scannerConfiguration = ::testing::AddGlobalTestEnvironment(new ScannerConfiguration);
 
 const std::vector<PictureFormat> TwoFormats = {
     {"All pictures", "", "*.jpg;*.jpeg;*.png"},
@@ -79,7 +79,6 @@ using OpenCommand = FormTest;
 
 TEST_F(OpenCommand, AChosenFileIsPlacedAndItsFolderRemembered)
 {
-    form->show();
     const QString photo = SavePicture(Path(QStringLiteral("photo.jpg")), 600, 400, "JPEG");
     form->OpenDialogFolder = QStringLiteral("/somewhere/else/");
     WatchedFileDialogs dialogs(form.get());
@@ -111,7 +110,6 @@ TEST_F(OpenCommand, AChosenFileIsPlacedAndItsFolderRemembered)
 
 TEST_F(OpenCommand, CancelChangesNothing)
 {
-    form->show();
     form->OpenDialogFolder = QStringLiteral("/somewhere/else/");
     WatchedFileDialogs dialogs(form.get());
     dialogs.QueueAnswer(std::nullopt);
@@ -126,7 +124,6 @@ TEST_F(OpenCommand, CancelChangesNothing)
 
 TEST_F(OpenCommand, AFileThatIsNoPicturePlacesNothingButItsFolderIsKept)
 {
-    platform::ScriptedMessageBoxes boxes;
     ASSERT_TRUE(orvimg_test::writeFile(Path(QStringLiteral("notes.jpg")), "shopping list"));
     WatchedFileDialogs dialogs(form.get());
     dialogs.QueueAnswer(Path(QStringLiteral("notes.jpg")));
@@ -143,7 +140,6 @@ TEST_F(OpenCommand, AFullPageRefusesBeforeAnyDialog)
     for (int i = 0; i < SlotCount; ++i)
         Place(20, 10);
     ASSERT_EQ(form->ImageCount, SlotCount);
-    platform::ScriptedMessageBoxes boxes;
     WatchedFileDialogs dialogs(form.get());
     dialogs.QueueAnswer(Path(QStringLiteral("place-20x10.png")));
 
@@ -183,7 +179,6 @@ protected:
 
 TEST_F(ScanCommands, AScannedPageIsPlaced)
 {
-    form->show();
     OfferTestScanners();
     form->Acquireimage1Click();
 
@@ -197,7 +192,6 @@ TEST_F(ScanCommands, AScannedPageIsPlaced)
 
 TEST_F(ScanCommands, AFailedOrCancelledScanPlacesNothing)
 {
-    form->show();
     // An earlier picture leaves its bitmap in the scratch file; a scan that
     // brings nothing must not place that one again.
     Place(60, 40);
@@ -235,7 +229,6 @@ TEST_F(ScanCommands, AFailedOrCancelledScanPlacesNothing)
 
 TEST_F(ScanCommands, TheChosenScannerServesTheNextScan)
 {
-    form->show();
     OfferTestScanners();
     bool onTopWhileChoosing = true;
     {

@@ -14,7 +14,6 @@ using namespace slot_test;
 
 namespace {
 
-const auto* const userFolders = ::testing::AddGlobalTestEnvironment(new PrivateUserFolders);
 
 std::array<ImageSlot, SlotCount> TableWith(std::initializer_list<int> used)
 {
@@ -90,8 +89,6 @@ using PlacingPictures = FormTest;
 
 TEST_F(PlacingPictures, FirstPictureGoesToSlot0At30And30InItsProportions)
 {
-    form->show();
-    platform::ScriptedMessageBoxes boxes;
     ASSERT_EQ(Place(600, 400), 0);
 
     const ImageSlot& slot = form->SlotTable[0];
@@ -112,8 +109,10 @@ TEST_F(PlacingPictures, FirstPictureGoesToSlot0At30And30InItsProportions)
     EXPECT_FALSE(slot.Picture->isHidden());
     EXPECT_EQ(slot.Picture->contextMenuPolicy(), Qt::DefaultContextMenu);
 
-    // The marker: a circle of 48 centred on the frame's corner, on top of
-    // the picture.
+    // Reported as picture 1, and marked as the current one: a circle of 48
+    // centred on the frame's corner, on top of the picture.
+    EXPECT_EQ(form->windowTitle(), QStringLiteral(".Zolleta Image 1: 3.750 x 2.500  (x=0.750  y=0.750) Inches"));
+    EXPECT_FALSE(slot.Marker->isHidden());
     EXPECT_EQ(slot.Marker->parentWidget(), slot.Frame);
     EXPECT_EQ(slot.Marker->geometry(), QRect(-24, -24, 48, 48));
     EXPECT_EQ(slot.Frame->children().indexOf(slot.Marker), slot.Frame->children().size() - 1);
@@ -122,7 +121,6 @@ TEST_F(PlacingPictures, FirstPictureGoesToSlot0At30And30InItsProportions)
 
 TEST_F(PlacingPictures, ThePictureIsShownStretchedOverItsFrame)
 {
-    form->show();
     Place(600, 400);
     const ImageSlot& slot = form->SlotTable[0];
     slot.Marker->hide();
@@ -183,7 +181,6 @@ TEST_F(PlacingPictures, ANewPictureFollowsTheHighestSlotEvenWhenALowerOneIsFree)
 
 TEST_F(PlacingPictures, AFullTableFillsTheLowestFreeSlotsThenDropsSilently)
 {
-    platform::ScriptedMessageBoxes boxes;
     for (int i = 0; i < SlotCount; ++i)
         ASSERT_EQ(Place(), i);
     form->FreeSlot(20);
@@ -218,7 +215,6 @@ TEST_F(PlacingPictures, ConvertsTheScratchFileInPlace)
 
 TEST_F(PlacingPictures, FilesThatGiveNoPictureArePlacedNowhere)
 {
-    platform::ScriptedMessageBoxes boxes;
     ASSERT_EQ(Place(600, 400), 0);
     const QRect firstFrame = form->SlotTable[0].Frame->geometry();
 
@@ -297,7 +293,6 @@ TEST_F(FreeingSlots, FreeSlotReleasesOnlyThatSlotsWidgets)
 
 TEST_F(FreeingSlots, ClearAllAsksFirstAndOnYesEmptiesThePage)
 {
-    platform::ScriptedMessageBoxes boxes;
     form->SpeedButton6Click();
     EXPECT_TRUE(boxes.Shown().empty()) << "an empty page asks nothing";
 

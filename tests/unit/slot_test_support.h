@@ -1,12 +1,11 @@
 // A real main window on the offscreen platform for the tests of placing
-// pictures: its settings, temporary folder and runtime folder lie in private
-// folders of the test run, so that nothing of the user's is read or written.
+// pictures, with picture files made at run time.
 #pragma once
 
 #include "app/Unit1.h"
 #include "page/SlotWidgets.h"
 #include "tests/unit/orvimg_test_support.h"
-#include "tests/unit/private_environment.h"
+#include "tests/unit/main_window_fixture.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -20,27 +19,20 @@
 
 namespace slot_test {
 
-// Set once for the whole run, before the first window reads its settings:
-// Qt decides where user settings live when they are first opened, and SANE
-// reads where its configuration lies once per process.
-class PrivateUserFolders : public ::testing::Environment {
+// SANE reads where its configuration lies once per process, so the folder
+// is set once for the whole run; the scan tests rewrite the files in it.
+class ScannerConfiguration : public ::testing::Environment {
 public:
     void SetUp() override
     {
-        environment_ = std::make_unique<PrivateEnvironment>();
-        scannerConfiguration_ = std::make_unique<QTemporaryDir>();
-        ASSERT_TRUE(scannerConfiguration_->isValid());
-        qputenv("SANE_CONFIG_DIR", scannerConfiguration_->path().toUtf8());
+        folder_ = std::make_unique<QTemporaryDir>();
+        ASSERT_TRUE(folder_->isValid());
+        qputenv("SANE_CONFIG_DIR", folder_->path().toUtf8());
     }
-    void TearDown() override
-    {
-        scannerConfiguration_.reset();
-        environment_.reset();
-    }
+    void TearDown() override { folder_.reset(); }
 
 private:
-    std::unique_ptr<PrivateEnvironment> environment_;
-    std::unique_ptr<QTemporaryDir> scannerConfiguration_;
+    std::unique_ptr<QTemporaryDir> folder_;
 };
 
 // Saves a picture of four coloured quadrants; returns its path.
@@ -57,12 +49,15 @@ inline void FinishDeletions()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-class FormTest : public ::testing::Test {
+// The shared main window fixture (its own folders, a fixed printer of
+// 8 x 10.6 inches at 300 dpi, scripted message boxes), with pictures placed
+// through LoadImageFile.
+class FormTest : public MainWindowFixture {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(folder.isValid());
-        form = std::make_unique<TForm1>();
+        Start();
     }
 
     void TearDown() override
@@ -101,7 +96,6 @@ protected:
     }
 
     QTemporaryDir folder;
-    std::unique_ptr<TForm1> form;
 };
 
 }  // namespace slot_test
