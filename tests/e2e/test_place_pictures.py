@@ -220,7 +220,8 @@ class PlacePictures(unittest.TestCase):
         self.session.key(dialog, "Escape")
         wait_until(lambda: not self.session.windows(r"^Open$"), 10, message="the dialog to close")
         wait_until(self.kept_on_top, 10, message="the window back on top")
-        window, title = self.session.wait_window(MAIN_TITLE)
+        same_window, title = self.session.wait_window(MAIN_TITLE)
+        self.assertEqual(same_window, window, "switching the style must keep the window")
         self.assertRegex(title, r"^\.Zolleta : \d+x\d+ dpi $")
 
         # A file typed into the dialog is placed.
