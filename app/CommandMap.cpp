@@ -244,20 +244,20 @@ void TForm1::CreateCommandMap()
     Panel2->setObjectName(QStringLiteral("Panel2"));
     Panel2->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     int x = 0;
-    for (const ToolbarButton& spec : ToolbarButtons) {
+    for (const ToolbarButton& entry : ToolbarButtons) {
         auto* button = new QToolButton(Panel2);
-        button->setObjectName(QStringLiteral("SpeedButton%1").arg(spec.index));
+        button->setObjectName(QStringLiteral("SpeedButton%1").arg(entry.index));
         button->setGeometry(x, 0, ButtonWidth, ButtonHeight);
-        button->setToolTip(QLatin1String(spec.hint));
-        button->setIcon(ToolbarIcon(spec.picture, spec.toggle));
+        button->setToolTip(QLatin1String(entry.hint));
+        button->setIcon(ToolbarIcon(entry.picture, entry.toggle));
         button->setIconSize(QSize(16, 16));
         button->setFocusPolicy(Qt::NoFocus);
         // A latching button flips first; its command then reads the new state.
-        button->setCheckable(spec.toggle);
-        const Handler handler = spec.handler;
+        button->setCheckable(entry.toggle);
+        const Handler handler = entry.handler;
         connect(button, &QToolButton::clicked, this,
                 [this, button, handler] { (this->*handler)(button); });
-        SpeedButton[spec.index] = button;
+        SpeedButton[entry.index] = button;
         x += ButtonWidth;
     }
 
