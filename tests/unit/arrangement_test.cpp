@@ -1,6 +1,7 @@
 // Arrangement commands: grid on and off, aligning with the grid, centring,
 // zooming to the page and the quarter turn.
 #include "page/Arrangement.h"
+#include "controls/graphp.h"
 #include "tests/unit/page_editing_support.h"
 
 namespace {

@@ -106,7 +106,7 @@ protected:
     QImage ClipboardPicture() const { return QGuiApplication::clipboard()->image(); }
     void PutOnClipboard(const QImage& picture) { QGuiApplication::clipboard()->setImage(picture); }
 
-    WatchingMessageBoxes boxes;
+    WatchingMessageBoxes questions;
 };
 
 TEST_F(Clipboard, PastesStraightAfterStartGoFourApart)
@@ -137,21 +137,21 @@ TEST_F(Clipboard, CopyRecordsTheFrameForTheNextPastes)
 TEST_F(Clipboard, CopyWithoutASelectionSaysSoAndLeavesTheClipboard)
 {
     form->Copyimagetoclipboard1Click();
-    EXPECT_TRUE(boxes.Shown().empty()) << "nothing placed: nothing to say";
+    EXPECT_TRUE(questions.Shown().empty()) << "nothing placed: nothing to say";
 
     PlaceAt(QRect(100, 50, 200, 120));
     PutOnClipboard(orvimg_test::quadrantPicture(7, 3));
     form->CurrentImage = -1;
     form->Copyimagetoclipboard1Click();
-    ASSERT_EQ(boxes.Shown().size(), 1u);
-    EXPECT_EQ(boxes.Shown()[0].text, QStringLiteral("No Image currently selected!"));
-    EXPECT_EQ(boxes.Shown()[0].caption, QStringLiteral("Zolleta"));
-    EXPECT_EQ(boxes.Shown()[0].icon, platform::MessageIcon::Error);
+    ASSERT_EQ(questions.Shown().size(), 1u);
+    EXPECT_EQ(questions.Shown()[0].text, QStringLiteral("No Image currently selected!"));
+    EXPECT_EQ(questions.Shown()[0].caption, QStringLiteral("Zolleta"));
+    EXPECT_EQ(questions.Shown()[0].icon, platform::MessageIcon::Error);
     EXPECT_EQ(ClipboardPicture().size(), QSize(7, 3));
     EXPECT_EQ(form->PasteFrame, QRect(30, 30, 150, 150));
 
     form->Cutimagetoclipboard1Click();
-    EXPECT_EQ(boxes.Shown().size(), 1u) << "cut without a selection says nothing";
+    EXPECT_EQ(questions.Shown().size(), 1u) << "cut without a selection says nothing";
     EXPECT_EQ(form->ImageCount, 1);
 }
 
@@ -173,15 +173,15 @@ TEST_F(Clipboard, NoPictureOnTheClipboardIsAnErrorNotAPlacement)
 {
     QGuiApplication::clipboard()->setText(QStringLiteral("just words"));
     form->loadclipClick();
-    ASSERT_EQ(boxes.Shown().size(), 1u);
-    EXPECT_EQ(boxes.Shown()[0].text, QStringLiteral("Invalid clipboard format"));
-    EXPECT_EQ(boxes.Shown()[0].icon, platform::MessageIcon::Error);
+    ASSERT_EQ(questions.Shown().size(), 1u);
+    EXPECT_EQ(questions.Shown()[0].text, QStringLiteral("Invalid clipboard format"));
+    EXPECT_EQ(questions.Shown()[0].icon, platform::MessageIcon::Error);
     EXPECT_EQ(form->ImageCount, 0);
     EXPECT_EQ(form->PasteFrame, QRect(30, 30, 150, 150));
 
     QGuiApplication::clipboard()->clear();
     form->loadclipClick();
-    EXPECT_EQ(boxes.Shown().size(), 2u);
+    EXPECT_EQ(questions.Shown().size(), 2u);
     EXPECT_EQ(form->ImageCount, 0);
 }
 
@@ -216,14 +216,14 @@ TEST_F(Clipboard, RemoveAskedNoKeepsPictureAndClipboard)
     const int index = PlaceAt(QRect(100, 50, 200, 120), 80, 50);
     PutOnClipboard(orvimg_test::quadrantPicture(7, 3));
     bool hiddenWhileAsked = false;
-    boxes.whileAsking = [&] { hiddenWhileAsked = !Picture(index)->ImageVisible(); };
+    questions.whileAsking = [&] { hiddenWhileAsked = !Picture(index)->ImageVisible(); };
 
     form->SpeedButton5Click();
-    ASSERT_EQ(boxes.Shown().size(), 1u);
-    EXPECT_EQ(boxes.Shown()[0].text, QStringLiteral("Remove Image 2? Are you sure?"));
-    EXPECT_EQ(boxes.Shown()[0].caption, QStringLiteral("Zolt"));
-    EXPECT_EQ(boxes.Shown()[0].icon, platform::MessageIcon::Warning);
-    EXPECT_EQ(boxes.Shown()[0].buttons, platform::MessageButtons::YesNo);
+    ASSERT_EQ(questions.Shown().size(), 1u);
+    EXPECT_EQ(questions.Shown()[0].text, QStringLiteral("Remove Image 2? Are you sure?"));
+    EXPECT_EQ(questions.Shown()[0].caption, QStringLiteral("Zolt"));
+    EXPECT_EQ(questions.Shown()[0].icon, platform::MessageIcon::Warning);
+    EXPECT_EQ(questions.Shown()[0].buttons, platform::MessageButtons::YesNo);
     EXPECT_TRUE(hiddenWhileAsked);
     EXPECT_TRUE(Picture(index)->ImageVisible());
     EXPECT_EQ(form->ImageCount, 2);
@@ -234,7 +234,7 @@ TEST_F(Clipboard, RemoveAskedNoKeepsPictureAndClipboard)
 TEST_F(Clipboard, RemoveAskedYesLeavesThePictureOnTheClipboard)
 {
     const int index = PlaceAt(QRect(100, 50, 200, 120), 80, 50);
-    boxes.QueueAnswer(platform::MessageAnswer::Yes);
+    questions.QueueAnswer(platform::MessageAnswer::Yes);
     form->SpeedButton5Click();
     EXPECT_EQ(form->ImageCount, 0);
     EXPECT_FALSE(form->SlotTable[index].InUse);
@@ -250,8 +250,8 @@ TEST_F(Clipboard, RemoveAppliesToThePictureAskedFor)
 {
     const int asked = PlaceAt(QRect(100, 50, 200, 120), 80, 50);
     int arrived = -1;
-    boxes.whileAsking = [&] { arrived = Place(30, 30); };
-    boxes.QueueAnswer(platform::MessageAnswer::Yes);
+    questions.whileAsking = [&] { arrived = Place(30, 30); };
+    questions.QueueAnswer(platform::MessageAnswer::Yes);
     form->SpeedButton5Click();
     EXPECT_FALSE(form->SlotTable[asked].InUse);
     ASSERT_NE(arrived, -1);
