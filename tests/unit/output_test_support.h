@@ -1,0 +1,132 @@
+#pragma once
+
+// Helpers shared by the tests of printing, the page bitmap and its options
+// dialog: a main window of its own in a private environment, pictures placed
+// on its page directly, and answers to the options dialog.
+
+#include "app/Unit1.h"
+#include "output/ColourSample.h"
+#include "output/Unit2.h"
+#include "page/SlotWidgets.h"
+
+#include <QApplication>
+#include <QColor>
+#include <QDir>
+#include <QFrame>
+#include <QImage>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <csignal>
+#include <sys/resource.h>
+#include <gtest/gtest.h>
+#include <memory>
+#include <ostream>
+
+inline void PrintTo(const QColor& colour, std::ostream* out) { *out << colour.name().toStdString(); }
+inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
+inline void PrintTo(const QSize& size, std::ostream* out) { *out << size.width() << 'x' << size.height(); }
+inline void PrintTo(const QRect& rect, std::ostream* out)
+{
+    *out << '(' << rect.left() << ',' << rect.top() << ' ' << rect.width() << 'x' << rect.height() << ')';
+}
+
+namespace outputtest {
+
+// A picture of one colour, so that where it lands is easy to see.
+inline QImage SolidPicture(int width, int height, const QColor& colour)
+{
+    QImage picture(width, height, QImage::Format_RGB32);
+    picture.fill(colour);
+    return picture;
+}
+
+// While it lives, no file of this process can grow past the given size:
+// writes beyond it fail as they do on a full disk.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &previous_);
+        rlimit limit = previous_;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &previous_); }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit previous_{};
+};
+
+// The names in a folder, to see that nothing was left behind.
+inline QStringList FilesIn(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+}
+
+// A main window whose settings, temporary files and exchange file lie in a
+// folder of its own, with its options dialog, as the program builds them.
+class FormFixture : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(home.isValid());
+        qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toLocal8Bit());
+        qputenv("XDG_RUNTIME_DIR", home.filePath(QStringLiteral("runtime")).toLocal8Bit());
+        qputenv("TEMP", home.path().toLocal8Bit());
+        form = std::make_unique<TForm1>();
+        form->Form2 = new TForm2(form.get());
+        form->ExchangeFile = home.filePath(QStringLiteral("orvimg.bmp"));
+    }
+
+    void TearDown() override
+    {
+        if (form)
+            form->close();
+        form.reset();
+    }
+
+    // Places a picture in a slot the way the page shows one: its frame on
+    // the page preview and its full-resolution bitmap.
+    void Place(int index, const QRect& frame, const QImage& bitmap)
+    {
+        ImageSlot& slot = form->SlotTable[index];
+        slot.Frame = new QFrame(form->Panel1);
+        slot.Picture = new SlotPicture(form.get(), index, slot.Frame);
+        slot.Frame->setGeometry(frame);
+        slot.Picture->SetBitmap(bitmap);
+        slot.InUse = 1;
+        slot.WidthToHeight = double(bitmap.width()) / bitmap.height();
+        slot.HeightToWidth = double(bitmap.height()) / bitmap.width();
+        ++form->ImageCount;
+    }
+
+    // The page preview at a known size.
+    void SetPreviewSize(int width, int height) { form->Panel1->resize(width, height); }
+
+    // Answers the options dialog once it shows: sets the size factor and,
+    // when asked, a paper colour, then presses OK or Cancel.
+    void AnswerOptionsDialog(int factor, bool ok, QColor paper = QColor())
+    {
+        TForm2* dialog = form->Form2;
+        QTimer::singleShot(0, dialog, [dialog, factor, ok, paper] {
+            if (!dialog->isVisible()) {
+                ADD_FAILURE() << "the options dialog is not showing";
+                return;
+            }
+            if (paper.isValid())
+                dialog->Shape1->setBrushColor(paper);
+            dialog->UpDown1->setValue(factor);
+            (ok ? dialog->Button1 : dialog->Button2)->click();
+        });
+    }
+
+    QTemporaryDir home;
+    std::unique_ptr<TForm1> form;
+};
+
+}  // namespace outputtest
