@@ -66,7 +66,9 @@ QString PrintToFile(QPrinter& printer, std::vector<PagePicture> pictures, QSize 
 QString PrintToQueue(QPrinter& printer, std::vector<PagePicture> pictures, QSize previewSize)
 {
     const QString name = printer.printerName();
-    if (name.isEmpty() || QPrinterInfo::printerInfo(name).isNull())
+    if (name.isEmpty())
+        return QStringLiteral("No printer is installed.");
+    if (QPrinterInfo::printerInfo(name).isNull())
         return QStringLiteral("The printer \"%1\" is not available.").arg(name);
     if (!DrawPage(printer, std::move(pictures), previewSize))
         return QStringLiteral("The printer \"%1\" could not start the job.").arg(name);

@@ -12,13 +12,16 @@
 #include <QApplication>
 #include <QColor>
 #include <QDir>
+#include <QFile>
 #include <QFrame>
 #include <QImage>
+#include <QProcess>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <csignal>
+#include <cstdlib>
 #include <sys/resource.h>
 #include <gtest/gtest.h>
 #include <memory>
@@ -66,6 +69,49 @@ private:
 inline QStringList FilesIn(const QString& folder)
 {
     return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+}
+
+// The first page of a PDF file in pixels, as poppler draws it.
+inline QImage PdfPage(const QString& pdf, int dpi)
+{
+    const QString prefix = pdf + QStringLiteral(".page");
+    QProcess pdftoppm;
+    pdftoppm.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-png"),
+                                                QStringLiteral("-singlefile"), pdf, prefix});
+    if (!pdftoppm.waitForFinished(60000) || pdftoppm.exitCode() != 0)
+        return QImage();
+    QImage page(prefix + QStringLiteral(".png"));
+    QFile::remove(prefix + QStringLiteral(".png"));
+    return page.convertToFormat(QImage::Format_RGB32);
+}
+
+// How many pages a PDF file has, or -1 when it cannot be read.
+inline int PdfPageCount(const QString& pdf)
+{
+    QProcess pdfinfo;
+    pdfinfo.start(QStringLiteral("pdfinfo"), {pdf});
+    if (!pdfinfo.waitForFinished(60000) || pdfinfo.exitCode() != 0)
+        return -1;
+    for (const QString& line : QString::fromLocal8Bit(pdfinfo.readAllStandardOutput()).split(QLatin1Char('\n')))
+        if (line.startsWith(QStringLiteral("Pages:")))
+            return line.mid(6).trimmed().toInt();
+    return -1;
+}
+
+// The smallest rectangle holding every pixel close to a colour.
+inline QRect BoundsOf(const QImage& page, const QColor& colour, int tolerance = 40)
+{
+    QRect bounds;
+    for (int y = 0; y < page.height(); ++y) {
+        const QRgb* row = reinterpret_cast<const QRgb*>(page.constScanLine(y));
+        for (int x = 0; x < page.width(); ++x) {
+            if (std::abs(qRed(row[x]) - colour.red()) <= tolerance &&
+                std::abs(qGreen(row[x]) - colour.green()) <= tolerance &&
+                std::abs(qBlue(row[x]) - colour.blue()) <= tolerance)
+                bounds |= QRect(x, y, 1, 1);
+        }
+    }
+    return bounds;
 }
 
 // A main window whose settings, temporary files and exchange file lie in a
