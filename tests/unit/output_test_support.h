@@ -71,13 +71,19 @@ inline QStringList FilesIn(const QString& folder)
     return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
 }
 
-// The first page of a PDF file in pixels, as poppler draws it.
-inline QImage PdfPage(const QString& pdf, int dpi)
+// The first page of a PDF file in pixels, as poppler draws it; only the
+// part inside crop (in pixels at that resolution) when one is given.
+inline QImage PdfPage(const QString& pdf, int dpi, const QRect& crop = QRect())
 {
     const QString prefix = pdf + QStringLiteral(".page");
+    QStringList arguments{QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-png"),
+                          QStringLiteral("-singlefile")};
+    if (crop.isValid())
+        arguments << QStringLiteral("-x") << QString::number(crop.x()) << QStringLiteral("-y")
+                  << QString::number(crop.y()) << QStringLiteral("-W") << QString::number(crop.width())
+                  << QStringLiteral("-H") << QString::number(crop.height());
     QProcess pdftoppm;
-    pdftoppm.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-png"),
-                                                QStringLiteral("-singlefile"), pdf, prefix});
+    pdftoppm.start(QStringLiteral("pdftoppm"), arguments << pdf << prefix);
     if (!pdftoppm.waitForFinished(60000) || pdftoppm.exitCode() != 0)
         return QImage();
     QImage page(prefix + QStringLiteral(".png"));
