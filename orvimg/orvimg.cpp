@@ -1,11 +1,62 @@
-// Placeholder until the libvips-based library lands.
+// The library's exported C entry points; each hands over to the part that
+// does the work.
 #include "orvimg/orvimg.h"
 
-int _FormatTotal(void) { return 0; }
-const char* _FormatName(int) { return "All picture files"; }
-const char* _FormatSuffix(int) { return ""; }
-const char* _FormatMask(int) { return "*.bmp"; }
-int _ConvertPicture(const char*, const char*, void*, int, int) { return 0; }
-int _TransformPicture(const char*, const char*, void*, int) { return 0; }
-int _ChooseDevice(int) { return 0; }
-int _AcquireImage(int, const char*) { return 0; }
+#include "orvimg/format_table.h"
+#include "orvimg/picture_convert.h"
+#include "orvimg/scan/scan_dialogs.h"
+
+namespace {
+
+const orvimg::FormatEntry* formatEntry(int index)
+{
+    const auto& table = orvimg::formatTable();
+    if (index < 0 || static_cast<std::size_t>(index) >= table.size())
+        return nullptr;
+    return &table[static_cast<std::size_t>(index)];
+}
+
+} // namespace
+
+int _FormatTotal(void)
+{
+    return static_cast<int>(orvimg::formatTable().size()) - 1;
+}
+
+const char* _FormatName(int index)
+{
+    const auto* entry = formatEntry(index);
+    return entry ? entry->name.c_str() : "";
+}
+
+const char* _FormatSuffix(int index)
+{
+    const auto* entry = formatEntry(index);
+    return entry ? entry->suffix.c_str() : "";
+}
+
+const char* _FormatMask(int index)
+{
+    const auto* entry = formatEntry(index);
+    return entry ? entry->mask.c_str() : "";
+}
+
+int _ConvertPicture(const char* source, const char* destination, void*, int, int)
+{
+    return orvimg::convertPicture(source, destination, orvimg::QuarterTurn::None) ? 1 : 0;
+}
+
+int _TransformPicture(const char* source, const char* destination, void*, int)
+{
+    return orvimg::convertPicture(source, destination, orvimg::QuarterTurn::Clockwise) ? 1 : 0;
+}
+
+int _ChooseDevice(int)
+{
+    return orvimg::chooseScanner() ? 1 : 0;
+}
+
+int _AcquireImage(int, const char* destination)
+{
+    return orvimg::acquirePage(destination) ? 1 : 0;
+}

@@ -1,7 +1,8 @@
 // The graphics library's C interface: picture conversion to Windows bitmaps,
 // the quarter turn, the table of readable formats, and scanning.
 // Paths and texts are NUL-terminated UTF-8; returned texts belong to the
-// library and stay valid until the next call of the same function.
+// library and stay valid until the library is unloaded. Every export other
+// than these eight stays hidden.
 #pragma once
 
 #ifdef __cplusplus
@@ -12,26 +13,40 @@ extern "C" {
 
 // Number N of format entries after entry 0; entries 0 to N exist.
 ORVIMG_EXPORT int _FormatTotal(void);
-// Description of entry index (0 to N); entry 0 covers every readable format.
+// Description of entry index (0 to N); entry 0, "All picture files", covers
+// every readable format. Descriptions hold no "|" and no brackets, so they
+// can frame a file dialog's filter. "" outside 0 to N.
 ORVIMG_EXPORT const char* _FormatName(int index);
-// Extension of entry index (1 to N), without the dot.
+// Main extension of entry index (1 to N), without the dot; "" for entry 0.
 ORVIMG_EXPORT const char* _FormatSuffix(int index);
-// File-name pattern(s) of entry index (0 to N), separated by ";".
+// File-name patterns of entry index (0 to N): lower-case "*.ext" items
+// separated by ";" (a Qt filter wants them separated by spaces).
 ORVIMG_EXPORT const char* _FormatMask(int index);
 
-// Reads the picture at source and writes it to destination as a 24-bit
-// Windows bitmap. Non-zero on success; zero leaves destination untouched.
-// source and destination may be the same path.
+// Reads the picture at source (first page or frame; turned upright by its
+// orientation tag) and writes it to destination as a 24-bit Windows bitmap:
+// sRGB, transparency flattened onto white, rows bottom-up. Non-zero on
+// success; zero leaves destination untouched and nothing else behind (a
+// missing, damaged or non-picture file, or one over 300 megapixels).
+// source and destination may be the same path. buffer, mode and flags are
+// not used.
 ORVIMG_EXPORT int _ConvertPicture(const char* source, const char* destination,
                                   void* buffer, int mode, int flags);
-// Turns the bitmap at source a quarter turn and writes it to destination.
+// Turns the picture at source a quarter turn clockwise and writes it to
+// destination as a 24-bit Windows bitmap; width and height are exchanged.
+// May work in place. Non-zero on success. buffer and mode are not used.
 ORVIMG_EXPORT int _TransformPicture(const char* source, const char* destination,
                                     void* buffer, int mode);
 
-// Lets the user choose the scanner that the next scans use.
+// Lets the user choose the scanner that the next scans use (kept in
+// orvimg.ini in the user's configuration folder). Non-zero when a scanner
+// was chosen.
 ORVIMG_EXPORT int _ChooseDevice(int reserved);
-// Scans one page into destination; when nothing is scanned the file at
-// destination is removed.
+// Scans one page, in colour at 300 dpi where the scanner offers it, from the
+// chosen scanner (else the first one found), with a progress dialog and
+// Cancel, and writes it to destination as a 24-bit Windows bitmap. When
+// nothing is scanned (no scanner, Cancel, an error) the file at destination
+// is removed. Non-zero when a page was written.
 ORVIMG_EXPORT int _AcquireImage(int reserved, const char* destination);
 
 #ifdef __cplusplus

@@ -15,10 +15,12 @@ packages=(
   libqt6svg6 qt6-image-formats-plugins qt6-qpa-plugins
   libsane1 sane-utils
   # tests: a real X server, window tools, clipboard, print queue, PDF to pixels
-  xvfb xauth xdotool x11-utils xclip
+  xvfb xauth xdotool x11-utils xclip openbox
   cups cups-client cups-bsd printer-driver-cups-pdf poppler-utils
   imagemagick python3 procps
   fonts-dejavu-core
+  # benchmarks: wall time and peak memory (/usr/bin/time -v)
+  time
 )
 
 missing=()

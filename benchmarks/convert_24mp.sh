@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# Placing a 24-megapixel photo (6000 x 4000 JPEG): the graphics library's
+# conversion plus Qt's load and the 150-pixel screen copy, beside libvips
+# copying the same file to its own format and ImageMagick converting it to
+# BMP. Wall time and peak memory ("Maximum resident set size") of each, from
+# /usr/bin/time -v, all measured in this one run.
+#
+#   benchmarks/convert_24mp.sh [build-folder]     (default: build)
+set -euo pipefail
+
+root="$(cd "$(dirname "$0")/.." && pwd)"
+build="${1:-$root/build}"
+if [ ! -f "$build/CMakeCache.txt" ]; then
+  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+fi
+cmake --build "$build" --target orvimg_convert_bench >/dev/null
+
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+
+# A photo-like picture: smooth colour shapes with fine grain, which
+# compresses about as a real photograph does (some 10 MB at quality 90)
+# rather than like a flat test card.
+for seed in 1 2 3; do
+  vips perlin "$work/band$seed.v" 6000 4000 --cell-size 96 --uchar --seed "$seed"
+done
+vips bandjoin "$work/band1.v $work/band2.v $work/band3.v" "$work/joined.v"
+vips gaussnoise "$work/grain.v" 6000 4000 --sigma 10 --mean 0
+vips add "$work/joined.v" "$work/grain.v" "$work/grainy.v"
+vips cast "$work/grainy.v" "$work/cast.v" uchar
+vips copy "$work/cast.v" "$work/photo.v" --interpretation srgb
+vips jpegsave "$work/photo.v" "$work/photo.jpg" --Q 90
+rm -f "$work"/*.v
+echo "picture: 6000 x 4000 JPEG, $(stat -c %s "$work/photo.jpg") bytes"
+
+measure() {
+  local label="$1"
+  shift
+  /usr/bin/time -v "$@" >"$work/out" 2>"$work/time" || { cat "$work/out" "$work/time"; return 1; }
+  local wall rss
+  wall="$(sed -n 's/.*Elapsed (wall clock) time (h:mm:ss or m:ss): //p' "$work/time")"
+  rss="$(sed -n 's/.*Maximum resident set size (kbytes): //p' "$work/time")"
+  printf '%-44s %10s s %8d MB\n' "$label" "$wall" $((rss / 1024))
+  sed 's/^/    /' "$work/out"
+}
+
+printf '%-44s %12s %11s\n' "" "wall" "peak memory"
+measure "orvimg convert only" "$build/orvimg_convert_bench" "$work/photo.jpg" "$work/zolt.bmp" --convert-only
+measure "orvimg convert + Qt load + 150 px copy" "$build/orvimg_convert_bench" "$work/photo.jpg" "$work/zolt.bmp"
+measure "orvimg quarter turn of the bitmap (in place)" "$build/orvimg_convert_bench" "$work/zolt.bmp" "$work/zolt.bmp" --turn
+measure "vips copy photo.jpg photo.v" vips copy "$work/photo.jpg" "$work/photo.v"
+measure "ImageMagick convert photo.jpg photo.bmp" convert "$work/photo.jpg" "$work/photo.bmp"

@@ -1,0 +1,107 @@
+#include "orvimg/bitmap_file.h"
+
+#include <cerrno>
+#include <cstring>
+#include <unistd.h>
+
+namespace orvimg {
+
+namespace {
+
+void putLittle16(std::uint8_t* at, std::uint16_t value)
+{
+    at[0] = static_cast<std::uint8_t>(value);
+    at[1] = static_cast<std::uint8_t>(value >> 8);
+}
+
+void putLittle32(std::uint8_t* at, std::uint32_t value)
+{
+    for (int i = 0; i < 4; ++i)
+        at[i] = static_cast<std::uint8_t>(value >> (8 * i));
+}
+
+} // namespace
+
+BitmapLayout bitmapLayout(std::int32_t width, std::int32_t height)
+{
+    BitmapLayout layout;
+    layout.width = width;
+    layout.height = height;
+    layout.rowStride = static_cast<std::uint32_t>((static_cast<std::uint64_t>(width) * 3 + 3) & ~std::uint64_t(3));
+    layout.fileSize = kBitmapHeaderSize + std::uint64_t(layout.rowStride) * std::uint64_t(height);
+    return layout;
+}
+
+std::array<std::uint8_t, kBitmapHeaderSize>
+bitmapHeader(const BitmapLayout& layout, std::int32_t xPixelsPerMetre, std::int32_t yPixelsPerMetre)
+{
+    std::array<std::uint8_t, kBitmapHeaderSize> header {};
+    std::uint8_t* file = header.data();
+    file[0] = 'B';
+    file[1] = 'M';
+    putLittle32(file + 2, static_cast<std::uint32_t>(layout.fileSize));
+    putLittle32(file + 10, kBitmapHeaderSize);
+
+    std::uint8_t* info = file + 14;
+    putLittle32(info, 40);
+    putLittle32(info + 4, static_cast<std::uint32_t>(layout.width));
+    // Positive height: rows are stored bottom-up.
+    putLittle32(info + 8, static_cast<std::uint32_t>(layout.height));
+    putLittle16(info + 12, 1);
+    putLittle16(info + 14, 24);
+    putLittle32(info + 16, 0);  // BI_RGB
+    putLittle32(info + 20, static_cast<std::uint32_t>(layout.fileSize - kBitmapHeaderSize));
+    putLittle32(info + 24, static_cast<std::uint32_t>(xPixelsPerMetre));
+    putLittle32(info + 28, static_cast<std::uint32_t>(yPixelsPerMetre));
+    return header;
+}
+
+bool writeAt(int descriptor, const void* data, std::size_t size, std::uint64_t offset)
+{
+    const auto* bytes = static_cast<const std::uint8_t*>(data);
+    while (size > 0) {
+        const ssize_t written = ::pwrite(descriptor, bytes, size, static_cast<off_t>(offset));
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        if (written == 0)
+            return false;
+        bytes += written;
+        size -= static_cast<std::size_t>(written);
+        offset += static_cast<std::uint64_t>(written);
+    }
+    return true;
+}
+
+BitmapWriter::BitmapWriter(int descriptor, const BitmapLayout& layout)
+    : descriptor_(descriptor), layout_(layout)
+{
+}
+
+bool BitmapWriter::writeHeader(std::int32_t xPixelsPerMetre, std::int32_t yPixelsPerMetre)
+{
+    // Sizing the file first lets the strips land in any order.
+    if (::ftruncate(descriptor_, static_cast<off_t>(layout_.fileSize)) != 0)
+        return false;
+    const auto header = bitmapHeader(layout_, xPixelsPerMetre, yPixelsPerMetre);
+    return writeAt(descriptor_, header.data(), header.size(), 0);
+}
+
+bool BitmapWriter::writeRows(std::int32_t firstRow, std::int32_t count, const RowFiller& fill)
+{
+    if (count <= 0 || firstRow < 0 || firstRow + count > layout_.height)
+        return false;
+    // In the file the strip's rows are contiguous and reversed: its last row
+    // comes first. One write per strip.
+    const std::size_t stride = layout_.rowStride;
+    strip_.assign(stride * static_cast<std::size_t>(count), 0);
+    for (std::int32_t i = 0; i < count; ++i)
+        fill(firstRow + i, strip_.data() + stride * static_cast<std::size_t>(count - 1 - i));
+    const std::int32_t lowestStoredRow = layout_.height - (firstRow + count);
+    return writeAt(descriptor_, strip_.data(), strip_.size(),
+                   kBitmapHeaderSize + std::uint64_t(stride) * std::uint64_t(lowestStoredRow));
+}
+
+} // namespace orvimg

@@ -1,0 +1,13 @@
+// Conversion of a picture file into a 24-bit bitmap file.
+#pragma once
+
+#include "orvimg/plain_bitmap.h"
+
+namespace orvimg {
+
+// Reads the picture at source and writes it, turned as asked, to
+// destination as a 24-bit bitmap. False leaves destination as it was and
+// nothing else behind. source and destination may be the same file.
+[[nodiscard]] bool convertPicture(const char* source, const char* destination, QuarterTurn turn);
+
+} // namespace orvimg

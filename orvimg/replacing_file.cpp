@@ -1,0 +1,78 @@
+#include "orvimg/replacing_file.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <random>
+#include <unistd.h>
+
+namespace orvimg {
+
+namespace {
+
+// The folder part of path, with its trailing separator ("" for a bare name).
+std::string folderOf(const std::string& path)
+{
+    const auto slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+std::string nameOf(const std::string& path)
+{
+    const auto slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+} // namespace
+
+ReplacingFile::ReplacingFile(std::string destination)
+    : destination_(std::move(destination))
+{
+    if (destination_.empty() || destination_.back() == '/')
+        return;
+    // A hidden name beside the destination: the rename then stays within
+    // one file system. open() rather than mkstemp() so that the file gets
+    // the usual permissions under the user's umask, not 0600.
+    std::random_device seed;
+    std::mt19937_64 random(seed());
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        char suffix[24];
+        std::snprintf(suffix, sizeof suffix, ".%016llx",
+                      static_cast<unsigned long long>(random()));
+        std::string candidate = folderOf(destination_) + "." + nameOf(destination_) + suffix;
+        descriptor_ = ::open(candidate.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (descriptor_ >= 0) {
+            temporaryPath_ = std::move(candidate);
+            return;
+        }
+        if (errno != EEXIST)
+            return;
+    }
+}
+
+ReplacingFile::~ReplacingFile()
+{
+    if (descriptor_ >= 0)
+        ::close(descriptor_);
+    if (!temporaryPath_.empty())
+        ::unlink(temporaryPath_.c_str());
+}
+
+bool ReplacingFile::commit()
+{
+    if (descriptor_ < 0)
+        return false;
+    const int closed = ::close(descriptor_);
+    descriptor_ = -1;
+    if (closed != 0 || ::rename(temporaryPath_.c_str(), destination_.c_str()) != 0)
+        return false;
+    temporaryPath_.clear();
+    return true;
+}
+
+void removeFile(const std::string& path)
+{
+    ::unlink(path.c_str());
+}
+
+} // namespace orvimg
