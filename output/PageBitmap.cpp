@@ -60,7 +60,9 @@ bool TForm1::RenderPageBitmap(int OW, int OH, const QColor& PaperColour)
                                                            QStringLiteral("Cancel"), 0, OH, this);
         progressDialog->setWindowTitle(QStringLiteral("Zolleta"));
         progressDialog->setWindowModality(Qt::WindowModal);
-        progressDialog->setMinimumDuration(500);
+        // A page this large takes a while: show the progress from the first
+        // band on, so that Cancel is at hand.
+        progressDialog->setMinimumDuration(0);
         progress = [&progressDialog](int rowsDone, int) {
             progressDialog->setValue(rowsDone);
             return !progressDialog->wasCanceled();

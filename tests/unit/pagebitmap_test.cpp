@@ -10,6 +10,7 @@
 
 #include <QFile>
 #include <QPainter>
+#include <QProgressDialog>
 #include <QtEndian>
 #include <set>
 
@@ -343,6 +344,32 @@ TEST_F(PageBitmapCommandTest, SendRendersTheExchangeFile)
     EXPECT_EQ(page.pixelColor(1279, 1695), blue);
     EXPECT_EQ(page.pixelColor(1279, 0), QColor(Qt::white));
     EXPECT_TRUE(form->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+}
+
+TEST_F(PageBitmapCommandTest, LargePageShowsProgressAndCancelKeepsTheExchangeFile)
+{
+    platform::ScriptedMessageBoxes boxes;
+    QFile old(form->ExchangeFile);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("old page");
+    old.close();
+    bool progressShown = false;
+    QTimer cancel;
+    QObject::connect(&cancel, &QTimer::timeout, form.get(), [&] {
+        QProgressDialog* progress = form->findChild<QProgressDialog*>();
+        if (progress && progress->isVisible()) {
+            progressShown = true;
+            progress->cancel();
+        }
+    });
+    cancel.start(0);
+
+    EXPECT_FALSE(form->RenderPageBitmap(6000, 4000, paper));
+
+    EXPECT_TRUE(progressShown);
+    EXPECT_EQ(ReadAll(form->ExchangeFile), QByteArray("old page"));
+    EXPECT_EQ(FilesIn(home.path()), QStringList{QStringLiteral("orvimg.bmp")});
+    EXPECT_TRUE(boxes.Shown().empty());
 }
 
 }  // namespace
