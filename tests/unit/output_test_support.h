@@ -8,6 +8,7 @@
 #include "output/ColourSample.h"
 #include "output/Unit2.h"
 #include "page/SlotWidgets.h"
+#include "private_environment.h"
 
 #include <QApplication>
 #include <QColor>
@@ -120,16 +121,14 @@ inline QRect BoundsOf(const QImage& page, const QColor& colour, int tolerance = 
     return bounds;
 }
 
-// A main window whose settings, temporary files and exchange file lie in a
-// folder of its own, with its options dialog, as the program builds them.
+// A main window in a private environment, with its exchange file in a
+// folder of its own and its options dialog, as the program builds them.
 class FormFixture : public ::testing::Test {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(home.isValid());
-        qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toLocal8Bit());
-        qputenv("XDG_RUNTIME_DIR", home.filePath(QStringLiteral("runtime")).toLocal8Bit());
-        qputenv("TEMP", home.path().toLocal8Bit());
+        environment = std::make_unique<PrivateEnvironment>();
         form = std::make_unique<TForm1>();
         form->Form2 = new TForm2(form.get());
         form->ExchangeFile = home.filePath(QStringLiteral("orvimg.bmp"));
@@ -140,6 +139,7 @@ protected:
         if (form)
             form->close();
         form.reset();
+        environment.reset();
     }
 
     // Places a picture in a slot the way the page shows one: its frame on
@@ -177,7 +177,8 @@ protected:
         });
     }
 
-    QTemporaryDir home;
+    std::unique_ptr<PrivateEnvironment> environment;
+    QTemporaryDir home;  // the exchange file and whatever a test writes
     std::unique_ptr<TForm1> form;
 };
 
