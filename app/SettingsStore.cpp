@@ -1,11 +1,167 @@
-#include "app/Unit1.h"
+#include "app/SettingsStore.h"
 
+#include "app/Unit1.h"
+#include "controls/graphp.h"
+#include "platform/Printer.h"
+
+#include <QCoreApplication>
+#include <QDir>
 #include <QSettings>
+#include <QStandardPaths>
+#include <QToolButton>
+#include <limits>
+#include <optional>
+
+namespace settings {
+namespace {
+
+// The text of a stored value. A value with commas and no quotes comes back
+// from the INI reader as a list; it is the text all the same.
+std::optional<QString> StoredText(const QSettings& store, const char* name)
+{
+    const QVariant value = store.value(QLatin1String(name));
+    if (!value.isValid())
+        return std::nullopt;
+    if (value.typeId() == QMetaType::QStringList)
+        return value.toStringList().join(QLatin1Char(','));
+    return value.toString();
+}
+
+int StoredInteger(const QSettings& store, const char* name, int fallback)
+{
+    const std::optional<QString> text = StoredText(store, name);
+    return text ? IntegerFromText(*text, fallback) : fallback;
+}
+
+QString StoredString(const QSettings& store, const char* name)
+{
+    return StoredText(store, name).value_or(QString());
+}
+
+bool AllDigits(QStringView text, int base)
+{
+    if (text.isEmpty())
+        return false;
+    for (QChar c : text) {
+        const bool decimal = c >= QLatin1Char('0') && c <= QLatin1Char('9');
+        const bool hex = (c >= QLatin1Char('a') && c <= QLatin1Char('f')) ||
+                         (c >= QLatin1Char('A') && c <= QLatin1Char('F'));
+        if (!decimal && !(base == 16 && hex))
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+QString SettingsFilePath()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+           QStringLiteral("/Orvane.ini");
+}
+
+int IntegerFromText(const QString& text, int fallback)
+{
+    QStringView digits(text);
+    bool negative = false;
+    if (digits.startsWith(QLatin1Char('-')) || digits.startsWith(QLatin1Char('+'))) {
+        negative = digits.front() == QLatin1Char('-');
+        digits = digits.mid(1);
+    }
+    int base = 10;
+    if (digits.startsWith(QLatin1String("0x"), Qt::CaseInsensitive)) {
+        base = 16;
+        digits = digits.mid(2);
+    }
+    if (!AllDigits(digits, base) || digits.size() > 16)
+        return fallback;
+    bool ok = false;
+    qint64 value = digits.toLongLong(&ok, base);
+    if (!ok)
+        return fallback;
+    if (negative)
+        value = -value;
+    if (value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max())
+        return fallback;
+    return static_cast<int>(value);
+}
+
+StoredSettings LoadSettings(QSettings& store)
+{
+    StoredSettings values;
+    store.beginGroup(QLatin1String(Section));
+    values.windowLeft = StoredInteger(store, WindowLeft, values.windowLeft);
+    values.windowTop = StoredInteger(store, WindowTop, values.windowTop);
+    values.millimetres = StoredInteger(store, Metric, 0) != 0;
+    values.gridShown = StoredInteger(store, Grid, 1) != 0;
+    values.openFolder = StoredString(store, Directory);
+    values.saveFolder = StoredString(store, Save);
+    values.landscape = StoredInteger(store, PrinterOrient, 0) == 1;
+    values.printerName = StoredString(store, PrinterName);
+    store.endGroup();
+    return values;
+}
+
+bool SaveSettings(QSettings& store, const StoredSettings& values)
+{
+    const auto number = [](int value) { return QString::number(value); };
+    store.beginGroup(QLatin1String(Section));
+    store.setValue(QLatin1String(WindowTop), number(values.windowTop));
+    store.setValue(QLatin1String(WindowLeft), number(values.windowLeft));
+    store.setValue(QLatin1String(Metric), number(values.millimetres ? 1 : 0));
+    store.setValue(QLatin1String(Grid), number(values.gridShown ? 1 : 0));
+    store.setValue(QLatin1String(Directory), values.openFolder);
+    store.setValue(QLatin1String(Program), values.program);
+    store.setValue(QLatin1String(Save), values.saveFolder);
+    store.setValue(QLatin1String(PrinterOrient), number(values.landscape ? 1 : 0));
+    store.setValue(QLatin1String(Printer), number(values.printerIndex));
+    store.setValue(QLatin1String(PrinterName), values.printerName);
+    store.endGroup();
+    // The file is replaced as a whole, so a failed write leaves the old one.
+    store.sync();
+    return store.status() == QSettings::NoError;
+}
+
+}  // namespace settings
 
 void TForm1::RestoreSettings()
 {
-    SettingsStore = new QSettings(QSettings::IniFormat, QSettings::UserScope,
-                                  QStringLiteral("Orvane"));
+    SettingsStore = new QSettings(settings::SettingsFilePath(), QSettings::IniFormat);
+    const settings::StoredSettings stored = settings::LoadSettings(*SettingsStore);
+
+    move(stored.windowLeft, stored.windowTop);
+    SpeedButton9()->setChecked(stored.millimetres);
+    GraphPaper1->setVisible(stored.gridShown);
+    SpeedButton7()->setChecked(!GraphPaper1->isHidden());
+    OpenDialogFolder = stored.openFolder;
+    SaveDialogFolder = stored.saveFolder;
+
+    platform::Printer& printer = platform::CurrentPrinter();
+    printer.SetOrientation(stored.landscape ? platform::PageOrientation::Landscape
+                                            : platform::PageOrientation::Portrait);
+    ListBox1 = printer.Printers();
+    // The printer is found again only by its whole entry, exactly as
+    // written; otherwise the default printer.
+    PrinterName = stored.printerName;
+    printer.SetPrinterIndex(static_cast<int>(ListBox1.indexOf(PrinterName)));
 }
 
-void TForm1::StoreSettings() {}
+void TForm1::StoreSettings()
+{
+    if (!SettingsStore)
+        return;
+    const platform::Printer& printer = platform::CurrentPrinter();
+    settings::StoredSettings values;
+    values.windowTop = y();
+    values.windowLeft = x();
+    values.millimetres = SpeedButton9()->isChecked();
+    values.gridShown = SpeedButton7()->isChecked();
+    values.openFolder = OpenDialogFolder;
+    values.program = QCoreApplication::applicationFilePath();
+    values.saveFolder = SaveDialogFolder;
+    values.landscape = printer.Orientation() == platform::PageOrientation::Landscape;
+    values.printerIndex = printer.PrinterIndex();
+    SyncPrinterName();
+    values.printerName = PrinterName;
+    settings::SaveSettings(*SettingsStore, values);
+}

@@ -8,7 +8,6 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QKeyEvent>
 #include <QSettings>
 
 namespace {
@@ -113,10 +112,4 @@ void TForm1::closeEvent(QCloseEvent* event)
         FormClose();
     }
     event->accept();
-}
-
-void TForm1::keyPressEvent(QKeyEvent* event)
-{
-    FormKeyDown(event->key(), event->modifiers());
-    QMainWindow::keyPressEvent(event);
 }

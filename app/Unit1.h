@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <vector>
 
 class QAction;
 class QColor;
@@ -61,12 +62,13 @@ public:
     void FormClose();
     void SpeedButton4Click(QObject* Sender = nullptr);
 
-    // Command map (app/CommandMap.cpp).
+    // Command map (app/CommandMap.cpp, keys in app/KeyDispatch.cpp).
     void CreateCommandMap();
     void File1Click(QObject* Sender = nullptr);
     void Brushwick1Click(QObject* Sender = nullptr);
     void PopupMenu2Popup(QObject* Sender = nullptr);
     void FormKeyDown(int Key, Qt::KeyboardModifiers Shift);
+    void RunMenuShortcut(QAction* item, const std::vector<QAction*>& menus);
 
     // Settings (app/SettingsStore.cpp).
     void RestoreSettings();
@@ -232,7 +234,6 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     bool closed_ = false;

@@ -1,8 +1,108 @@
+#include "page/PageGeometry.h"
+
 #include "app/Unit1.h"
+#include "controls/graphp.h"
+#include "controls/ruler.h"
+#include "page/PreviewEvents.h"
+#include "page/SlotWidgets.h"
+#include "platform/Printer.h"
 
 #include <QFrame>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QToolButton>
 #include <QVBoxLayout>
+
+namespace {
+
+constexpr int ToolbarHeight = 25;
+constexpr int StatusLabelHeight = 17;
+constexpr int PageOffset = 20;  // the page's left and top in the scroll box, beside the rulers
+
+int Truncated(double value) { return static_cast<int>(value); }
+
+int PreviewLength(int printerPixels, double dpi, double previewScale)
+{
+    if (dpi <= 0.0)
+        return 0;
+    return Truncated(printerPixels / dpi * previewScale);
+}
+
+}  // namespace
+
+UnitSettings UnitSettingsFor(bool millimetres)
+{
+    if (millimetres)
+        return {50.8, 0.5, 4, 4, 4, 5, 1.27};
+    return {40.0, 0.025, 5, 4, 8, 8, 0.787};
+}
+
+QRect RescaledFrame(const QRect& frame, double factor)
+{
+    const auto scaled = [factor](int value) { return Truncated(value * factor + 0.5); };
+    return QRect(scaled(frame.x()), scaled(frame.y()), scaled(frame.width()),
+                 scaled(frame.height()));
+}
+
+PageFit FitPageToScreen(const PageFitInput& input)
+{
+    PageFit fit;
+    fit.position = input.position;
+
+    const int pageWidth =
+        PreviewLength(input.printablePixels.width(), input.dpiX, input.previewScale);
+    int outerWidth = 2 * input.rulerWidth + pageWidth + input.decoration.width();
+    if (input.screen.width() - 64 < outerWidth) {
+        outerWidth = input.screen.width() - 64;
+        fit.position.setX(32);
+    }
+
+    const int pageHeight =
+        PreviewLength(input.printablePixels.height(), input.dpiY, input.previewScale);
+    int outerHeight =
+        2 * input.rulerHeight + input.toolbarHeight + pageHeight + input.decoration.height();
+    if (input.screen.height() - 32 < outerHeight) {
+        outerHeight = input.screen.height() - 32;
+        fit.position.setY(4);
+    }
+
+    if (outerWidth < MinimumWindowWidth)
+        outerWidth = MinimumWindowWidth;
+
+    fit.page = QSize(pageWidth, pageHeight);
+    fit.outer = QSize(outerWidth, outerHeight);
+    return fit;
+}
+
+QString PrinterDisplayName(const QString& entry)
+{
+    const qsizetype on = entry.indexOf(QLatin1String(" on "));
+    return on < 0 ? entry : entry.left(on);
+}
+
+StatusTexts PageStatus(double dpiX, double dpiY, const QString& printerName)
+{
+    return {QString::asprintf(".Zolleta : %.0fx%.0f dpi ", dpiX, dpiY), printerName};
+}
+
+StatusTexts ImageStatus(int slotIndex, const QRect& frame, double unitFactor, bool millimetres)
+{
+    const double width = frame.width() * unitFactor;
+    const double height = frame.height() * unitFactor;
+    const double left = frame.x() * unitFactor;
+    const double top = frame.y() * unitFactor;
+    if (millimetres)
+        return {QString::asprintf(".Zolleta Image %d: %.1f x %.1f  (x=%.1f  y=%.1f) mm",
+                                  slotIndex + 1, width, height, left, top),
+                QString::asprintf("%.1f x %.1f  (x=%.1f  y=%.1f) mm", width, height, left, top)};
+    return {QString::asprintf(".Zolleta Image %d: %.3f x %.3f  (x=%.3f  y=%.3f) Inches",
+                              slotIndex + 1, width, height, left, top),
+            QString::asprintf("%.3f x %.3f  (x=%.3f  y=%.3f) Inches", width, height, left, top)};
+}
 
 void TForm1::CreatePagePreview()
 {
@@ -10,34 +110,198 @@ void TForm1::CreatePagePreview()
     auto* layout = new QVBoxLayout(client);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    Panel2 = new QFrame(client);
-    Panel2->setFixedHeight(25);
-    ScrollBox1 = new QScrollArea(client);
-    ScrollBox1->setFrameShape(QFrame::NoFrame);
+
+    Panel2->setFixedHeight(ToolbarHeight);
     layout->addWidget(Panel2);
-    layout->addWidget(ScrollBox1);
+
+    ScrollBox1 = new QScrollArea(client);
+    ScrollBox1->setObjectName(QStringLiteral("ScrollBox1"));
+    ScrollBox1->setFrameShape(QFrame::NoFrame);
+    ScrollBox1->setBackgroundRole(QPalette::Button);
+    layout->addWidget(ScrollBox1, 1);
+
+    // The status label sits under the scroll box rather than inside it, so
+    // that it never covers the page; the window looks the same.
+    Label6 = new QLabel(client);
+    Label6->setObjectName(QStringLiteral("Label6"));
+    Label6->setFixedHeight(StatusLabelHeight);
+    Label6->setAlignment(Qt::AlignCenter);
+    layout->addWidget(Label6);
+
     ScrollContent = new QWidget;
+    ScrollContent->setObjectName(QStringLiteral("ScrollContent"));
     Panel1 = new QFrame(ScrollContent);
-    Panel1->setGeometry(20, 20, 320, 424);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1->setFrameShape(QFrame::NoFrame);
+    Panel1->move(PageOffset, PageOffset);
     Panel1->setAutoFillBackground(true);
     QPalette white = Panel1->palette();
     white.setColor(QPalette::Window, Qt::white);
     Panel1->setPalette(white);
-    ScrollContent->resize(360, 464);
+
+    // The grid covers the page beneath every picture frame.
+    GraphPaper1 = new TGraphPaper(Panel1);
+    GraphPaper1->setObjectName(QStringLiteral("GraphPaper1"));
+    GraphPaper1->setTickSpacing(32);
+    GraphPaper1->setMidSpacing(16);
+    GraphPaper1->setMidColor(SystemColor::BtnFace);
+    GraphPaper1->setVisible(false);
+    GraphPaper1->lower();
+
     ScrollBox1->setWidget(ScrollContent);
+
+    QFont rulerFont(QStringLiteral("Arial"));
+    rulerFont.setPixelSize(7);
+    Ruler1 = new TRuler(ScrollBox1->viewport());
+    Ruler1->setObjectName(QStringLiteral("Ruler1"));
+    Ruler1->setStart(PageOffset);
+    Ruler1->setTickSize(5);
+    Ruler1->setBigSize(9);
+    Ruler1->setFont(rulerFont);
+    Ruler2 = new TRuler(ScrollBox1->viewport());
+    Ruler2->setObjectName(QStringLiteral("Ruler2"));
+    Ruler2->setHorizontal(false);
+    Ruler2->setTickSize(5);
+    Ruler2->setBigSize(9);
+    Ruler2->setFont(rulerFont);
+    FollowPageWithRulers(ScrollBox1, Ruler1, Ruler2, PageOffset);
+
+    // Page menu on the page and on the grid that covers it.
+    Panel1->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(Panel1, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { PopupMenu2->popup(Panel1->mapToGlobal(at)); });
+    GraphPaper1->setPopupMenu(PopupMenu2);
+
+    // A click anywhere around the pictures deselects.
+    connect(GraphPaper1, &TCustomControl::clicked, this, [this] { Panel1Click(GraphPaper1); });
+    connect(Ruler1, &TCustomControl::clicked, this, [this] { Panel1Click(Ruler1); });
+    connect(Ruler2, &TCustomControl::clicked, this, [this] { Panel1Click(Ruler2); });
+    ForwardClicks({Panel1, Label6, ScrollContent, ScrollBox1->viewport()},
+                  [this](QObject* sender) { Panel1Click(sender); });
+
     setCentralWidget(client);
 }
 
 void TForm1::SpeedButton9Click(QObject*)
 {
+    const bool millimetres = SpeedButton9()->isChecked();
+    const UnitSettings unit = UnitSettingsFor(millimetres);
+
+    // Both rulers carry the same values; Ruler1 follows Ruler2 step by step.
+    const auto tickSpacing = [&] {
+        Ruler2->setTickSpacing(unit.rulerTickSpacing);
+        Ruler1->setTickSpacing(Ruler2->TickSpacing());
+    };
+    const auto midTicks = [&] {
+        Ruler2->setMidTicks(unit.rulerMidTicks);
+        Ruler1->setMidTicks(Ruler2->MidTicks());
+    };
+    const auto midSize = [&] {
+        Ruler2->setMidSize(unit.rulerMidSize);
+        Ruler1->setMidSize(Ruler2->MidSize());
+    };
+    tickSpacing();
+    if (millimetres) {
+        midSize();
+        midTicks();
+    } else {
+        midTicks();
+        midSize();
+    }
+    Ruler2->setBigTicks(unit.rulerBigTicks);
+    Ruler1->setBigTicks(Ruler2->BigTicks());
+
+    GraphPaper1->setMidSpacing(10);
+    GraphPaper1->setTickSpacing(40);
+
+    PreviewScale = unit.previewScale;
+    UnitFactor = unit.unitFactor;
+
+    // The pictures keep their size and place on paper.
+    for (ImageSlot& slot : SlotTable) {
+        if (slot.InUse && slot.Frame)
+            slot.Frame->setGeometry(RescaledFrame(slot.Frame->geometry(), unit.frameFactor));
+    }
+
     FitPageToPrinter();
     UpdateStatus();
 }
 
-void TForm1::FitPageToPrinter() {}
-void TForm1::SyncPrinterName() {}
+void TForm1::FitPageToPrinter()
+{
+    platform::Printer& printer = platform::CurrentPrinter();
+    PrinterDpiX = printer.DpiX();
+    PrinterDpiY = printer.DpiY();
+
+    PageFitInput input;
+    input.printablePixels = printer.PageSizePixels();
+    input.dpiX = PrinterDpiX;
+    input.dpiY = PrinterDpiY;
+    input.previewScale = PreviewScale;
+    input.rulerWidth = Ruler2->width();
+    input.rulerHeight = Ruler1->height();
+    input.toolbarHeight = Panel2->height();
+    const QScreen* shownOn = screen();
+    input.screen = shownOn ? shownOn->geometry().size() : QSize(1024, 768);
+    input.position = pos();
+
+    // Outer sizes hold the window manager's frame (known once the window is
+    // shown) and the menu bar, whose height depends on the width it gets.
+    const QSize frame = frameGeometry().size() - size();
+    int menuHeight = MainMenu1->heightForWidth(width());
+    if (menuHeight < 0)
+        menuHeight = MainMenu1->sizeHint().height();
+    PageFit fit;
+    for (int pass = 0; pass < 2; ++pass) {
+        input.decoration = frame + QSize(0, menuHeight);
+        fit = FitPageToScreen(input);
+        const int fittedMenuHeight = MainMenu1->heightForWidth(fit.outer.width() - frame.width());
+        if (fittedMenuHeight < 0 || fittedMenuHeight == menuHeight)
+            break;
+        menuHeight = fittedMenuHeight;
+    }
+
+    Panel1->resize(fit.page);
+    GraphPaper1->setGeometry(Panel1->rect());
+    ScrollContent->resize(PageOffset + fit.page.width(), PageOffset + fit.page.height());
+    setFixedSize(fit.outer - frame);
+    if (fit.position != pos())
+        move(fit.position);
+}
+
+void TForm1::SyncPrinterName()
+{
+    const platform::Printer& printer = platform::CurrentPrinter();
+    ListBox1 = printer.Printers();
+    const int index = printer.PrinterIndex();
+    // A printer removed from the system while we run has no entry; the
+    // last name stays.
+    if (index >= 0 && index < ListBox1.size())
+        PrinterName = PrinterDisplayName(ListBox1.at(index));
+}
 
 void TForm1::UpdateStatus()
 {
-    setWindowTitle(QString::asprintf(".Zolleta : %.0fx%.0f dpi ", PrinterDpiX, PrinterDpiY));
+    for (ImageSlot& slot : SlotTable) {
+        if (slot.InUse && slot.Marker)
+            slot.Marker->hide();
+    }
+    Images1->menuAction()->setEnabled(CurrentImage != -1);
+    AllImages1->menuAction()->setEnabled(ImageCount != 0);
+    SyncPrinterName();
+
+    StatusTexts texts;
+    const bool current = CurrentImage >= 0 && CurrentImage < SlotCount &&
+                         SlotTable[CurrentImage].InUse && SlotTable[CurrentImage].Frame;
+    if (!current) {
+        texts = PageStatus(PrinterDpiX, PrinterDpiY, PrinterName);
+    } else {
+        const ImageSlot& slot = SlotTable[CurrentImage];
+        if (slot.Marker)
+            slot.Marker->show();
+        texts = ImageStatus(CurrentImage, slot.Frame->geometry(), UnitFactor,
+                            SpeedButton9()->isChecked());
+    }
+    setWindowTitle(texts.title);
+    Label6->setText(texts.label);
 }

@@ -7,7 +7,10 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    // GoogleTest takes its own options out first, so that a main window
+    // built in a test does not take one for a picture to place.
     ::testing::InitGoogleTest(&argc, argv);
+    int qtArgc = 1;
+    QApplication app(qtArgc, argv);
     return RUN_ALL_TESTS();
 }

@@ -1,0 +1,171 @@
+#include "app/KeyDispatch.h"
+
+#include "app/Unit1.h"
+
+#include <QApplication>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPointer>
+#include <cmath>
+
+namespace {
+
+bool SearchMenu(const QList<QAction*>& actions, QKeyCombination shortcut,
+                std::vector<QAction*>& path, MenuShortcutHit& hit)
+{
+    for (QAction* action : actions) {
+        if (QMenu* submenu = action->menu()) {
+            path.push_back(action);
+            if (SearchMenu(submenu->actions(), shortcut, path, hit))
+                return true;
+            path.pop_back();
+        } else if (!action->isSeparator() && !action->shortcut().isEmpty() &&
+                   action->shortcut()[0] == shortcut && action->shortcut().count() == 1) {
+            hit.item = action;
+            hit.menus = path;
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+QKeyCombination ShortcutOfKey(int key, Qt::KeyboardModifiers modifiers)
+{
+    const Qt::KeyboardModifiers held =
+        modifiers & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    return QKeyCombination(held, static_cast<Qt::Key>(key));
+}
+
+std::optional<MenuShortcutHit> FindMenuShortcut(const QMenuBar* menuBar, QKeyCombination shortcut)
+{
+    if (!menuBar)
+        return std::nullopt;
+    MenuShortcutHit hit;
+    std::vector<QAction*> path;
+    if (SearchMenu(menuBar->actions(), shortcut, path, hit))
+        return hit;
+    return std::nullopt;
+}
+
+std::optional<QRect> NudgedFrame(const QRect& frame, int key, Qt::KeyboardModifiers modifiers,
+                                 double widthToHeight)
+{
+    const bool keypad = modifiers.testFlag(Qt::KeypadModifier);
+    QRect nudged = frame;
+    switch (key) {
+    case Qt::Key_Left: nudged.moveLeft(frame.left() - 1); break;
+    case Qt::Key_Up: nudged.moveTop(frame.top() - 1); break;
+    case Qt::Key_Right: nudged.moveLeft(frame.left() + 1); break;
+    case Qt::Key_Down: nudged.moveTop(frame.top() + 1); break;
+    case Qt::Key_Plus:
+    case Qt::Key_Equal:
+        if (keypad)
+            return std::nullopt;
+        nudged.setWidth(frame.width() + 1);
+        break;
+    case Qt::Key_Minus:
+    case Qt::Key_Underscore:
+        if (keypad)
+            return std::nullopt;
+        // A widget cannot be narrower than nothing.
+        nudged.setWidth(std::max(0, frame.width() - 1));
+        break;
+    default: return std::nullopt;
+    }
+    // A picture without proportions keeps its height rather than taking an
+    // endless one.
+    if (widthToHeight > 0.0 && std::isfinite(widthToHeight))
+        nudged.setHeight(static_cast<int>(nudged.width() / widthToHeight));
+    return nudged;
+}
+
+KeyDispatcher::KeyDispatcher(TForm1* form) : QObject(form), form_(form)
+{
+    qApp->installEventFilter(this);
+}
+
+bool KeyDispatcher::eventFilter(QObject* watched, QEvent* event)
+{
+    const QEvent::Type type = event->type();
+    if ((type != QEvent::KeyPress && type != QEvent::ShortcutOverride) || redelivering_ ||
+        !watched->isWidgetType() || static_cast<QWidget*>(watched)->window() != form_)
+        return false;
+
+    auto* key = static_cast<QKeyEvent*>(event);
+    const QKeyCombination shortcut = ShortcutOfKey(key->key(), key->modifiers());
+    const std::optional<MenuShortcutHit> hit = FindMenuShortcut(form_->MainMenu1, shortcut);
+
+    if (type == QEvent::ShortcutOverride) {
+        // The menus' shortcut keys come here as key presses, never through
+        // Qt's own shortcut handling.
+        if (!hit)
+            return false;
+        key->accept();
+        return true;
+    }
+
+    // Menu shortcuts first: the key is spent even when the item or a menu
+    // above it is disabled.
+    if (hit) {
+        key->accept();
+        form_->RunMenuShortcut(hit->item, hit->menus);
+        return true;
+    }
+
+    // Key preview, then the focused control. Delivering the key here, with
+    // its usual travel up to the parents, keeps the preview from running a
+    // second time for each parent the key passes.
+    QPointer<QObject> target = watched;
+    form_->FormKeyDown(key->key(), key->modifiers());
+    if (target) {
+        redelivering_ = true;
+        QCoreApplication::sendEvent(target, key);
+        redelivering_ = false;
+    }
+    key->accept();
+    return true;
+}
+
+void TForm1::RunMenuShortcut(QAction* item, const std::vector<QAction*>& menus)
+{
+    for (QAction* menu : menus) {
+        if (!menu->isEnabled())
+            return;
+        if (menu == File1->menuAction())
+            File1Click(File1);
+        else if (menu == Brushwick1->menuAction())
+            Brushwick1Click(Brushwick1);
+    }
+    if (item->isEnabled())
+        item->trigger();
+}
+
+void TForm1::FormKeyDown(int Key, Qt::KeyboardModifiers Shift)
+{
+    if (Shift.testFlag(Qt::ControlModifier)) {
+        if (Key == Qt::Key_V)
+            loadclipClick();
+        else if (Key == Qt::Key_X)
+            Cutimagetoclipboard1Click();
+        return;
+    }
+    if (Key == Qt::Key_Escape) {
+        SpeedButton4Click();
+        return;
+    }
+    if (CurrentImage < 0 || CurrentImage >= SlotCount)
+        return;
+    ImageSlot& slot = SlotTable[CurrentImage];
+    if (!slot.InUse || !slot.Frame)
+        return;
+    const std::optional<QRect> nudged =
+        NudgedFrame(slot.Frame->geometry(), Key, Shift, slot.WidthToHeight);
+    if (!nudged)
+        return;
+    slot.Frame->setGeometry(*nudged);
+    UpdateStatus();
+}

@@ -1,0 +1,47 @@
+// The keyboard of the main window. A key press goes first to the menu
+// shortcuts, then to the window's own key handler, then to the focused
+// control.
+#pragma once
+
+#include <QKeyCombination>
+#include <QObject>
+#include <QRect>
+#include <optional>
+#include <vector>
+
+class QAction;
+class QMenuBar;
+class TForm1;
+
+// The shortcut value of a key press: the key with Shift, Ctrl, Alt and Meta.
+// The keypad is not told apart, so its Delete is the menu's Del.
+[[nodiscard]] QKeyCombination ShortcutOfKey(int key, Qt::KeyboardModifiers modifiers);
+
+// The menu item that carries a shortcut, with the menus above it from the
+// top level down; hidden items count.
+struct MenuShortcutHit {
+    QAction* item = nullptr;
+    std::vector<QAction*> menus;
+};
+[[nodiscard]] std::optional<MenuShortcutHit> FindMenuShortcut(const QMenuBar* menuBar,
+                                                              QKeyCombination shortcut);
+
+// The current frame after one of the nudge keys: the arrows move it by one
+// preview pixel, the main keyboard's plus/equals and minus keys widen and
+// narrow it by one (the keypad's do nothing); the height then follows the
+// width through the picture's proportions. Nothing for any other key.
+[[nodiscard]] std::optional<QRect> NudgedFrame(const QRect& frame, int key,
+                                               Qt::KeyboardModifiers modifiers,
+                                               double widthToHeight);
+
+// Watches every key press of the application and acts on those whose target
+// lies in the main window; installed by the window on the application.
+class KeyDispatcher : public QObject {
+public:
+    explicit KeyDispatcher(TForm1* form);
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    TForm1* form_;
+    bool redelivering_ = false;
+};

@@ -1,0 +1,57 @@
+// The user's choices kept from one run to the next: read once while the main
+// window is built, written once when it closes. Every value is stored as
+// text in the section "ZolletaBrush" of the per-user file Orvane.ini.
+#pragma once
+
+#include <QString>
+
+class QSettings;
+
+namespace settings {
+
+inline constexpr char Section[] = "ZolletaBrush";
+inline constexpr char WindowLeft[] = "WindowLeft";
+inline constexpr char WindowTop[] = "WindowTop";
+inline constexpr char Metric[] = "Metric";
+inline constexpr char Grid[] = "Grid";
+inline constexpr char Directory[] = "Directory";
+inline constexpr char Save[] = "Save";
+inline constexpr char PrinterOrient[] = "PrinterOrient";
+inline constexpr char Printer[] = "Printer";
+inline constexpr char PrinterName[] = "PrinterName";
+inline constexpr char Program[] = "Program";
+
+// The stored values with their defaults.
+struct StoredSettings {
+    int windowLeft = 20;
+    int windowTop = 10;
+    bool millimetres = false;  // Metric
+    bool gridShown = true;     // Grid
+    QString openFolder;        // Directory
+    QString saveFolder;        // Save
+    bool landscape = false;    // PrinterOrient
+    int printerIndex = -1;     // Printer: written, never read
+    QString printerName;
+    QString program;           // Program: written, never read
+};
+
+// ~/.config/Orvane.ini, or Orvane.ini in XDG_CONFIG_HOME.
+[[nodiscard]] QString SettingsFilePath();
+
+// A stored integer: decimal text, or hexadecimal after "0x"; the fallback
+// for a missing value or text that is not a number.
+[[nodiscard]] int IntegerFromText(const QString& text, int fallback);
+
+// Reads in the order WindowLeft, WindowTop, Metric, Grid, Directory, Save,
+// PrinterOrient, PrinterName. Anything missing or unreadable gives its
+// default; Metric and Grid count as set when not 0, PrinterOrient as
+// landscape only when 1.
+[[nodiscard]] StoredSettings LoadSettings(QSettings& store);
+
+// Writes in the order WindowTop, WindowLeft, Metric, Grid, Directory,
+// Program, Save, PrinterOrient, Printer, PrinterName, every value as text,
+// and flushes the file. False when the file could not be written; the
+// previous file is then left as it was.
+bool SaveSettings(QSettings& store, const StoredSettings& values);
+
+}  // namespace settings

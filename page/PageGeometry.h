@@ -1,0 +1,76 @@
+// The page preview's geometry as plain rules: the two display units, the
+// page and window size from the printer, frames carried from one unit to the
+// other, the printer's display name and the status line texts.
+#pragma once
+
+#include <QPoint>
+#include <QRect>
+#include <QSize>
+#include <QString>
+
+// Everything that changes with the display unit.
+struct UnitSettings {
+    double previewScale;  // preview pixels per inch of paper
+    double unitFactor;    // display units per preview pixel
+    int rulerTickSpacing;
+    int rulerMidTicks;
+    int rulerMidSize;
+    int rulerBigTicks;
+    double frameFactor;  // applied to every frame when switching to this unit
+};
+
+// Inches: a tick every 1/8 inch, a mid tick every half inch, a number every
+// inch. Millimetres: a tick every 2 mm, no mid ticks, a number every cm.
+[[nodiscard]] UnitSettings UnitSettingsFor(bool millimetres);
+
+// A frame carried into the other unit: left, top, width and height each
+// multiplied by the factor, plus one half, truncated toward zero. The two
+// factors are not exact reciprocals, so sizes may drift by a pixel.
+[[nodiscard]] QRect RescaledFrame(const QRect& frame, double factor);
+
+// What the page fitting needs to know of the printer, the window and the
+// screen. Outer sizes include the menu bar and the window frame;
+// `decoration` is the outer size less the client size.
+struct PageFitInput {
+    QSize printablePixels;  // the printer's printable area in its own pixels
+    double dpiX = 0.0;
+    double dpiY = 0.0;
+    double previewScale = 40.0;
+    int rulerWidth = 20;     // the vertical ruler's width
+    int rulerHeight = 20;    // the horizontal ruler's height
+    int toolbarHeight = 25;
+    QSize screen;
+    QSize decoration;
+    QPoint position;  // the window's outer top-left corner
+};
+
+struct PageFit {
+    QSize page;       // the page panel in preview pixels
+    QSize outer;      // the window's outer size
+    QPoint position;  // the window's outer top-left corner
+};
+
+// The page in preview pixels, and a window that shows it with the rulers,
+// an equal margin right and below, and the toolbar, within the screen less
+// 64 across (then at left 32) and less 32 down (then at top 4), and never
+// narrower than 342.
+[[nodiscard]] PageFit FitPageToScreen(const PageFitInput& input);
+
+inline constexpr int MinimumWindowWidth = 342;
+
+// A printer list entry may carry " on " and the port after the name: the
+// name is what precedes the first " on ".
+[[nodiscard]] QString PrinterDisplayName(const QString& entry);
+
+struct StatusTexts {
+    QString title;
+    QString label;
+};
+
+// No picture is current: the printer's resolution, and its name.
+[[nodiscard]] StatusTexts PageStatus(double dpiX, double dpiY, const QString& printerName);
+
+// The current picture (slot index from 0) with its frame in preview pixels,
+// in the display unit.
+[[nodiscard]] StatusTexts ImageStatus(int slotIndex, const QRect& frame, double unitFactor,
+                                      bool millimetres);

@@ -1,0 +1,88 @@
+#pragma once
+
+// A real main window on the offscreen platform, with its own settings file,
+// temporary and runtime folders, a printer of 8 x 10.6 inches at 300 dpi and
+// scripted message boxes. Frames are placed straight into the slot table.
+
+#include "app/Unit1.h"
+#include "platform/MessageBox.h"
+#include "platform/Printer.h"
+#include "private_environment.h"
+
+#include <QFile>
+#include <QFrame>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <memory>
+#include <ostream>
+
+inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
+inline void PrintTo(const QRect& r, std::ostream* out)
+{
+    *out << r.x() << "," << r.y() << " " << r.width() << "x" << r.height();
+}
+inline void PrintTo(const QSize& s, std::ostream* out) { *out << s.width() << "x" << s.height(); }
+inline void PrintTo(const QPoint& p, std::ostream* out) { *out << p.x() << "," << p.y(); }
+
+class MainWindowFixture : public ::testing::Test {
+protected:
+    PrivateEnvironment environment;
+    platform::FixedPrinter printer{8.0, 10.6, 300, 300};
+    platform::ScriptedMessageBoxes boxes;
+    std::unique_ptr<TForm1> form;
+
+    ~MainWindowFixture() override
+    {
+        if (form)
+            form->close();
+    }
+
+    QString SettingsPath() const { return environment.SettingsFile(); }
+
+    void WriteSettings(const QByteArray& content)
+    {
+        QFile file(SettingsPath());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("[ZolletaBrush]\n" + content);
+    }
+
+    QByteArray ReadSettings() const
+    {
+        QFile file(SettingsPath());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    TForm1& Start()
+    {
+        form = std::make_unique<TForm1>();
+        form->show();
+        return *form;
+    }
+
+    // Ends the run the way the close box does: the settings are written.
+    void Close()
+    {
+        form->close();
+        form.reset();
+    }
+
+    // A picture's frame on the page, without a picture in it.
+    ImageSlot& PlaceFrame(int index, const QRect& geometry, double widthToHeight = 1.0)
+    {
+        ImageSlot& slot = form->SlotTable[index];
+        slot.InUse = 1;
+        slot.Frame = new QFrame(form->Panel1);
+        slot.Frame->setGeometry(geometry);
+        slot.Frame->show();
+        slot.WidthToHeight = widthToHeight;
+        slot.HeightToWidth = 1.0 / widthToHeight;
+        ++form->ImageCount;
+        return slot;
+    }
+
+    void MakeCurrent(int index)
+    {
+        form->CurrentImage = index;
+        form->UpdateStatus();
+    }
+};

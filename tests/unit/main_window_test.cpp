@@ -1,0 +1,321 @@
+// The main window's page preview, units, status line and settings, on a
+// real window with a printer of 8 x 10.6 inches at 300 dpi.
+#include "main_window_fixture.h"
+
+#include "app/SettingsStore.h"
+#include "controls/graphp.h"
+#include "controls/ruler.h"
+#include "page/PreviewEvents.h"
+
+#include <QCoreApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScrollArea>
+#include <QScreen>
+#include <QScrollBar>
+#include <QToolButton>
+
+namespace {
+
+using MainWindow = MainWindowFixture;
+
+void ExpectRulers(const TForm1& form, int tickSpacing, int midTicks, int midSize, int bigTicks)
+{
+    for (const TRuler* ruler : {form.Ruler1, form.Ruler2}) {
+        EXPECT_EQ(ruler->TickSpacing(), tickSpacing);
+        EXPECT_EQ(ruler->MidTicks(), midTicks);
+        EXPECT_EQ(ruler->MidSize(), midSize);
+        EXPECT_EQ(ruler->BigTicks(), bigTicks);
+    }
+}
+
+TEST_F(MainWindow, FirstStartShowsInchesTheGridAndThePrinter)
+{
+    TForm1& form = Start();
+    EXPECT_EQ(form.windowTitle(), QStringLiteral(".Zolleta : 300x300 dpi "));
+    EXPECT_EQ(form.Label6->text(), QStringLiteral("Office Laser"));
+    EXPECT_FALSE(form.SpeedButton9()->isChecked());
+    EXPECT_TRUE(form.SpeedButton7()->isChecked());
+    EXPECT_FALSE(form.GraphPaper1->isHidden());
+    EXPECT_EQ(form.PreviewScale, 40.0);
+    EXPECT_EQ(form.UnitFactor, 0.025);
+    ExpectRulers(form, 5, 4, 8, 8);
+    EXPECT_EQ(form.GraphPaper1->TickSpacing(), 40);
+    EXPECT_EQ(form.GraphPaper1->MidSpacing(), 10);
+    EXPECT_FALSE(form.Images1->menuAction()->isEnabled());
+    EXPECT_FALSE(form.AllImages1->menuAction()->isEnabled());
+
+    // The page with rulers, an equal margin right and below, and the toolbar.
+    EXPECT_EQ(form.Panel1->size(), QSize(320, 424));
+    EXPECT_EQ(form.Panel1->pos(), QPoint(20, 20));
+    EXPECT_EQ(form.GraphPaper1->geometry(), QRect(0, 0, 320, 424));
+    EXPECT_EQ(form.centralWidget()->size(), QSize(360, 489));
+    EXPECT_EQ(form.Panel2->height(), 25);
+    EXPECT_EQ(form.Label6->height(), 17);
+    EXPECT_EQ(form.pos(), QPoint(20, 10));
+    EXPECT_EQ(form.minimumSize(), form.maximumSize());
+    EXPECT_EQ(form.ScrollBox1->verticalScrollBar()->maximum(), 0);
+    EXPECT_EQ(form.ScrollBox1->horizontalScrollBar()->maximum(), 0);
+}
+
+TEST_F(MainWindow, MillimetresPageTallerThanTheScreenScrolls)
+{
+    printer.SetPageSizePixels(QSize(2400, 4800));  // 8 x 16 inches
+    TForm1& form = Start();
+    const QRect screen = form.screen()->geometry();
+    ASSERT_LT(640 + 65 + form.menuBar()->height(), screen.height() - 32);
+    EXPECT_EQ(form.Panel1->size(), QSize(320, 640));
+    EXPECT_EQ(form.pos(), QPoint(20, 10));
+
+    form.SpeedButton9()->click();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(form.SpeedButton9()->isChecked());
+    EXPECT_EQ(form.PreviewScale, 50.8);
+    EXPECT_EQ(form.UnitFactor, 0.5);
+    ExpectRulers(form, 4, 4, 4, 5);
+    EXPECT_EQ(form.Panel1->size(), QSize(406, 812));
+    EXPECT_EQ(form.centralWidget()->width(), 446);
+
+    // The window is cut to the screen less 32 at top 4, and the page scrolls.
+    ASSERT_GT(812 + 65, screen.height() - 32);
+    EXPECT_EQ(form.frameGeometry().height(), screen.height() - 32);
+    EXPECT_EQ(form.pos(), QPoint(20, 4));
+    EXPECT_GT(form.ScrollBox1->verticalScrollBar()->maximum(), 0);
+    EXPECT_EQ(form.ScrollBox1->horizontalScrollBar()->maximum(), 0);
+}
+
+TEST_F(MainWindow, UnitSwitchRescalesEveryFrameAndBack)
+{
+    TForm1& form = Start();
+    ImageSlot& first = PlaceFrame(0, QRect(30, 30, 150, 150));
+    ImageSlot& far = PlaceFrame(40, QRect(-10, -20, 150, 100));
+
+    form.SpeedButton9()->click();
+    EXPECT_EQ(first.Frame->geometry(), QRect(38, 38, 191, 191));
+    EXPECT_EQ(far.Frame->geometry(), QRect(-12, -24, 191, 127));
+
+    form.SpeedButton9()->click();
+    EXPECT_EQ(first.Frame->geometry(), QRect(30, 30, 150, 150));
+    EXPECT_EQ(far.Frame->geometry(), QRect(-8, -18, 150, 100));
+}
+
+TEST_F(MainWindow, StatusOfTheCurrentPictureInBothUnits)
+{
+    TForm1& form = Start();
+    PlaceFrame(0, QRect(20, 10, 300, 200), 1.5);
+    MakeCurrent(0);
+    EXPECT_EQ(form.windowTitle(),
+              QStringLiteral(".Zolleta Image 1: 7.500 x 5.000  (x=0.500  y=0.250) Inches"));
+    EXPECT_EQ(form.Label6->text(), QStringLiteral("7.500 x 5.000  (x=0.500  y=0.250) Inches"));
+    EXPECT_TRUE(form.Images1->menuAction()->isEnabled());
+    EXPECT_TRUE(form.AllImages1->menuAction()->isEnabled());
+
+    // The frame keeps its size on paper: 381 x 254 at 25, 13 preview pixels.
+    form.SpeedButton9()->click();
+    EXPECT_EQ(form.windowTitle(),
+              QStringLiteral(".Zolleta Image 1: 190.5 x 127.0  (x=12.5  y=6.5) mm"));
+    EXPECT_EQ(form.Label6->text(), QStringLiteral("190.5 x 127.0  (x=12.5  y=6.5) mm"));
+
+    MakeCurrent(-1);
+    EXPECT_EQ(form.windowTitle(), QStringLiteral(".Zolleta : 300x300 dpi "));
+    EXPECT_FALSE(form.Images1->menuAction()->isEnabled());
+    EXPECT_TRUE(form.AllImages1->menuAction()->isEnabled());
+}
+
+TEST_F(MainWindow, PrinterNameIsTheEntryUpToTheFirstOn)
+{
+    printer.SetPrinters({QStringLiteral("Office Laser on LPT1:"),
+                         QStringLiteral("HP on Ne01: on server"), QStringLiteral("Plain")});
+    TForm1& form = Start();
+    EXPECT_EQ(form.Label6->text(), QStringLiteral("Office Laser"));
+
+    printer.SetPrinterIndex(1);
+    form.UpdateStatus();
+    EXPECT_EQ(form.PrinterName, QStringLiteral("HP"));
+    EXPECT_EQ(form.Label6->text(), QStringLiteral("HP"));
+    EXPECT_EQ(form.ListBox1, printer.Printers());
+
+    // A printer added meanwhile shows up in the list at the next refresh.
+    printer.SetPrinters(printer.Printers() << QStringLiteral("New"));
+    printer.SetPrinterIndex(3);
+    form.SyncPrinterName();
+    EXPECT_EQ(form.PrinterName, QStringLiteral("New"));
+    EXPECT_EQ(form.ListBox1.size(), 4);
+}
+
+TEST_F(MainWindow, FirstCloseWritesTheDefaults)
+{
+    Start();
+    Close();
+    const QByteArray file = ReadSettings();
+    for (const QByteArray& line :
+         {QByteArray("[ZolletaBrush]"), QByteArray("WindowLeft=20"), QByteArray("WindowTop=10"),
+          QByteArray("Metric=0"), QByteArray("Grid=1"), QByteArray("PrinterOrient=0"),
+          QByteArray("Printer=0"), QByteArray("PrinterName=Office Laser"),
+          "Program=" + QCoreApplication::applicationFilePath().toUtf8()})
+        EXPECT_TRUE(file.contains(line)) << line.toStdString() << "\n" << file.toStdString();
+}
+
+TEST_F(MainWindow, UnitButtonIsRememberedAcrossRuns)
+{
+    Start().SpeedButton9()->click();
+    Close();
+    EXPECT_TRUE(ReadSettings().contains("Metric=1"));
+
+    TForm1& form = Start();
+    EXPECT_TRUE(form.SpeedButton9()->isChecked());
+    EXPECT_EQ(form.PreviewScale, 50.8);
+    EXPECT_EQ(form.Panel1->size(), QSize(406, 538));
+}
+
+TEST_F(MainWindow, StoredGridOffAndAnyNonZeroMetric)
+{
+    WriteSettings("Metric=5\nGrid=0\nWindowLeft=-300\nWindowTop=0x40\n"
+                  "Directory=/pictures/in\nSave=/pictures/out\n");
+    TForm1& form = Start();
+    EXPECT_TRUE(form.SpeedButton9()->isChecked());
+    EXPECT_EQ(form.PreviewScale, 50.8);
+    EXPECT_TRUE(form.GraphPaper1->isHidden());
+    EXPECT_FALSE(form.SpeedButton7()->isChecked());
+    EXPECT_EQ(form.OpenDialogFolder, QStringLiteral("/pictures/in"));
+    EXPECT_EQ(form.SaveDialogFolder, QStringLiteral("/pictures/out"));
+    EXPECT_EQ(form.pos().x(), -300);  // off the screen stays off the screen
+
+    Close();
+    const QByteArray file = ReadSettings();
+    EXPECT_TRUE(file.contains("Metric=1")) << file.toStdString();
+    EXPECT_TRUE(file.contains("Grid=0")) << file.toStdString();
+    EXPECT_TRUE(file.contains("WindowLeft=-300")) << file.toStdString();
+    EXPECT_TRUE(file.contains("Directory=/pictures/in")) << file.toStdString();
+    EXPECT_TRUE(file.contains("Save=/pictures/out")) << file.toStdString();
+}
+
+TEST_F(MainWindow, PrinterChosenByItsWholeEntryOnly)
+{
+    printer.SetPrinters({QStringLiteral("Office Laser"), QStringLiteral("HP on Ne01:"),
+                         QStringLiteral("Plotter")});
+    const struct {
+        const char* stored;
+        int selected;
+    } cases[] = {
+        {"PrinterName=HP on Ne01:\n", 1},
+        {"PrinterName=Plotter\nPrinter=0\n", 2},
+        {"PrinterName=plotter\n", 0},          // case differs: the default
+        {"PrinterName=HP\nPrinter=1\n", 0},    // the stored index is not used
+        {"PrinterName=\n", 0},
+    };
+    for (const auto& c : cases) {
+        WriteSettings(c.stored);
+        printer.SetPrinterIndex(0);
+        Start();
+        EXPECT_EQ(printer.PrinterIndex(), c.selected) << c.stored;
+        Close();
+    }
+    // What the name keeps of "HP on Ne01:" is not found again next time.
+    WriteSettings("PrinterName=HP on Ne01:\n");
+    Start();
+    Close();
+    EXPECT_TRUE(ReadSettings().contains("PrinterName=HP\n")) << ReadSettings().toStdString();
+    Start();
+    EXPECT_EQ(printer.PrinterIndex(), 0);
+}
+
+TEST_F(MainWindow, StoredOrientation)
+{
+    const struct {
+        const char* stored;
+        QSize page;
+        const char* written;
+    } cases[] = {
+        {"PrinterOrient=1\n", QSize(424, 320), "PrinterOrient=1"},
+        {"PrinterOrient=0\n", QSize(320, 424), "PrinterOrient=0"},
+        {"PrinterOrient=2\n", QSize(320, 424), "PrinterOrient=0"},
+        {"PrinterOrient=-1\n", QSize(320, 424), "PrinterOrient=0"},
+    };
+    for (const auto& c : cases) {
+        WriteSettings(c.stored);
+        EXPECT_EQ(Start().Panel1->size(), c.page) << c.stored;
+        Close();
+        EXPECT_TRUE(ReadSettings().contains(c.written)) << c.stored;
+    }
+}
+
+TEST_F(MainWindow, UnreadableSettingsFileStillStarts)
+{
+    QFile file(SettingsPath());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray("\x00\xff[ZolletaBrush\nMetric=\x01\x02\n=", 30));
+    file.close();
+    TForm1& form = Start();
+    EXPECT_FALSE(form.SpeedButton9()->isChecked());
+    EXPECT_TRUE(form.SpeedButton7()->isChecked());
+    EXPECT_EQ(form.windowTitle(), QStringLiteral(".Zolleta : 300x300 dpi "));
+}
+
+TEST_F(MainWindow, ToolbarOfTwelveButtonsWithHints)
+{
+    TForm1& form = Start();
+    const struct {
+        int index;
+        const char* hint;
+    } expected[] = {
+        {11, "Load Image from Brushwick"}, {12, "Send page to Brushwick as image"},
+        {1, "Load Image"}, {2, "Print"}, {3, "Printer Setup"}, {4, "Exit without printing"},
+        {5, "Cut current Image"}, {6, "Delete all Images"}, {10, "Rotate Image 90deg"},
+        {7, "Grid on/off"}, {9, "Inches/MM"}, {8, "Type in Dimensions"},
+    };
+    int x = 0;
+    for (const auto& button : expected) {
+        const QToolButton* speedButton = form.SpeedButton[button.index];
+        ASSERT_NE(speedButton, nullptr);
+        EXPECT_EQ(speedButton->parentWidget(), form.Panel2);
+        EXPECT_EQ(speedButton->geometry(), QRect(x, 0, 28, 24)) << button.hint;
+        EXPECT_EQ(speedButton->toolTip(), QLatin1String(button.hint));
+        EXPECT_EQ(speedButton->isCheckable(), button.index == 7 || button.index == 9);
+        EXPECT_FALSE(speedButton->icon().isNull()) << button.hint;
+        x += 28;
+    }
+    // The toggles have a picture of their own for down.
+    const QIcon grid = form.SpeedButton7()->icon();
+    EXPECT_NE(grid.pixmap(16, QIcon::Normal, QIcon::On).toImage(),
+              grid.pixmap(16, QIcon::Normal, QIcon::Off).toImage());
+}
+
+TEST_F(MainWindow, ClickAroundThePicturesDeselects)
+{
+    TForm1& form = Start();
+    PlaceFrame(0, QRect(30, 30, 150, 100));
+    QWidget* const places[] = {form.Panel1, form.GraphPaper1, form.Ruler1, form.Ruler2,
+                               form.Label6, form.ScrollContent};
+    for (QWidget* place : places) {
+        MakeCurrent(0);
+        form.GraphPaper1->setVisible(place == form.GraphPaper1);
+        QTest::mouseClick(place, Qt::LeftButton, {}, QPoint(place->width() - 3, place->height() - 3));
+        EXPECT_EQ(form.CurrentImage, -1) << place->objectName().toStdString();
+    }
+    // The page's own menu on the page.
+    EXPECT_EQ(form.GraphPaper1->PopupMenu(), form.PopupMenu2);
+    EXPECT_EQ(form.Panel1->contextMenuPolicy(), Qt::CustomContextMenu);
+}
+
+TEST(ForwardClicks, OneClickPerPressAndRelease)
+{
+    QWidget outer;
+    outer.resize(100, 100);
+    auto* page = new QWidget(&outer);
+    page->setGeometry(10, 10, 50, 50);
+    auto* frame = new QWidget(page);  // leaves the mouse to its parents
+    frame->setGeometry(5, 5, 20, 20);
+    std::vector<QObject*> clicks;
+    ForwardClicks({page, &outer}, [&](QObject* sender) { clicks.push_back(sender); });
+    outer.show();
+
+    QTest::mouseClick(&outer, Qt::LeftButton, {}, QPoint(80, 80));
+    QTest::mouseClick(frame, Qt::LeftButton, {}, QPoint(2, 2));
+    QTest::mouseClick(page, Qt::RightButton, {}, QPoint(40, 40));
+    ASSERT_EQ(clicks.size(), 2u);
+    EXPECT_EQ(clicks[0], &outer);
+}
+
+}  // namespace

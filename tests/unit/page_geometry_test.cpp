@@ -1,0 +1,199 @@
+// The page geometry rules alone: units, frames carried between units, the
+// page and window fitted to the printer and the screen, the printer's name
+// and the status texts.
+#include "page/PageGeometry.h"
+
+#include <QLocale>
+#include <clocale>
+#include <gtest/gtest.h>
+#include <ostream>
+
+inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
+inline void PrintTo(const QRect& r, std::ostream* out)
+{
+    *out << r.x() << "," << r.y() << " " << r.width() << "x" << r.height();
+}
+
+namespace {
+
+TEST(UnitSettings, RulerAndScalePerUnit)
+{
+    const UnitSettings inches = UnitSettingsFor(false);
+    EXPECT_EQ(inches.previewScale, 40.0);
+    EXPECT_EQ(inches.unitFactor, 0.025);
+    EXPECT_EQ(inches.rulerTickSpacing, 5);
+    EXPECT_EQ(inches.rulerMidTicks, 4);
+    EXPECT_EQ(inches.rulerMidSize, 8);
+    EXPECT_EQ(inches.rulerBigTicks, 8);
+    EXPECT_EQ(inches.frameFactor, 0.787);
+
+    const UnitSettings millimetres = UnitSettingsFor(true);
+    EXPECT_EQ(millimetres.previewScale, 50.8);
+    EXPECT_EQ(millimetres.unitFactor, 0.5);
+    EXPECT_EQ(millimetres.rulerTickSpacing, 4);
+    EXPECT_EQ(millimetres.rulerMidTicks, 4);
+    EXPECT_EQ(millimetres.rulerMidSize, 4);
+    EXPECT_EQ(millimetres.rulerBigTicks, 5);
+    EXPECT_EQ(millimetres.frameFactor, 1.27);
+}
+
+struct RescaleCase {
+    QRect frame;
+    double factor;
+    QRect expected;
+};
+
+class RescaledFrameTest : public ::testing::TestWithParam<RescaleCase> {};
+
+TEST_P(RescaledFrameTest, EachSideTimesFactorPlusHalfTruncated)
+{
+    EXPECT_EQ(RescaledFrame(GetParam().frame, GetParam().factor), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Units, RescaledFrameTest,
+    ::testing::Values(
+        // 150 becomes 191 in millimetres and 150 again in inches.
+        RescaleCase{QRect(30, 30, 150, 150), 1.27, QRect(38, 38, 191, 191)},
+        RescaleCase{QRect(38, 38, 191, 191), 0.787, QRect(30, 30, 150, 150)},
+        // Negative sides: -10 x 1.27 + 0.5 = -12.2, truncated toward zero.
+        RescaleCase{QRect(-10, -1, 40, 1), 1.27, QRect(-12, 0, 51, 1)},
+        RescaleCase{QRect(-100, -3, 0, 2), 0.787, QRect(-78, -1, 0, 2)}));
+
+TEST(RescaledFrame, SomeSizesDriftByAPixelThereAndBack)
+{
+    // 261 x 1.27 + 0.5 = 331.97 gives 331; 331 x 0.787 + 0.5 = 260.997 gives 260.
+    const QRect there = RescaledFrame(QRect(0, 0, 261, 150), 1.27);
+    EXPECT_EQ(RescaledFrame(there, 0.787), QRect(0, 0, 260, 150));
+}
+
+PageFitInput EightByTenSix(double previewScale, QSize screen)
+{
+    PageFitInput input;
+    input.printablePixels = QSize(2400, 3180);  // 8 x 10.6 inches at 300 dpi
+    input.dpiX = 300;
+    input.dpiY = 300;
+    input.previewScale = previewScale;
+    input.screen = screen;
+    input.decoration = QSize(6, 45);  // frame and menu bar
+    input.position = QPoint(200, 100);
+    return input;
+}
+
+TEST(FitPageToScreen, EightByTenSixInchesInBothUnits)
+{
+    const PageFit inches = FitPageToScreen(EightByTenSix(40.0, QSize(1920, 1200)));
+    EXPECT_EQ(inches.page, QSize(320, 424));
+    EXPECT_EQ(inches.outer, QSize(320 + 40 + 6, 424 + 65 + 45));
+    EXPECT_EQ(inches.position, QPoint(200, 100));
+
+    const PageFit millimetres = FitPageToScreen(EightByTenSix(50.8, QSize(1920, 1200)));
+    EXPECT_EQ(millimetres.page, QSize(406, 538));
+    EXPECT_EQ(millimetres.outer, QSize(406 + 40 + 6, 538 + 65 + 45));
+}
+
+TEST(FitPageToScreen, ResolutionsMayDifferPerAxis)
+{
+    PageFitInput input = EightByTenSix(40.0, QSize(1920, 1200));
+    input.printablePixels = QSize(4800, 3180);
+    input.dpiX = 600;
+    EXPECT_EQ(FitPageToScreen(input).page, QSize(320, 424));
+}
+
+TEST(FitPageToScreen, PageLargerThanTheScreenIsLimitedAndMoved)
+{
+    PageFitInput input = EightByTenSix(50.8, QSize(500, 500));
+    const PageFit fit = FitPageToScreen(input);
+    EXPECT_EQ(fit.page, QSize(406, 538));  // the page keeps its size and scrolls
+    EXPECT_EQ(fit.outer, QSize(500 - 64, 500 - 32));
+    EXPECT_EQ(fit.position, QPoint(32, 4));
+
+    // Only the axis that does not fit moves.
+    input.screen = QSize(500, 2000);
+    const PageFit wideOnly = FitPageToScreen(input);
+    EXPECT_EQ(wideOnly.position, QPoint(32, 100));
+    input.screen = QSize(2000, 500);
+    const PageFit tallOnly = FitPageToScreen(input);
+    EXPECT_EQ(tallOnly.position, QPoint(200, 4));
+}
+
+TEST(FitPageToScreen, NarrowPageStillGivesTheMinimumWidth)
+{
+    PageFitInput input = EightByTenSix(40.0, QSize(1920, 1200));
+    input.printablePixels = QSize(300, 3180);  // one inch wide
+    const PageFit fit = FitPageToScreen(input);
+    EXPECT_EQ(fit.page.width(), 40);
+    EXPECT_EQ(fit.outer.width(), MinimumWindowWidth);
+
+    // The minimum wins even over a screen too narrow for it.
+    input.screen = QSize(300, 1200);
+    EXPECT_EQ(FitPageToScreen(input).outer.width(), MinimumWindowWidth);
+}
+
+TEST(FitPageToScreen, PrinterWithoutResolutionGivesAnEmptyPage)
+{
+    PageFitInput input = EightByTenSix(40.0, QSize(1920, 1200));
+    input.dpiX = 0;
+    input.dpiY = 0;
+    EXPECT_EQ(FitPageToScreen(input).page, QSize(0, 0));
+}
+
+TEST(PrinterDisplayName, CutAtTheFirstOn)
+{
+    const struct {
+        const char* entry;
+        const char* name;
+    } cases[] = {
+        {"Office Laser on LPT1:", "Office Laser"},
+        {"HP on Ne01: on server", "HP"},
+        {"Office Laser", "Office Laser"},
+        {"Moon printer", "Moon printer"},  // "on" inside a word is no cut
+        {" on LPT1:", ""},
+        {"", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(PrinterDisplayName(QString::fromUtf8(c.entry)), QString::fromUtf8(c.name))
+            << c.entry;
+}
+
+TEST(StatusTexts, PageWithoutCurrentPicture)
+{
+    const StatusTexts texts = PageStatus(600, 1200, QStringLiteral("Office Laser"));
+    EXPECT_EQ(texts.title, QStringLiteral(".Zolleta : 600x1200 dpi "));
+    EXPECT_EQ(texts.label, QStringLiteral("Office Laser"));
+}
+
+TEST(StatusTexts, CurrentPictureInBothUnits)
+{
+    const QRect frame(20, 10, 300, 200);
+    const StatusTexts millimetres = ImageStatus(0, frame, 0.5, true);
+    EXPECT_EQ(millimetres.title,
+              QStringLiteral(".Zolleta Image 1: 150.0 x 100.0  (x=10.0  y=5.0) mm"));
+    EXPECT_EQ(millimetres.label, QStringLiteral("150.0 x 100.0  (x=10.0  y=5.0) mm"));
+
+    const StatusTexts inches = ImageStatus(0, frame, 0.025, false);
+    EXPECT_EQ(inches.title,
+              QStringLiteral(".Zolleta Image 1: 7.500 x 5.000  (x=0.500  y=0.250) Inches"));
+    EXPECT_EQ(inches.label, QStringLiteral("7.500 x 5.000  (x=0.500  y=0.250) Inches"));
+
+    EXPECT_EQ(ImageStatus(63, QRect(-4, -2, 0, 1), 0.5, true).label,
+              QStringLiteral("0.0 x 0.5  (x=-2.0  y=-1.0) mm"));
+}
+
+TEST(StatusTexts, DecimalPointWhateverTheLocale)
+{
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    const char* previous = std::setlocale(LC_NUMERIC, nullptr);
+    const std::string saved = previous ? previous : "C";
+    // Where the system has no German locale, the C library keeps its own.
+    std::setlocale(LC_NUMERIC, "de_DE.UTF-8");
+
+    const StatusTexts texts = ImageStatus(0, QRect(20, 10, 300, 200), 0.025, false);
+
+    std::setlocale(LC_NUMERIC, saved.c_str());
+    QLocale::setDefault(before);
+    EXPECT_EQ(texts.label, QStringLiteral("7.500 x 5.000  (x=0.500  y=0.250) Inches"));
+}
+
+}  // namespace

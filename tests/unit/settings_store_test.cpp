@@ -1,0 +1,184 @@
+// The settings file: defaults, reading numbers from text, a round trip, bad
+// and unreadable files.
+#include "app/SettingsStore.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <ostream>
+
+inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
+
+namespace {
+
+struct SettingsFile : ::testing::Test {
+    QTemporaryDir folder;
+    QString path = folder.filePath(QStringLiteral("Orvane.ini"));
+
+    void Write(const QByteArray& content)
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(content);
+    }
+
+    QByteArray Read()
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    settings::StoredSettings Load()
+    {
+        QSettings store(path, QSettings::IniFormat);
+        return settings::LoadSettings(store);
+    }
+};
+
+void ExpectDefaults(const settings::StoredSettings& values)
+{
+    EXPECT_EQ(values.windowLeft, 20);
+    EXPECT_EQ(values.windowTop, 10);
+    EXPECT_FALSE(values.millimetres);
+    EXPECT_TRUE(values.gridShown);
+    EXPECT_EQ(values.openFolder, QString());
+    EXPECT_EQ(values.saveFolder, QString());
+    EXPECT_FALSE(values.landscape);
+    EXPECT_EQ(values.printerName, QString());
+}
+
+TEST(IntegerFromText, DecimalHexadecimalOrTheFallback)
+{
+    const struct {
+        const char* text;
+        int expected;
+    } cases[] = {
+        {"0", 0},
+        {"42", 42},
+        {"-17", -17},
+        {"+5", 5},
+        {"0x1F", 31},
+        {"0XfF", 255},
+        {"-0x10", -16},
+        {"2147483647", 2147483647},
+        {"-2147483648", -2147483647 - 1},
+        // Not a number: the fallback.
+        {"", 99},
+        {"x", 99},
+        {"0x", 99},
+        {"12abc", 99},
+        {"1.5", 99},
+        {"- 3", 99},
+        {"2147483648", 99},
+        {"0x100000000", 99},
+        {"99999999999999999999999", 99},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(settings::IntegerFromText(QString::fromLatin1(c.text), 99), c.expected) << c.text;
+}
+
+TEST_F(SettingsFile, MissingFileGivesTheDefaults)
+{
+    ExpectDefaults(Load());
+}
+
+TEST_F(SettingsFile, OtherSectionsAreNotOurs)
+{
+    Write("[OtherProgram]\nWindowLeft=300\nMetric=1\n");
+    ExpectDefaults(Load());
+}
+
+TEST_F(SettingsFile, RoundTripStoresEveryValueAsText)
+{
+    settings::StoredSettings values;
+    values.windowLeft = -40;
+    values.windowTop = 3000;
+    values.millimetres = true;
+    values.gridShown = false;
+    values.openFolder = QStringLiteral("/home/ann/Pictures, old");
+    values.saveFolder = QStringLiteral("/home/ann/Bilder/Ära");
+    values.landscape = true;
+    values.printerIndex = 2;
+    values.printerName = QStringLiteral("Office Laser");
+    values.program = QStringLiteral("/opt/zolleta/zolleta");
+    {
+        QSettings store(path, QSettings::IniFormat);
+        EXPECT_TRUE(settings::SaveSettings(store, values));
+    }
+
+    const settings::StoredSettings loaded = Load();
+    EXPECT_EQ(loaded.windowLeft, -40);
+    EXPECT_EQ(loaded.windowTop, 3000);
+    EXPECT_TRUE(loaded.millimetres);
+    EXPECT_FALSE(loaded.gridShown);
+    EXPECT_EQ(loaded.openFolder, values.openFolder);
+    EXPECT_EQ(loaded.saveFolder, values.saveFolder);
+    EXPECT_TRUE(loaded.landscape);
+    EXPECT_EQ(loaded.printerName, values.printerName);
+
+    const QString file = QString::fromUtf8(Read());
+    EXPECT_TRUE(file.contains(QStringLiteral("[ZolletaBrush]")));
+    for (const char* line : {"WindowLeft=-40", "WindowTop=3000", "Metric=1", "Grid=0",
+                             "PrinterOrient=1", "Printer=2", "PrinterName=Office Laser",
+                             "Program=/opt/zolleta/zolleta"})
+        EXPECT_TRUE(file.contains(QLatin1String(line))) << line << "\n" << file.toStdString();
+    // Numbers are plain text, never Qt's typed forms.
+    EXPECT_FALSE(file.contains(QLatin1String("@Variant")));
+}
+
+TEST_F(SettingsFile, NonZeroMeansSetAndBadNumbersGiveDefaults)
+{
+    Write("[ZolletaBrush]\nWindowLeft=abc\nWindowTop=0x20\nMetric=5\nGrid=0\n"
+          "PrinterOrient=7\nDirectory=/data\nPrinterName=Office Laser on LPT1:\n");
+    const settings::StoredSettings loaded = Load();
+    EXPECT_EQ(loaded.windowLeft, 20);
+    EXPECT_EQ(loaded.windowTop, 32);
+    EXPECT_TRUE(loaded.millimetres);
+    EXPECT_FALSE(loaded.gridShown);
+    EXPECT_FALSE(loaded.landscape);  // neither 0 nor 1: portrait
+    EXPECT_EQ(loaded.openFolder, QStringLiteral("/data"));
+    EXPECT_EQ(loaded.printerName, QStringLiteral("Office Laser on LPT1:"));
+
+    settings::StoredSettings written = loaded;
+    {
+        QSettings store(path, QSettings::IniFormat);
+        EXPECT_TRUE(settings::SaveSettings(store, written));
+    }
+    const QByteArray file = Read();
+    EXPECT_TRUE(file.contains("Metric=1")) << file.toStdString();
+    EXPECT_TRUE(file.contains("PrinterOrient=0")) << file.toStdString();
+}
+
+TEST_F(SettingsFile, GarbageFileGivesTheDefaults)
+{
+    Write(QByteArray("\xff\xfe\x00[ZolletaBrush\n=\n\x01\x02WindowLeft\n", 30));
+    ExpectDefaults(Load());
+}
+
+TEST_F(SettingsFile, UnwritablePlaceReportsFailure)
+{
+    // A folder where the file should be: nothing can be written there.
+    ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("Orvane.ini")));
+    QSettings store(path, QSettings::IniFormat);
+    ExpectDefaults(settings::LoadSettings(store));
+    EXPECT_FALSE(settings::SaveSettings(store, settings::StoredSettings{}));
+    EXPECT_TRUE(QFileInfo(path).isDir());
+}
+
+TEST(SettingsFilePath, FollowsXdgConfigHome)
+{
+    QTemporaryDir config;
+    const QByteArray before = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
+    const QString path = settings::SettingsFilePath();
+    if (before.isEmpty())
+        qunsetenv("XDG_CONFIG_HOME");
+    else
+        qputenv("XDG_CONFIG_HOME", before);
+    EXPECT_EQ(path, config.path() + QStringLiteral("/Orvane.ini"));
+}
+
+}  // namespace
