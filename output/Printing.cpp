@@ -1,9 +1,9 @@
 #include "app/Unit1.h"
 
 #include "output/PagePrinter.h"
-#include "output/ProgramPrinter.h"
 #include "platform/MessageBox.h"
 #include "platform/PrintDialogs.h"
+#include "platform/Printer.h"
 #include "platform/StayOnTop.h"
 
 #include <QPrinter>
@@ -11,7 +11,7 @@
 void TForm1::SpeedButton2Click(QObject*)
 {
     platform::NormalStyleWhileBusy normalStyle(this);
-    QPrinter* printer = ProgramPrinter(*this);
+    QPrinter* printer = platform::CurrentPrinter().Device();
     if (!platform::ChoosePrintOptions(this, printer))
         return;
     const QString error = PrintPage(*printer, PlacedPictures(*this), PreviewClientSize(*this));
@@ -25,7 +25,7 @@ void TForm1::SpeedButton3Click(QObject*)
     platform::NormalStyleWhileBusy normalStyle(this);
     CurrentImage = -1;
     // OK or Cancel: the page is fitted to the printer as it is now.
-    platform::ChoosePrinterSetup(this, ProgramPrinter(*this));
+    platform::ChoosePrinterSetup(this, platform::CurrentPrinter().Device());
     FitPageToPrinter();
     UpdateStatus();
 }

@@ -2,10 +2,10 @@
 // printer takes the page, cups-pdf writes it out, and poppler turns it back
 // into pixels to see where each picture stands.
 #include "output/MapSlotToOutput.h"
-#include "output/ProgramPrinter.h"
 #include "output_test_support.h"
 #include "platform/MessageBox.h"
 #include "platform/PrintDialogs.h"
+#include "platform/Printer.h"
 
 #include <QDeadlineTimer>
 #include <QPageLayout>
@@ -86,7 +86,6 @@ protected:
             GTEST_SKIP() << "skipped: " << skipReason.toStdString();
         ASSERT_TRUE(setupError.isEmpty()) << setupError.toStdString();
         FormFixture::SetUp();
-        SetPreviewSize(320, 452);
     }
 
     // The print dialog with the PDF printer chosen.
@@ -143,7 +142,7 @@ TEST_F(CupsPrintTest, TwoPicturesStandWhereTheLayoutPutsThem)
     ASSERT_TRUE(boxes.Shown().empty()) << boxes.Shown().front().text.toStdString();
     const QString pdf = WaitForNewPdf(before);
     ASSERT_FALSE(pdf.isEmpty()) << "no PDF appeared in " << pdfFolder.toStdString();
-    QPrinter* printer = ProgramPrinter(*form);
+    QPrinter* printer = platform::CurrentPrinter().Device();
     const int dpi = printer->resolution();
     const QRect printable = printer->pageLayout().paintRectPixels(dpi);
 
@@ -153,7 +152,9 @@ TEST_F(CupsPrintTest, TwoPicturesStandWhereTheLayoutPutsThem)
     constexpr int OverviewDpi = 50;
     QRect everything;
     for (const auto& [frame, colour] : {std::pair{redFrame, red}, std::pair{blueFrame, blue}}) {
-        const QRect expected = MapSlotToOutput(frame, 320, 452, printable.width(), printable.height())
+        // The preview as the window fitted it to the PDF printer's page.
+        const QRect expected = MapSlotToOutput(frame, form->Panel1->width(), form->Panel1->height(),
+                                               printable.width(), printable.height())
                                    .toRect()
                                    .translated(printable.topLeft());
         const QRect window = expected.adjusted(-Margin, -Margin, Margin, Margin);

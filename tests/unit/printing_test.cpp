@@ -2,10 +2,10 @@
 // pictures land on the page, Cancel, failures of the printing system, and
 // setup refitting the page.
 #include "output/MapSlotToOutput.h"
-#include "output/ProgramPrinter.h"
 #include "output_test_support.h"
 #include "platform/MessageBox.h"
 #include "platform/PrintDialogs.h"
+#include "platform/Printer.h"
 
 #include <QPageLayout>
 #include <QPrinter>
@@ -69,7 +69,7 @@ TEST_F(PrintingTest, PicturesStandWhereTheLayoutPutsThem)
     ASSERT_EQ(PdfPageCount(pdf), 1);
     EXPECT_EQ(FilesIn(home.filePath(QStringLiteral("printed"))), QStringList{QStringLiteral("page.pdf")});
 
-    QPrinter* printer = ProgramPrinter(*form);
+    QPrinter* printer = platform::CurrentPrinter().Device();
     const QRect printable = printer->pageLayout().paintRectPixels(Dpi);
     const QImage page = PdfPage(pdf, Dpi);
     ASSERT_FALSE(page.isNull());
@@ -168,24 +168,34 @@ TEST_F(PrintingTest, MissingPrinterIsReported)
 
 TEST_F(PrintingTest, SetupRefitsAndDeselectsAfterOkAndCancel)
 {
+    // The page turns with the printer whichever button closes the setup:
+    // Cancel leaves the printer as something else set it.
     Place(0, QRect(30, 40, 90, 60), SolidPicture(30, 20, red));
-    for (const bool ok : {true, false}) {
+    const struct {
+        bool ok;
+        QPageLayout::Orientation orientation;
+    } steps[] = {{false, QPageLayout::Landscape}, {true, QPageLayout::Portrait}};
+    for (const auto& step : steps) {
         platform::ScriptedPrintDialogs dialogs;
         bool normalStyle = false;
-        dialogs.QueueAnswer({ok, [&](QPrinter*) {
+        dialogs.QueueAnswer({step.ok, [&](QPrinter* printer) {
                                  normalStyle = !form->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+                                 printer->setPageOrientation(step.orientation);
                              }});
         form->CurrentImage = 0;
-        form->setWindowTitle(QStringLiteral("before"));
 
         form->SpeedButton3Click();
 
         EXPECT_EQ(dialogs.SetupShown(), 1);
-        EXPECT_EQ(form->CurrentImage, -1) << ok;
-        EXPECT_NE(form->windowTitle(), QStringLiteral("before")) << ok;
+        EXPECT_EQ(form->CurrentImage, -1) << step.ok;
+        const QSize page = form->Panel1->size();
+        EXPECT_EQ(page.width() > page.height(), step.orientation == QPageLayout::Landscape) << step.ok;
+        EXPECT_TRUE(form->windowTitle().startsWith(QLatin1String(WindowTitlePrefix)));
         EXPECT_TRUE(normalStyle);
         EXPECT_TRUE(form->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     }
+    // The picture keeps its frame in preview pixels.
+    EXPECT_EQ(form->SlotTable[0].Frame->geometry(), QRect(30, 40, 90, 60));
 }
 
 }  // namespace
