@@ -64,7 +64,10 @@ bool BmpWriter::Begin(int width, int height)
 {
     const std::optional<qint64> size = Bmp24FileSize(width, height);
     if (!size)
-        return Fail(QStringLiteral("A Windows bitmap cannot hold %1 x %2 pixels.").arg(width).arg(height));
+        return Fail(QStringLiteral("A Windows bitmap file cannot hold a picture of %1 x %2 pixels; "
+                                   "choose a smaller size.")
+                        .arg(width)
+                        .arg(height));
     if (!file_.open(QIODevice::WriteOnly))
         return Fail(file_.errorString());
     open_ = true;
