@@ -25,7 +25,7 @@ public:
     {
         QPrintDialog dialog(printer, owner);
         dialog.setWindowTitle(QPrintDialog::tr("Printer Setup"));
-        dialog.setOptions(QAbstractPrintDialog::PrintShowPageSize);
+        dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintShowPageSize);
         for (QDialogButtonBox* buttons : dialog.findChildren<QDialogButtonBox*>())
             if (QPushButton* ok = buttons->button(QDialogButtonBox::Ok))
                 ok->setText(QDialogButtonBox::tr("OK"));
