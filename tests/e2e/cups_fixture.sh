@@ -13,6 +13,8 @@
 # skips. Any other failure (the PDF printer's driver missing, the queue not
 # created) is an error.
 set -uo pipefail
+# cupsd and lpadmin live in sbin, which a plain user's PATH may lack.
+export PATH="$PATH:/usr/sbin:/sbin"
 
 printer=ZolletaPDF
 command=${1:-}

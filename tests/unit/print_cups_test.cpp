@@ -11,6 +11,7 @@
 #include <QPageLayout>
 #include <QPrinter>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QThread>
 #include <set>
 
@@ -35,8 +36,12 @@ QString FixtureScript()
 // Runs a command of the CUPS client against the private server.
 bool RunCups(const QString& program, const QStringList& arguments)
 {
+    // Administration commands live in sbin, which PATH may lack.
+    QString path = QStandardPaths::findExecutable(program);
+    if (path.isEmpty())
+        path = QStandardPaths::findExecutable(program, {QStringLiteral("/usr/sbin"), QStringLiteral("/sbin")});
     QProcess process;
-    process.start(program, arguments);
+    process.start(path, arguments);
     return process.waitForFinished(30000) && process.exitStatus() == QProcess::NormalExit &&
            process.exitCode() == 0;
 }
