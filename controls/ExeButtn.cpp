@@ -3,8 +3,8 @@
 #include "controls/ControlColor.h"
 #include "controls/DesktopEntry.h"
 #include "controls/PixelSegment.h"
+#include "platform/Launcher.h"
 
-#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileIconProvider>
@@ -13,7 +13,6 @@
 #include <QMimeDatabase>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QProcess>
 #include <algorithm>
 
 namespace {
@@ -149,13 +148,13 @@ void launch(const LaunchRequest& request)
     case LaunchRequest::Nothing:
         break;
     case LaunchRequest::OpenDocument:
-        QDesktopServices::openUrl(QUrl::fromLocalFile(request.program));
+        platform::OpenDocument(request.program);
         break;
     case LaunchRequest::StartProgram:
-        QProcess::startDetached(request.program, request.arguments, request.workingFolder);
+        platform::StartProgram(request.program, request.arguments, request.workingFolder);
         break;
     case LaunchRequest::OpenUrl:
-        QDesktopServices::openUrl(request.url);
+        platform::OpenDocument(request.url.toString());
         break;
     }
 }

@@ -47,6 +47,8 @@ int ChooseSlot(const std::array<ImageSlot, SlotCount>& slots, int imageCount)
 
 QSize FirstFrameSize(int bitmapWidth, int bitmapHeight)
 {
+    if (bitmapWidth <= 0 || bitmapHeight <= 0)
+        return QSize(FirstFrameSide, FirstFrameSide);
     const double widthToHeight = double(bitmapWidth) / double(bitmapHeight);
     const double heightToWidth = double(bitmapHeight) / double(bitmapWidth);
     if (widthToHeight > 1.0)
@@ -65,7 +67,7 @@ void TForm1::LoadImageFile(const QString& path)
 
     // A bitmap that cannot be read, or has no area, has no proportions to
     // keep: it is not placed.
-    QImage bitmap(ScratchFile);
+    const QImage bitmap = ReadBitmapFile(ScratchFile);
     if (bitmap.isNull() || bitmap.width() <= 0 || bitmap.height() <= 0)
         return;
 

@@ -11,5 +11,6 @@
 [[nodiscard]] int ChooseSlot(const std::array<ImageSlot, SlotCount>& slots, int imageCount);
 
 // The first frame of a picture of the given bitmap size: 150 pixels on its
-// longer side, the other side in proportion (truncated).
+// longer side, the other side in proportion (truncated). A size without
+// area has no proportions and gives the square.
 [[nodiscard]] QSize FirstFrameSize(int bitmapWidth, int bitmapHeight);

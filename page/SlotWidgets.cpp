@@ -3,9 +3,38 @@
 #include "app/Unit1.h"
 
 #include <QContextMenuEvent>
+#include <QImageReader>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+
+#include <climits>
+
+QSize ScreenSourceSize(QSize bitmapSize, int limit)
+{
+    const int longer = qMax(bitmapSize.width(), bitmapSize.height());
+    if (longer <= limit || bitmapSize.isEmpty())
+        return bitmapSize;
+    const double factor = double(limit) / double(longer);
+    return QSize(qMax(1, qRound(bitmapSize.width() * factor)), qMax(1, qRound(bitmapSize.height() * factor)));
+}
+
+QImage ReadBitmapFile(const QString& path)
+{
+    QImageReader reader(path);
+    const QSize size = reader.size();
+    // Four bytes a pixel as Qt holds it, plus room for the row padding.
+    const qint64 neededMegabytes =
+        size.isValid() ? (qint64(size.width()) * size.height() * 4) / (1024 * 1024) + 16 : 0;
+    const int previousLimit = QImageReader::allocationLimit();
+    const bool raise = previousLimit > 0 && neededMegabytes > previousLimit;
+    if (raise)
+        QImageReader::setAllocationLimit(int(qMin<qint64>(neededMegabytes, INT_MAX)));
+    QImage bitmap = reader.read();
+    if (raise)
+        QImageReader::setAllocationLimit(previousLimit);
+    return bitmap;
+}
 
 SlotPicture::SlotPicture(TForm1* form, int tag, QWidget* frame)
     : QWidget(frame), form_(form), tag_(tag)
@@ -30,7 +59,7 @@ bool SlotPicture::eventFilter(QObject* watched, QEvent* event)
 
 bool SlotPicture::LoadBitmap(const QString& path)
 {
-    QImage loaded(path);
+    const QImage loaded = ReadBitmapFile(path);
     if (loaded.isNull())
         return false;
     SetBitmap(loaded);
@@ -40,6 +69,10 @@ bool SlotPicture::LoadBitmap(const QString& path)
 void SlotPicture::SetBitmap(const QImage& bitmap)
 {
     bitmap_ = bitmap;
+    const QSize sourceSize = ScreenSourceSize(bitmap.size());
+    screenSource_ = sourceSize == bitmap.size()
+                        ? bitmap
+                        : bitmap.scaled(sourceSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     screenCopy_ = QPixmap();
     update();
 }
@@ -56,11 +89,15 @@ void SlotPicture::paintEvent(QPaintEvent*)
 {
     if (!imageVisible_ || bitmap_.isNull() || width() <= 0 || height() <= 0)
         return;
-    // Scaling a photo of many megapixels on every paint would make moving
-    // it sluggish: scale once per frame size.
-    if (screenCopy_.size() != size())
+    // Scaling on every paint would make moving a picture sluggish: scale
+    // once per frame size, in the screen's own pixels.
+    const qreal ratio = devicePixelRatioF();
+    const QSize devicePixels = (QSizeF(size()) * ratio).toSize();
+    if (screenCopy_.size() != devicePixels) {
         screenCopy_ = QPixmap::fromImage(
-            bitmap_.scaled(size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+            screenSource_.scaled(devicePixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+        screenCopy_.setDevicePixelRatio(ratio);
+    }
     QPainter painter(this);
     painter.drawPixmap(0, 0, screenCopy_);
 }

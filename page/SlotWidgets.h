@@ -8,6 +8,20 @@
 
 class TForm1;
 
+// The longest side of the reduced copy a large picture is shown from: more
+// than a page preview ever shows on a high-density screen.
+inline constexpr int ScreenSourceLimit = 1280;
+
+// The size of the reduced copy of a bitmap of the given size: the bitmap's
+// own size when it fits within limit, otherwise limit on the longer side
+// and the other side in proportion (at least 1).
+[[nodiscard]] QSize ScreenSourceSize(QSize bitmapSize, int limit = ScreenSourceLimit);
+
+// Reads a bitmap file of any size that fits in memory. Qt refuses pictures
+// above a fixed allocation limit by default, which would leave a large photo
+// the graphics library has converted without a place on the page.
+[[nodiscard]] QImage ReadBitmapFile(const QString& path);
+
 class SlotPicture : public QWidget {
     Q_OBJECT
 
@@ -21,6 +35,12 @@ public:
     bool LoadBitmap(const QString& path);
     void SetBitmap(const QImage& bitmap);
     const QImage& Bitmap() const { return bitmap_; }
+
+    // What the screen copy is made from: the bitmap itself when it is
+    // small, otherwise a reduced copy made once, so that a new frame size
+    // costs a scale of about a screen's worth of pixels, never of the whole
+    // photo.
+    const QImage& ScreenSource() const { return screenSource_; }
 
     // The picture always covers its whole frame.
     void FillFrame();
@@ -42,6 +62,7 @@ private:
     TForm1* form_;
     int tag_;
     QImage bitmap_;
+    QImage screenSource_;
     QPixmap screenCopy_;
     bool imageVisible_ = true;
 };

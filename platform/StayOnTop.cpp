@@ -1,26 +1,21 @@
 #include "platform/StayOnTop.h"
 
 #include <QWidget>
+#include <QWindow>
 
 namespace platform {
 
 void SetStayOnTop(QWidget* window, bool on)
 {
-    if (!window || window->testAttribute(Qt::WA_WState_Created) == false) {
-        if (window)
-            window->setWindowFlag(Qt::WindowStaysOnTopHint, on);
+    if (!window || window->windowFlags().testFlag(Qt::WindowStaysOnTopHint) == on)
         return;
-    }
-    if (window->windowFlags().testFlag(Qt::WindowStaysOnTopHint) == on)
-        return;
-    // Changing a window flag hides a shown window; show it again where it was.
-    const bool wasVisible = window->isVisible();
-    const QPoint position = window->pos();
-    window->setWindowFlag(Qt::WindowStaysOnTopHint, on);
-    if (wasVisible) {
-        window->move(position);
-        window->show();
-    }
+    const Qt::WindowFlags flags = window->windowFlags().setFlag(Qt::WindowStaysOnTopHint, on);
+    // QWidget::setWindowFlags would destroy and recreate a shown window
+    // (hiding it and giving it a new native id for a moment); the native
+    // window can take the new hint in place instead.
+    window->overrideWindowFlags(flags);
+    if (QWindow* handle = window->windowHandle())
+        handle->setFlags(flags);
 }
 
 NormalStyleWhileBusy::NormalStyleWhileBusy(QWidget* window) : window_(window)

@@ -1,6 +1,76 @@
-#include "app/Unit1.h"
+// Pictures from files and from the scanner. Every road ends in
+// LoadImageFile; these commands only decide which file it gets.
+#include "sources/ImageImport.h"
 
-void TForm1::BuildOpenDialogFilter() {}
-void TForm1::SpeedButton1Click(QObject*) {}
-void TForm1::SelectTwainsource1Click(QObject*) {}
-void TForm1::Acquireimage1Click(QObject*) {}
+#include "app/Unit1.h"
+#include "orvimg/orvimg.h"
+#include "platform/DialogFilter.h"
+#include "platform/FileDialogs.h"
+#include "platform/StayOnTop.h"
+
+#include <QFile>
+
+QString OpenDialogFilterText(const std::vector<PictureFormat>& formats)
+{
+    QString filter;
+    for (std::size_t index = 0; index < formats.size(); ++index) {
+        const PictureFormat& format = formats[index];
+        if (index == 0)
+            filter += format.Name + QLatin1Char('|') + format.Mask + QLatin1Char('|');
+        else
+            filter += format.Name + QStringLiteral(" (") + format.Suffix + QStringLiteral(")|") + format.Mask +
+                      QLatin1Char('|');
+    }
+    return filter + QStringLiteral("All Files|*.*");
+}
+
+QString FolderOfPath(const QString& path)
+{
+    const qsizetype separator = path.lastIndexOf(QLatin1Char('/'));
+    return separator < 0 ? QString() : path.left(separator + 1);
+}
+
+void TForm1::BuildOpenDialogFilter()
+{
+    // The library is asked once; the dialog keeps only the text.
+    OpenDialogFilter = OpenDialogFilterText(ReadPictureFormats());
+}
+
+void TForm1::SpeedButton1Click(QObject*)
+{
+    // A full page takes no more pictures: no dialog for a file that could
+    // not be placed.
+    if (ImageCount >= SlotCount)
+        return;
+    platform::NormalStyleWhileBusy normalStyle(this);
+    platform::FileDialogRequest request;
+    request.folder = OpenDialogFolder;
+    request.filter = platform::QtDialogFilter(OpenDialogFilter);
+    const std::optional<QString> chosen = platform::ChooseFile(this, request);
+    if (!chosen || chosen->isEmpty())
+        return;
+    OpenDialogFolder = FolderOfPath(*chosen);
+    LoadImageFile(*chosen);
+}
+
+void TForm1::SelectTwainsource1Click(QObject*)
+{
+    platform::NormalStyleWhileBusy normalStyle(this);
+    repaint();
+    _ChooseDevice(0);
+}
+
+void TForm1::Acquireimage1Click(QObject*)
+{
+    platform::NormalStyleWhileBusy normalStyle(this);
+    repaint();
+    const QByteArray scratch = ScratchFile.toUtf8();
+    _AcquireImage(0, scratch.constData());
+    // The library removes the scratch file when nothing was scanned, so a
+    // readable file here is the new page.
+    QFile scanned(ScratchFile);
+    if (!scanned.open(QIODevice::ReadOnly))
+        return;
+    scanned.close();
+    LoadImageFile(ScratchFile);
+}

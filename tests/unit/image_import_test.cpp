@@ -1,0 +1,253 @@
+// Pictures brought in from files and from the scanner: the open dialog's
+// file types, the file-open command, and scans from SANE's test backend.
+#include "orvimg/orvimg.h"
+#include "platform/DialogFilter.h"
+#include "platform/FileDialogs.h"
+#include "platform/MessageBox.h"
+#include "sources/ImageImport.h"
+#include "tests/unit/slot_test_support.h"
+
+#include <QDialog>
+#include <QListWidget>
+#include <QPushButton>
+
+using namespace slot_test;
+
+namespace {
+
+const auto* const scannerConfiguration = ::testing::AddGlobalTestEnvironment(new ScannerConfiguration);
+
+const std::vector<PictureFormat> TwoFormats = {
+    {"All pictures", "", "*.jpg;*.jpeg;*.png"},
+    {"JPEG image", "jpg", "*.jpg;*.jpeg"},
+    {"PNG image", "png", "*.png"},
+};
+
+TEST(OpenDialogFilter, ListsEntryZeroThenEachEntryWithItsExtensionThenAllFiles)
+{
+    EXPECT_EQ(OpenDialogFilterText(TwoFormats),
+              QStringLiteral("All pictures|*.jpg;*.jpeg;*.png|"
+                             "JPEG image (jpg)|*.jpg;*.jpeg|"
+                             "PNG image (png)|*.png|"
+                             "All Files|*.*"));
+    EXPECT_EQ(OpenDialogFilterText({TwoFormats.front()}),
+              QStringLiteral("All pictures|*.jpg;*.jpeg;*.png|All Files|*.*"));
+}
+
+TEST(OpenDialogFilter, TheDialogGetsTheSameTypesInQtsForm)
+{
+    EXPECT_EQ(platform::QtDialogFilter(OpenDialogFilterText(TwoFormats)),
+              QStringLiteral("All pictures (*.jpg *.jpeg *.png);;"
+                             "JPEG image (jpg) (*.jpg *.jpeg);;"
+                             "PNG image (png) (*.png);;"
+                             "All Files (*)"));
+    // A type without patterns cannot be offered; a lone description neither.
+    EXPECT_EQ(platform::QtDialogFilter(QStringLiteral("Nothing||Bitmaps| *.bmp ; *.dib |Dangling")),
+              QStringLiteral("Bitmaps (*.bmp *.dib)"));
+    EXPECT_EQ(platform::QtDialogFilter(QString()), QString());
+}
+
+TEST(OpenDialogFilter, TheFolderOfAChosenFileKeepsItsLastSeparator)
+{
+    EXPECT_EQ(FolderOfPath(QStringLiteral("/home/ann/Pictures/photo.jpg")), QStringLiteral("/home/ann/Pictures/"));
+    EXPECT_EQ(FolderOfPath(QStringLiteral("/photo.jpg")), QStringLiteral("/"));
+    EXPECT_EQ(FolderOfPath(QStringLiteral("photo.jpg")), QString());
+}
+
+// Answers the open dialog from a script and notes whether the main window
+// was still kept on top while the dialog was up.
+class WatchedFileDialogs : public platform::ScriptedFileDialogs {
+public:
+    explicit WatchedFileDialogs(QWidget* window) : window_(window) {}
+    std::optional<QString> Choose(QWidget* owner, const platform::FileDialogRequest& request) override
+    {
+        onTopWhileShown.push_back(window_->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+        return ScriptedFileDialogs::Choose(owner, request);
+    }
+    std::vector<bool> onTopWhileShown;
+
+private:
+    QWidget* window_;
+};
+
+bool OnTop(const QWidget* window)
+{
+    return window->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+}
+
+using OpenCommand = FormTest;
+
+TEST_F(OpenCommand, AChosenFileIsPlacedAndItsFolderRemembered)
+{
+    const QString photo = SavePicture(Path(QStringLiteral("photo.jpg")), 600, 400, "JPEG");
+    form->OpenDialogFolder = QStringLiteral("/somewhere/else/");
+    WatchedFileDialogs dialogs(form.get());
+    dialogs.QueueAnswer(photo);
+
+    form->SpeedButton1Click();
+
+    ASSERT_EQ(dialogs.Shown().size(), 1u);
+    const platform::FileDialogRequest& request = dialogs.Shown().front();
+    EXPECT_FALSE(request.save);
+    EXPECT_EQ(request.folder, QStringLiteral("/somewhere/else/"));
+    // The library's types, with entry 0 first and every file last.
+    const QStringList types = request.filter.split(QStringLiteral(";;"));
+    EXPECT_EQ(types.size(), _FormatTotal() + 2);
+    EXPECT_TRUE(types.first().contains(QStringLiteral("*.jpg"))) << types.first().toStdString();
+    EXPECT_EQ(types.last(), QStringLiteral("All Files (*)"));
+
+    EXPECT_EQ(dialogs.onTopWhileShown, std::vector<bool>{false});
+    EXPECT_TRUE(OnTop(form.get()));
+    EXPECT_EQ(form->ImageCount, 1);
+    EXPECT_EQ(form->SlotTable[0].Frame->geometry(), QRect(30, 30, 150, 100));
+    EXPECT_EQ(form->OpenDialogFolder, folder.path() + QLatin1Char('/'));
+
+    // The next dialog opens where the last file was found.
+    form->SpeedButton1Click();
+    ASSERT_EQ(dialogs.Shown().size(), 2u);
+    EXPECT_EQ(dialogs.Shown().back().folder, folder.path() + QLatin1Char('/'));
+}
+
+TEST_F(OpenCommand, CancelChangesNothing)
+{
+    form->OpenDialogFolder = QStringLiteral("/somewhere/else/");
+    WatchedFileDialogs dialogs(form.get());
+    dialogs.QueueAnswer(std::nullopt);
+
+    form->SpeedButton1Click();
+
+    EXPECT_EQ(dialogs.Shown().size(), 1u);
+    EXPECT_EQ(form->ImageCount, 0);
+    EXPECT_EQ(form->OpenDialogFolder, QStringLiteral("/somewhere/else/"));
+    EXPECT_TRUE(OnTop(form.get())) << "back on top after Cancel too";
+}
+
+TEST_F(OpenCommand, AFileThatIsNoPicturePlacesNothingButItsFolderIsKept)
+{
+    ASSERT_TRUE(orvimg_test::writeFile(Path(QStringLiteral("notes.jpg")), "shopping list"));
+    WatchedFileDialogs dialogs(form.get());
+    dialogs.QueueAnswer(Path(QStringLiteral("notes.jpg")));
+
+    form->SpeedButton1Click();
+
+    EXPECT_EQ(form->ImageCount, 0);
+    EXPECT_EQ(form->OpenDialogFolder, folder.path() + QLatin1Char('/'));
+    EXPECT_TRUE(boxes.Shown().empty());
+}
+
+TEST_F(OpenCommand, AFullPageRefusesBeforeAnyDialog)
+{
+    for (int i = 0; i < SlotCount; ++i)
+        Place(20, 10);
+    ASSERT_EQ(form->ImageCount, SlotCount);
+    WatchedFileDialogs dialogs(form.get());
+    dialogs.QueueAnswer(Path(QStringLiteral("place-20x10.png")));
+
+    form->SpeedButton1Click();
+
+    EXPECT_TRUE(dialogs.Shown().empty());
+    EXPECT_TRUE(boxes.Shown().empty());
+    EXPECT_EQ(form->ImageCount, SlotCount);
+
+    // One picture removed, the dialog opens again.
+    form->FreeSlot(5);
+    form->SpeedButton1Click();
+    EXPECT_EQ(dialogs.Shown().size(), 1u);
+    EXPECT_EQ(form->ImageCount, SlotCount);
+    EXPECT_EQ(form->SlotTable[5].InUse, 1);
+}
+
+// Scans through SANE's "test" backend, which offers two virtual scanners.
+class ScanCommands : public FormTest {
+protected:
+    static QString ConfigurationFile(const char* name)
+    {
+        return QDir(qEnvironmentVariable("SANE_CONFIG_DIR")).filePath(QString::fromLatin1(name));
+    }
+
+    static void OfferTestScanners(const QByteArray& extraSettings = {})
+    {
+        ASSERT_TRUE(orvimg_test::writeFile(ConfigurationFile("dll.conf"), "test\n"));
+        ASSERT_TRUE(orvimg_test::writeFile(ConfigurationFile("test.conf"),
+                                           "number_of_devices 2\n"
+                                           "test-picture \"Color pattern\"\n" +
+                                               extraSettings));
+    }
+
+    static void OfferNoScanner() { ASSERT_TRUE(orvimg_test::writeFile(ConfigurationFile("dll.conf"), "")); }
+};
+
+TEST_F(ScanCommands, AScannedPageIsPlaced)
+{
+    OfferTestScanners();
+    form->Acquireimage1Click();
+
+    ASSERT_EQ(form->ImageCount, 1);
+    // The test scanner's default area, 80 x 100 mm, at 300 dpi.
+    EXPECT_EQ(form->SlotTable[0].Picture->Bitmap().size(), QSize(944, 1181));
+    EXPECT_EQ(form->SlotTable[0].Frame->geometry(), QRect(30, 30, 119, 150));
+    EXPECT_EQ(form->CurrentImage, 0);
+    EXPECT_TRUE(OnTop(form.get()));
+}
+
+TEST_F(ScanCommands, AFailedOrCancelledScanPlacesNothing)
+{
+    // An earlier picture leaves its bitmap in the scratch file; a scan that
+    // brings nothing must not place that one again.
+    Place(60, 40);
+    ASSERT_TRUE(QFile::exists(form->ScratchFile));
+
+    OfferNoScanner();
+    bool onTopDuringScan = true;
+    {
+        orvimg_test::DialogAnswerer answerer([&](QWidget* dialog) {
+            onTopDuringScan = OnTop(form.get());
+            dialog->close();
+        });
+        form->Acquireimage1Click();
+        EXPECT_EQ(answerer.seenDialog(), QStringLiteral("QMessageBox"));
+    }
+    EXPECT_FALSE(onTopDuringScan);
+    EXPECT_TRUE(OnTop(form.get()));
+    EXPECT_EQ(form->ImageCount, 1);
+
+    // A slow scan, cancelled halfway.
+    Place(60, 40);
+    OfferTestScanners("read-delay true\nread-delay-duration 100000\n");
+    {
+        orvimg_test::DialogAnswerer answerer([](QWidget* dialog) {
+            if (auto* cancel = dialog->findChild<QPushButton*>())
+                QTimer::singleShot(100, cancel, &QPushButton::click);
+        });
+        form->Acquireimage1Click();
+        EXPECT_EQ(answerer.seenDialog(), QStringLiteral("QProgressDialog"));
+    }
+    EXPECT_EQ(form->ImageCount, 2);
+    EXPECT_EQ(form->CurrentImage, 1);
+    EXPECT_TRUE(OnTop(form.get()));
+}
+
+TEST_F(ScanCommands, TheChosenScannerServesTheNextScan)
+{
+    OfferTestScanners();
+    bool onTopWhileChoosing = true;
+    {
+        orvimg_test::DialogAnswerer choose([&](QWidget* dialog) {
+            onTopWhileChoosing = OnTop(form.get());
+            auto* list = dialog->findChild<QListWidget*>();
+            ASSERT_NE(list, nullptr);
+            list->setCurrentRow(1);
+            static_cast<QDialog*>(dialog)->accept();
+        });
+        form->SelectTwainsource1Click();
+        EXPECT_EQ(choose.seenDialog().isEmpty(), false);
+    }
+    EXPECT_FALSE(onTopWhileChoosing);
+    EXPECT_TRUE(OnTop(form.get()));
+    EXPECT_EQ(form->ImageCount, 0);
+
+    form->Acquireimage1Click();
+    EXPECT_EQ(form->ImageCount, 1);
+}
+
+}  // namespace

@@ -1,0 +1,364 @@
+// The table of picture slots: which slot a new picture takes, the first
+// frame it gets, freeing and clearing, deselecting and the stacking order,
+// and files that give no picture.
+#include "page/ImageSlots.h"
+#include "platform/MessageBox.h"
+#include "tests/unit/slot_test_support.h"
+
+#include "controls/graphp.h"
+
+#include <QBuffer>
+#include <QImageReader>
+
+using namespace slot_test;
+
+namespace {
+
+
+std::array<ImageSlot, SlotCount> TableWith(std::initializer_list<int> used)
+{
+    std::array<ImageSlot, SlotCount> slots{};
+    for (int index : used)
+        slots[index].InUse = 1;
+    return slots;
+}
+
+std::array<ImageSlot, SlotCount> AllSlotsBut(std::initializer_list<int> free)
+{
+    std::array<ImageSlot, SlotCount> slots{};
+    for (ImageSlot& slot : slots)
+        slot.InUse = 1;
+    for (int index : free)
+        slots[index].InUse = 0;
+    return slots;
+}
+
+int CountOf(const std::array<ImageSlot, SlotCount>& slots)
+{
+    int count = 0;
+    for (const ImageSlot& slot : slots)
+        count += slot.InUse;
+    return count;
+}
+
+TEST(ChooseSlot, TakesTheSlotAfterTheHighestUsedThenTheLowestFree)
+{
+    struct Case {
+        const char* name;
+        std::array<ImageSlot, SlotCount> slots;
+        int expected;
+    };
+    const Case cases[] = {
+        {"empty page", TableWith({}), 0},
+        {"0 to 5 used, 2 freed", TableWith({0, 1, 3, 4, 5}), 6},
+        {"only 40 used", TableWith({40}), 41},
+        {"63 used, 10 and 20 free", AllSlotsBut({10, 20}), 10},
+        {"only 63 used", TableWith({63}), 0},
+        {"all 64 used", AllSlotsBut({}), -1},
+    };
+    for (const Case& row : cases)
+        EXPECT_EQ(ChooseSlot(row.slots, CountOf(row.slots)), row.expected) << row.name;
+}
+
+TEST(FirstFrameSize, LongerSideIs150AndTheOtherInProportionTruncated)
+{
+    struct Case {
+        int width, height;
+        QSize expected;
+    };
+    const Case cases[] = {
+        {300, 100, {150, 50}}, {100, 300, {50, 150}}, {200, 200, {150, 150}}, {7, 3, {150, 64}},
+        {3, 7, {64, 150}},     {600, 400, {150, 100}}, {1, 5000, {0, 150}},
+        // No area, no proportions: the square, and no division by zero.
+        {0, 100, {150, 150}},  {100, 0, {150, 150}},
+    };
+    for (const Case& row : cases)
+        EXPECT_EQ(FirstFrameSize(row.width, row.height), row.expected) << row.width << " x " << row.height;
+}
+
+TEST(ScreenSourceSize, LargePicturesAreReducedToTheLimitInProportion)
+{
+    EXPECT_EQ(ScreenSourceSize({6000, 4000}), QSize(1280, 853));
+    EXPECT_EQ(ScreenSourceSize({4000, 6000}), QSize(853, 1280));
+    EXPECT_EQ(ScreenSourceSize({1280, 20}), QSize(1280, 20));
+    EXPECT_EQ(ScreenSourceSize({300, 200}), QSize(300, 200));
+    EXPECT_EQ(ScreenSourceSize({100000, 2}), QSize(1280, 1));
+}
+
+using PlacingPictures = FormTest;
+
+TEST_F(PlacingPictures, FirstPictureGoesToSlot0At30And30InItsProportions)
+{
+    ASSERT_EQ(Place(600, 400), 0);
+
+    const ImageSlot& slot = form->SlotTable[0];
+    EXPECT_EQ(slot.InUse, 1);
+    EXPECT_EQ(form->ImageCount, 1);
+    EXPECT_EQ(form->CurrentImage, 0);
+    EXPECT_EQ(slot.Frame->parentWidget(), form->Panel1);
+    EXPECT_EQ(slot.Frame->geometry(), QRect(30, 30, 150, 100));
+    EXPECT_EQ(slot.Frame->frameShape(), QFrame::NoFrame);
+    EXPECT_EQ(slot.Frame->property("Tag").toInt(), 0);
+    EXPECT_EQ(slot.Picture->Tag(), 0);
+    EXPECT_DOUBLE_EQ(slot.WidthToHeight, 1.5);
+    EXPECT_DOUBLE_EQ(slot.HeightToWidth, 400.0 / 600.0);
+
+    // The picture fills its frame and keeps the full resolution for print.
+    EXPECT_EQ(slot.Picture->geometry(), QRect(0, 0, 150, 100));
+    EXPECT_EQ(slot.Picture->Bitmap().size(), QSize(600, 400));
+    EXPECT_FALSE(slot.Picture->isHidden());
+    EXPECT_EQ(slot.Picture->contextMenuPolicy(), Qt::DefaultContextMenu);
+
+    // Reported as picture 1, and marked as the current one: a circle of 48
+    // centred on the frame's corner, on top of the picture.
+    EXPECT_EQ(form->windowTitle(), QStringLiteral(".Zolleta Image 1: 3.750 x 2.500  (x=0.750  y=0.750) Inches"));
+    EXPECT_FALSE(slot.Marker->isHidden());
+    EXPECT_EQ(slot.Marker->parentWidget(), slot.Frame);
+    EXPECT_EQ(slot.Marker->geometry(), QRect(-24, -24, 48, 48));
+    EXPECT_EQ(slot.Frame->children().indexOf(slot.Marker), slot.Frame->children().size() - 1);
+    EXPECT_TRUE(boxes.Shown().empty());
+}
+
+TEST_F(PlacingPictures, ThePictureIsShownStretchedOverItsFrame)
+{
+    Place(600, 400);
+    const ImageSlot& slot = form->SlotTable[0];
+    slot.Marker->hide();
+
+    // Resized out of proportion, the picture still covers the whole frame.
+    slot.Frame->resize(200, 60);
+    const QImage shown = slot.Frame->grab().toImage();
+    ASSERT_EQ(shown.size(), QSize(200, 60));
+    const auto colours = orvimg_test::quadrantColours(shown);
+    EXPECT_TRUE(orvimg_test::near(colours[0], orvimg_test::kTopLeft, 8)) << colours[0].name().toStdString();
+    EXPECT_TRUE(orvimg_test::near(colours[1], orvimg_test::kTopRight, 8)) << colours[1].name().toStdString();
+    EXPECT_TRUE(orvimg_test::near(colours[2], orvimg_test::kBottomRight, 8)) << colours[2].name().toStdString();
+    EXPECT_TRUE(orvimg_test::near(colours[3], orvimg_test::kBottomLeft, 8)) << colours[3].name().toStdString();
+
+    // While a resize runs only the frame shows; the picture comes back after.
+    slot.Picture->SetImageVisible(false);
+    EXPECT_FALSE(orvimg_test::near(slot.Frame->grab().toImage().pixelColor(50, 45), orvimg_test::kBottomLeft, 8));
+    slot.Picture->SetImageVisible(true);
+    EXPECT_TRUE(orvimg_test::near(slot.Frame->grab().toImage().pixelColor(50, 45), orvimg_test::kBottomLeft, 8));
+}
+
+TEST_F(PlacingPictures, ALargePictureKeepsItsFullSizeAndShowsAReducedCopy)
+{
+    Place(3000, 2000);
+    const SlotPicture* picture = form->SlotTable[0].Picture;
+    EXPECT_EQ(picture->Bitmap().size(), QSize(3000, 2000));
+    EXPECT_EQ(picture->ScreenSource().size(), QSize(1280, 853));
+    EXPECT_EQ(form->SlotTable[0].Frame->size(), QSize(150, 100));
+}
+
+TEST_F(PlacingPictures, APictureAboveQtsReadingLimitIsPlacedAllTheSame)
+{
+    // Qt refuses to read pictures above 128 MB by default, a photo of some
+    // 34 megapixels; the limit is lowered here to show the same with a small
+    // picture of about 3 MB.
+    const int defaultLimit = QImageReader::allocationLimit();
+    QImageReader::setAllocationLimit(1);
+    Place(1000, 700);
+    const int limitAfter = QImageReader::allocationLimit();
+    QImageReader::setAllocationLimit(defaultLimit);
+
+    ASSERT_EQ(form->ImageCount, 1);
+    EXPECT_EQ(form->SlotTable[0].Picture->Bitmap().size(), QSize(1000, 700));
+    EXPECT_EQ(limitAfter, 1) << "the limit is raised only for the picture being placed";
+}
+
+TEST_F(PlacingPictures, ANewPictureFollowsTheHighestSlotEvenWhenALowerOneIsFree)
+{
+    for (int i = 0; i < 6; ++i)
+        ASSERT_EQ(Place(), i);
+    form->FreeSlot(2);
+    EXPECT_EQ(form->ImageCount, 5);
+    EXPECT_EQ(form->CurrentImage, -1);
+    EXPECT_EQ(Place(), 6);
+    EXPECT_EQ(form->ImageCount, 6);
+    EXPECT_EQ(form->SlotTable[2].InUse, 0);
+}
+
+TEST_F(PlacingPictures, AFullTableFillsTheLowestFreeSlotsThenDropsSilently)
+{
+    for (int i = 0; i < SlotCount; ++i)
+        ASSERT_EQ(Place(), i);
+    form->FreeSlot(20);
+    form->FreeSlot(10);
+
+    EXPECT_EQ(Place(), 10);
+    // The newest picture lies on top on screen although slot 63 is higher.
+    EXPECT_EQ(FramesBottomUp().last(), form->SlotTable[10].Frame);
+    EXPECT_EQ(Place(), 20);
+    EXPECT_EQ(form->ImageCount, SlotCount);
+
+    // Nothing is free: converted, then dropped without a word.
+    Place(30, 60);
+    EXPECT_EQ(form->ImageCount, SlotCount);
+    EXPECT_EQ(SlotsInUse(), SlotCount);
+    EXPECT_EQ(form->CurrentImage, 20);
+    EXPECT_EQ(FramesBottomUp().size(), SlotCount);
+    EXPECT_TRUE(boxes.Shown().empty());
+}
+
+TEST_F(PlacingPictures, ConvertsTheScratchFileInPlace)
+{
+    // Pasted and scanned pictures arrive in the scratch file itself.
+    SavePicture(form->ScratchFile, 120, 360, "PNG");
+    form->LoadImageFile(form->ScratchFile);
+    ASSERT_EQ(form->ImageCount, 1);
+    EXPECT_EQ(form->SlotTable[0].Frame->size(), QSize(50, 150));
+    EXPECT_EQ(form->SlotTable[0].Picture->Bitmap().size(), QSize(120, 360));
+    // The scratch file now holds the converted bitmap.
+    EXPECT_EQ(orvimg_test::readBitmapHeader(form->ScratchFile).width, 120);
+}
+
+TEST_F(PlacingPictures, FilesThatGiveNoPictureArePlacedNowhere)
+{
+    ASSERT_EQ(Place(600, 400), 0);
+    const QRect firstFrame = form->SlotTable[0].Frame->geometry();
+
+    QImage photo = orvimg_test::quadrantPicture(300, 200);
+    QByteArray jpeg;
+    {
+        QBuffer buffer(&jpeg);
+        buffer.open(QIODevice::WriteOnly);
+        ASSERT_TRUE(photo.save(&buffer, "JPEG"));
+    }
+    QByteArray png;
+    {
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        ASSERT_TRUE(photo.save(&buffer, "PNG"));
+    }
+    QByteArray corruptPng = png;
+    for (int i = 100; i < corruptPng.size(); i += 7)
+        corruptPng[i] = char(corruptPng[i] ^ 0x5a);
+
+    struct Case {
+        const char* name;
+        QByteArray content;
+    };
+    const Case files[] = {
+        {"empty.jpg", {}},
+        {"letter.png", "Dear printer,\nthis is no picture.\n"},
+        {"truncated.jpg", jpeg.left(jpeg.size() / 2)},
+        {"corrupt.png", corruptPng},
+        {"header-only.bmp", QByteArray("BM") + QByteArray(52, '\0')},
+    };
+    for (const Case& file : files) {
+        ASSERT_TRUE(orvimg_test::writeFile(Path(file.name), file.content));
+        form->LoadImageFile(Path(file.name));
+        EXPECT_EQ(form->ImageCount, 1) << file.name;
+        EXPECT_EQ(form->CurrentImage, 0) << file.name;
+    }
+    form->LoadImageFile(Path(QStringLiteral("missing.png")));
+    form->LoadImageFile(folder.path());
+    form->LoadImageFile(QString());
+
+    EXPECT_EQ(form->ImageCount, 1);
+    EXPECT_EQ(SlotsInUse(), 1);
+    EXPECT_EQ(FramesBottomUp().size(), 1);
+    EXPECT_EQ(form->SlotTable[0].Frame->geometry(), firstFrame);
+    EXPECT_TRUE(boxes.Shown().empty());
+}
+
+using FreeingSlots = FormTest;
+
+TEST_F(FreeingSlots, FreeSlotReleasesOnlyThatSlotsWidgets)
+{
+    Place();
+    Place();
+    QPointer<QFrame> frame = form->SlotTable[0].Frame;
+    QPointer<SlotPicture> picture = form->SlotTable[0].Picture;
+    QPointer<SlotMarker> marker = form->SlotTable[0].Marker;
+
+    form->FreeSlot(0);
+    EXPECT_EQ(form->SlotTable[0].InUse, 0);
+    EXPECT_EQ(form->ImageCount, 1);
+    EXPECT_EQ(form->CurrentImage, -1);
+    EXPECT_EQ(FramesBottomUp().size(), 1);
+    FinishDeletions();
+    EXPECT_TRUE(frame.isNull());
+    EXPECT_TRUE(picture.isNull());
+    EXPECT_TRUE(marker.isNull());
+    EXPECT_NE(form->SlotTable[1].Frame, nullptr);
+
+    // Freeing a free or unknown slot changes nothing.
+    for (int index : {0, -1, 64, 5}) {
+        form->FreeSlot(index);
+        EXPECT_EQ(form->ImageCount, 1) << index;
+    }
+}
+
+TEST_F(FreeingSlots, ClearAllAsksFirstAndOnYesEmptiesThePage)
+{
+    form->SpeedButton6Click();
+    EXPECT_TRUE(boxes.Shown().empty()) << "an empty page asks nothing";
+
+    for (int i = 0; i < 3; ++i)
+        Place();
+    QList<QPointer<QFrame>> frames;
+    for (int i = 0; i < 3; ++i)
+        frames << form->SlotTable[i].Frame;
+
+    boxes.QueueAnswer(platform::MessageAnswer::No);
+    form->SpeedButton6Click();
+    ASSERT_EQ(boxes.Shown().size(), 1u);
+    const platform::MessageRequest& asked = boxes.Shown().front();
+    EXPECT_EQ(asked.text, QStringLiteral("Clear all Images? Are you sure?"));
+    EXPECT_EQ(asked.caption, QStringLiteral("Zolt"));
+    EXPECT_EQ(asked.icon, platform::MessageIcon::Warning);
+    EXPECT_EQ(asked.buttons, platform::MessageButtons::YesNo);
+    EXPECT_EQ(form->ImageCount, 3);
+    EXPECT_EQ(form->CurrentImage, 2);
+
+    boxes.QueueAnswer(platform::MessageAnswer::Yes);
+    form->SpeedButton6Click();
+    EXPECT_EQ(form->ImageCount, 0);
+    EXPECT_EQ(form->CurrentImage, -1);
+    EXPECT_EQ(SlotsInUse(), 0);
+    FinishDeletions();
+    for (const QPointer<QFrame>& frame : frames)
+        EXPECT_TRUE(frame.isNull());
+
+    // After clearing, the next picture starts again at slot 0.
+    EXPECT_EQ(Place(), 0);
+}
+
+using PageCommands = FormTest;
+
+TEST_F(PageCommands, ClickOnThePageDeselects)
+{
+    Place();
+    ASSERT_EQ(form->CurrentImage, 0);
+    if (form->Panel3)
+        form->Panel3->show();
+    form->Panel1Click();
+    EXPECT_EQ(form->CurrentImage, -1);
+    if (form->Panel3)
+        EXPECT_TRUE(form->Panel3->isHidden());
+    EXPECT_EQ(form->ImageCount, 1);
+}
+
+TEST_F(PageCommands, SendToBackPutsTheCurrentFrameBeneathTheOthersAndAboveTheGrid)
+{
+    for (int i = 0; i < 3; ++i)
+        Place();
+    const auto frame = [this](int index) { return form->SlotTable[index].Frame; };
+    ASSERT_EQ(FramesBottomUp(), (QList<QFrame*>{frame(0), frame(1), frame(2)}));
+
+    form->SendtoBack1Click();
+    EXPECT_EQ(FramesBottomUp(), (QList<QFrame*>{frame(2), frame(0), frame(1)}));
+    EXPECT_EQ(form->CurrentImage, 2) << "the slot index is kept";
+    if (form->GraphPaper1)
+        EXPECT_EQ(form->Panel1->children().indexOf(form->GraphPaper1), 0);
+
+    // A new picture comes on top; with none current nothing moves.
+    Place();
+    form->Panel1Click();
+    form->SendtoBack1Click();
+    EXPECT_EQ(FramesBottomUp(), (QList<QFrame*>{frame(2), frame(0), frame(1), frame(3)}));
+}
+
+}  // namespace
