@@ -13,6 +13,7 @@
 #include <vector>
 
 class QAction;
+class QColor;
 class QFrame;
 class QLabel;
 class QMenu;
@@ -135,7 +136,7 @@ public:
     void SpeedButton3Click(QObject* Sender = nullptr);
 
     // Page bitmap (output/PageBitmap.cpp).
-    bool RenderPageBitmap();
+    bool RenderPageBitmap(int OW, int OH, const QColor& PaperColour);
     void SavecurrentpageasBitmap1Click(QObject* Sender = nullptr);
     void SpeedButton12Click(QObject* Sender = nullptr);
 

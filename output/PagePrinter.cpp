@@ -1,0 +1,88 @@
+#include "output/PagePrinter.h"
+
+#include "platform/PrintQueue.h"
+
+#include <QFile>
+#include <QPainter>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <cstdio>
+
+namespace {
+
+// Qt's PDF writer ends every file it finishes with this mark; a file
+// without it was cut short, most often by a full disk.
+bool PdfIsComplete(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() < 8)
+        return false;
+    file.seek(file.size() - 8);
+    return file.read(8).contains("%%EOF");
+}
+
+// Puts the finished file in place of any file of that name in one step.
+bool ReplaceFile(const QString& from, const QString& to)
+{
+    return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+}
+
+// Draws the page; false when the printing system would not take it.
+bool DrawPage(QPrinter& printer, std::vector<PagePicture> pictures, QSize previewSize)
+{
+    QPainter painter;
+    if (!painter.begin(&printer))
+        return false;
+    // The printable area in printer pixels; (0, 0) is its top-left corner.
+    const QSize printable(printer.width(), printer.height());
+    PageRenderer page(std::move(pictures), previewSize, printable);
+    page.Draw(painter, QRect(QPoint(0, 0), printable));
+    return painter.end();
+}
+
+QString PrintToFile(QPrinter& printer, std::vector<PagePicture> pictures, QSize previewSize)
+{
+    const QString chosen = printer.outputFileName();
+    const QString partial = chosen + QStringLiteral(".part");
+    printer.setOutputFileName(partial);
+    const bool drawn = DrawPage(printer, std::move(pictures), previewSize);
+    printer.setOutputFileName(chosen);
+    if (!drawn) {
+        QFile::remove(partial);
+        return QStringLiteral("The file \"%1\" could not be written.").arg(chosen);
+    }
+    if (!PdfIsComplete(partial)) {
+        QFile::remove(partial);
+        return QStringLiteral("The file \"%1\" could not be written completely. The disk may be full.")
+            .arg(chosen);
+    }
+    if (!ReplaceFile(partial, chosen)) {
+        QFile::remove(partial);
+        return QStringLiteral("The file \"%1\" could not be replaced.").arg(chosen);
+    }
+    return QString();
+}
+
+QString PrintToQueue(QPrinter& printer, std::vector<PagePicture> pictures, QSize previewSize)
+{
+    const QString name = printer.printerName();
+    if (name.isEmpty())
+        return QStringLiteral("No printer is installed.");
+    if (QPrinterInfo::printerInfo(name).isNull())
+        return QStringLiteral("The printer \"%1\" is not available.").arg(name);
+    if (!DrawPage(printer, std::move(pictures), previewSize))
+        return QStringLiteral("The printer \"%1\" could not start the job.").arg(name);
+    const QString refused = platform::LastPrintSubmissionError();
+    if (!refused.isEmpty())
+        return QStringLiteral("The printer \"%1\" did not take the page: %2").arg(name, refused);
+    return QString();
+}
+
+}  // namespace
+
+QString PrintPage(QPrinter& printer, std::vector<PagePicture> pictures, QSize previewSize)
+{
+    if (!printer.outputFileName().isEmpty())
+        return PrintToFile(printer, std::move(pictures), previewSize);
+    return PrintToQueue(printer, std::move(pictures), previewSize);
+}

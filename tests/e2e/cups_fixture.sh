@@ -1,0 +1,154 @@
+#!/usr/bin/env bash
+# A private CUPS server with one PDF printer, for the tests that print
+# through a real print queue. It listens only on a socket in the given
+# folder and keeps its configuration, spool and logs there, so it neither
+# needs nor disturbs a CUPS server that may already run on the machine.
+#
+#   cups_fixture.sh start DIR   starts it; prints CUPS_SERVER=, PRINTER= and
+#                               PDF_FOLDER= lines (where cups-pdf puts the
+#                               printed files of the calling user)
+#   cups_fixture.sh stop DIR    stops it
+#
+# Exit status 77 means no CUPS server can be started here; the caller then
+# skips. Any other failure (the PDF printer's driver missing, the queue not
+# created) is an error.
+set -uo pipefail
+# cupsd and lpadmin live in sbin, which a plain user's PATH may lack.
+export PATH="$PATH:/usr/sbin:/sbin"
+
+printer=ZolletaPDF
+command=${1:-}
+dir=${2:-}
+if [ -z "$command" ] || [ -z "$dir" ]; then
+  echo "usage: $0 start|stop DIR" >&2
+  exit 2
+fi
+
+stop() {
+  if [ -f "$dir/cupsd.pid" ]; then
+    pid=$(cat "$dir/cupsd.pid")
+    kill "$pid" 2>/dev/null
+    for _ in $(seq 50); do
+      kill -0 "$pid" 2>/dev/null || break
+      sleep 0.1
+    done
+    kill -9 "$pid" 2>/dev/null
+    rm -f "$dir/cupsd.pid"
+  fi
+}
+
+if [ "$command" = stop ]; then
+  stop
+  exit 0
+fi
+if [ "$command" != start ]; then
+  echo "unknown command: $command" >&2
+  exit 2
+fi
+
+cupsd=$(command -v cupsd || echo /usr/sbin/cupsd)
+if [ ! -x "$cupsd" ]; then
+  echo "skipped: cupsd is not installed" >&2
+  exit 77
+fi
+# cupsd hands jobs to the cups-pdf backend as root and to the filters as lp;
+# without root it cannot run the PDF printer at all.
+if [ "$(id -u)" -ne 0 ]; then
+  echo "skipped: a CUPS server with the PDF printer needs root" >&2
+  exit 77
+fi
+backend=/usr/lib/cups/backend/cups-pdf
+if [ ! -e "$backend" ]; then
+  echo "error: the cups-pdf backend is missing (package printer-driver-cups-pdf)" >&2
+  exit 1
+fi
+
+# The filters run as the user lp and read the spool from here.
+mkdir -p "$dir/conf/ppd" "$dir/spool/tmp" "$dir/cache" "$dir/state" "$dir/log"
+chmod 755 "$dir" "$dir/conf" "$dir/spool" "$dir/cache" "$dir/state" "$dir/log"
+chmod 1777 "$dir/spool/tmp"
+socket="$dir/cups.sock"
+
+cat > "$dir/conf/cupsd.conf" <<CONF
+LogLevel info
+Listen $socket
+WebInterface No
+Browsing Off
+DefaultAuthType None
+<Location />
+  Order allow,deny
+  Allow all
+</Location>
+<Location /admin>
+  Order allow,deny
+  Allow all
+</Location>
+CONF
+cat > "$dir/conf/cups-files.conf" <<CONF
+ServerRoot $dir/conf
+RequestRoot $dir/spool
+TempDir $dir/spool/tmp
+CacheDir $dir/cache
+StateDir $dir/state
+ErrorLog $dir/log/error_log
+AccessLog $dir/log/access_log
+PageLog $dir/log/page_log
+SystemGroup root
+FileDevice No
+CONF
+
+setsid "$cupsd" -f -c "$dir/conf/cupsd.conf" -s "$dir/conf/cups-files.conf" \
+  </dev/null >"$dir/log/cupsd.out" 2>&1 &
+echo $! > "$dir/cupsd.pid"
+
+export CUPS_SERVER="$socket"
+running=no
+for _ in $(seq 100); do
+  if lpstat -r >/dev/null 2>&1; then
+    running=yes
+    break
+  fi
+  kill -0 "$(cat "$dir/cupsd.pid")" 2>/dev/null || break
+  sleep 0.1
+done
+if [ "$running" != yes ]; then
+  echo "skipped: cupsd could not be started:" >&2
+  tail -n 5 "$dir/log/cupsd.out" "$dir/log/error_log" >&2 2>/dev/null
+  stop
+  exit 77
+fi
+
+ppd=/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd
+if [ -f "$ppd" ]; then
+  model=(-P "$ppd")
+else
+  name=$(lpinfo -m 2>/dev/null | grep -i 'cups-pdf' | head -n 1 | cut -d' ' -f1)
+  if [ -z "$name" ]; then
+    echo "error: no driver for the PDF printer (package printer-driver-cups-pdf)" >&2
+    stop
+    exit 1
+  fi
+  model=(-m "$name")
+fi
+if ! lpadmin -p "$printer" -v cups-pdf:/ -E "${model[@]}" 2>"$dir/log/lpadmin.err" ||
+   ! lpadmin -d "$printer"; then
+  echo "error: the PDF printer could not be set up:" >&2
+  cat "$dir/log/lpadmin.err" >&2
+  stop
+  exit 1
+fi
+
+# cups-pdf writes each job's file to the folder of its Out setting, with
+# ${HOME} and ${USER} of the user who printed.
+user=$(id -un)
+home=$(getent passwd "$user" | cut -d: -f6)
+out=$(sed -n 's/^[[:space:]]*Out[[:space:]]\{1,\}//p' /etc/cups/cups-pdf.conf 2>/dev/null | tail -n 1)
+home_mark='${HOME}'
+user_mark='${USER}'
+out=${out:-/var/spool/cups-pdf/$user_mark}
+out=${out//"$home_mark"/$home}
+out=${out//"$user_mark"/$user}
+
+echo "CUPS_SERVER=$socket"
+echo "PRINTER=$printer"
+echo "PDF_FOLDER=$out"

@@ -1,0 +1,185 @@
+#pragma once
+
+// Helpers shared by the tests of printing, the page bitmap and its options
+// dialog: a main window of its own in a private environment, pictures placed
+// on its page directly, and answers to the options dialog.
+
+#include "app/Unit1.h"
+#include "output/ColourSample.h"
+#include "output/Unit2.h"
+#include "page/SlotWidgets.h"
+#include "private_environment.h"
+
+#include <QApplication>
+#include <QColor>
+#include <QDir>
+#include <QFile>
+#include <QFrame>
+#include <QImage>
+#include <QProcess>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <csignal>
+#include <cstdlib>
+#include <sys/resource.h>
+#include <gtest/gtest.h>
+#include <memory>
+#include <ostream>
+
+inline void PrintTo(const QColor& colour, std::ostream* out) { *out << colour.name().toStdString(); }
+inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
+inline void PrintTo(const QSize& size, std::ostream* out) { *out << size.width() << 'x' << size.height(); }
+inline void PrintTo(const QRect& rect, std::ostream* out)
+{
+    *out << '(' << rect.left() << ',' << rect.top() << ' ' << rect.width() << 'x' << rect.height() << ')';
+}
+
+namespace outputtest {
+
+// A picture of one colour, so that where it lands is easy to see.
+inline QImage SolidPicture(int width, int height, const QColor& colour)
+{
+    QImage picture(width, height, QImage::Format_RGB32);
+    picture.fill(colour);
+    return picture;
+}
+
+// While it lives, no file of this process can grow past the given size:
+// writes beyond it fail as they do on a full disk.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &previous_);
+        rlimit limit = previous_;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &previous_); }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit previous_{};
+};
+
+// The names in a folder, to see that nothing was left behind.
+inline QStringList FilesIn(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+}
+
+// The first page of a PDF file in pixels, as poppler draws it; only the
+// part inside crop (in pixels at that resolution) when one is given.
+inline QImage PdfPage(const QString& pdf, int dpi, const QRect& crop = QRect())
+{
+    const QString prefix = pdf + QStringLiteral(".page");
+    QStringList arguments{QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-png"),
+                          QStringLiteral("-singlefile")};
+    if (crop.isValid())
+        arguments << QStringLiteral("-x") << QString::number(crop.x()) << QStringLiteral("-y")
+                  << QString::number(crop.y()) << QStringLiteral("-W") << QString::number(crop.width())
+                  << QStringLiteral("-H") << QString::number(crop.height());
+    QProcess pdftoppm;
+    pdftoppm.start(QStringLiteral("pdftoppm"), arguments << pdf << prefix);
+    if (!pdftoppm.waitForFinished(60000) || pdftoppm.exitCode() != 0)
+        return QImage();
+    QImage page(prefix + QStringLiteral(".png"));
+    QFile::remove(prefix + QStringLiteral(".png"));
+    return page.convertToFormat(QImage::Format_RGB32);
+}
+
+// How many pages a PDF file has, or -1 when it cannot be read.
+inline int PdfPageCount(const QString& pdf)
+{
+    QProcess pdfinfo;
+    pdfinfo.start(QStringLiteral("pdfinfo"), {pdf});
+    if (!pdfinfo.waitForFinished(60000) || pdfinfo.exitCode() != 0)
+        return -1;
+    for (const QString& line : QString::fromLocal8Bit(pdfinfo.readAllStandardOutput()).split(QLatin1Char('\n')))
+        if (line.startsWith(QStringLiteral("Pages:")))
+            return line.mid(6).trimmed().toInt();
+    return -1;
+}
+
+// The smallest rectangle holding every pixel close to a colour.
+inline QRect BoundsOf(const QImage& page, const QColor& colour, int tolerance = 40)
+{
+    QRect bounds;
+    for (int y = 0; y < page.height(); ++y) {
+        const QRgb* row = reinterpret_cast<const QRgb*>(page.constScanLine(y));
+        for (int x = 0; x < page.width(); ++x) {
+            if (std::abs(qRed(row[x]) - colour.red()) <= tolerance &&
+                std::abs(qGreen(row[x]) - colour.green()) <= tolerance &&
+                std::abs(qBlue(row[x]) - colour.blue()) <= tolerance)
+                bounds |= QRect(x, y, 1, 1);
+        }
+    }
+    return bounds;
+}
+
+// A main window in a private environment, with its exchange file in a
+// folder of its own and its options dialog, as the program builds them.
+class FormFixture : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(home.isValid());
+        environment = std::make_unique<PrivateEnvironment>();
+        form = std::make_unique<TForm1>();
+        form->Form2 = new TForm2(form.get());
+        form->ExchangeFile = home.filePath(QStringLiteral("orvimg.bmp"));
+    }
+
+    void TearDown() override
+    {
+        if (form)
+            form->close();
+        form.reset();
+        environment.reset();
+    }
+
+    // Places a picture in a slot the way the page shows one: its frame on
+    // the page preview and its full-resolution bitmap.
+    void Place(int index, const QRect& frame, const QImage& bitmap)
+    {
+        ImageSlot& slot = form->SlotTable[index];
+        slot.Frame = new QFrame(form->Panel1);
+        slot.Picture = new SlotPicture(form.get(), index, slot.Frame);
+        slot.Frame->setGeometry(frame);
+        slot.Picture->SetBitmap(bitmap);
+        slot.InUse = 1;
+        slot.WidthToHeight = double(bitmap.width()) / bitmap.height();
+        slot.HeightToWidth = double(bitmap.height()) / bitmap.width();
+        ++form->ImageCount;
+    }
+
+    // The page preview at a known size.
+    void SetPreviewSize(int width, int height) { form->Panel1->resize(width, height); }
+
+    // Answers the options dialog once it shows: sets the size factor and,
+    // when asked, a paper colour, then presses OK or Cancel.
+    void AnswerOptionsDialog(int factor, bool ok, QColor paper = QColor())
+    {
+        TForm2* dialog = form->Form2;
+        QTimer::singleShot(0, dialog, [dialog, factor, ok, paper] {
+            if (!dialog->isVisible()) {
+                ADD_FAILURE() << "the options dialog is not showing";
+                return;
+            }
+            if (paper.isValid())
+                dialog->Shape1->setBrushColor(paper);
+            dialog->UpDown1->setValue(factor);
+            (ok ? dialog->Button1 : dialog->Button2)->click();
+        });
+    }
+
+    std::unique_ptr<PrivateEnvironment> environment;
+    QTemporaryDir home;  // the exchange file and whatever a test writes
+    std::unique_ptr<TForm1> form;
+};
+
+}  // namespace outputtest

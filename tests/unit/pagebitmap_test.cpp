@@ -1,0 +1,375 @@
+// The page bitmap: what the file holds, how it is written, and the save and
+// send commands around it.
+#include "output/BmpWriter.h"
+#include "output/PageBitmapFile.h"
+#include "output/PageRenderer.h"
+#include "output/WholeFileCopy.h"
+#include "output_test_support.h"
+#include "platform/FileDialogs.h"
+#include "platform/MessageBox.h"
+
+#include <QFile>
+#include <QPainter>
+#include <QProgressDialog>
+#include <QtEndian>
+#include <set>
+
+using outputtest::FileSizeLimit;
+using outputtest::FilesIn;
+using outputtest::SolidPicture;
+
+namespace {
+
+const QColor red(220, 20, 20);
+const QColor blue(20, 20, 220);
+const QColor green(20, 180, 20);
+const QColor paper(250, 240, 200);
+
+QByteArray ReadAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+class PageBitmapFileTest : public ::testing::Test {
+protected:
+    QString PathOf(const char* name) const { return folder.filePath(QString::fromLatin1(name)); }
+
+    BitmapResult Render(const QString& path, std::vector<PagePicture> pictures, QSize preview, QSize output,
+                        const RenderProgress& progress = {}, qint64 bandBytes = DefaultBandBytes)
+    {
+        PageRenderer page(std::move(pictures), preview, output);
+        return WritePageBitmap(path, page, paper, progress, bandBytes);
+    }
+
+    QTemporaryDir folder;
+};
+
+TEST_F(PageBitmapFileTest, EmptyPageIsAll24BitPaperColour)
+{
+    const QString path = PathOf("page.bmp");
+    // A width of 3 pads every row of 9 bytes to 12.
+    ASSERT_EQ(Render(path, {}, QSize(30, 40), QSize(3, 5)).outcome, BitmapOutcome::Written);
+
+    const QByteArray bytes = ReadAll(path);
+    ASSERT_EQ(bytes.size(), 54 + 12 * 5);
+    EXPECT_EQ(bytes.left(2), QByteArray("BM"));
+    EXPECT_EQ(qFromLittleEndian<quint32>(bytes.constData() + 2), quint32(bytes.size()));
+    EXPECT_EQ(qFromLittleEndian<qint32>(bytes.constData() + 18), 3);
+    EXPECT_EQ(qFromLittleEndian<qint32>(bytes.constData() + 22), 5);
+    EXPECT_EQ(qFromLittleEndian<quint16>(bytes.constData() + 28), 24);
+
+    const QImage page(path);
+    ASSERT_EQ(page.size(), QSize(3, 5));
+    for (int y = 0; y < page.height(); ++y)
+        for (int x = 0; x < page.width(); ++x)
+            ASSERT_EQ(page.pixelColor(x, y), paper) << x << ',' << y;
+}
+
+TEST_F(PageBitmapFileTest, PicturesInSlotOrderClippedAtTheEdges)
+{
+    // Preview 100 x 100 onto 201 x 199: each side scaled by about two.
+    std::vector<PagePicture> pictures{
+        {QRect(10, 10, 50, 50), SolidPicture(8, 8, red)},
+        {QRect(40, 40, 50, 50), SolidPicture(8, 8, blue)},   // covers part of red
+        {QRect(-10, 80, 30, 40), SolidPicture(8, 8, green)},  // off the bottom left corner
+        {QRect(95, -20, 30, 30), SolidPicture(8, 8, red)},   // off the top right corner
+    };
+    const QString path = PathOf("page.bmp");
+    ASSERT_EQ(Render(path, pictures, QSize(100, 100), QSize(201, 199)).outcome, BitmapOutcome::Written);
+    const QImage page(path);
+    ASSERT_EQ(page.size(), QSize(201, 199));
+
+    // Red (20, 19) - (120, 118); blue (80, 79) - (180, 178); green from
+    // (-20, 159) to (40, 238); the second red from (190, -39) to (250, 20).
+    const struct {
+        QPoint at;
+        QColor colour;
+    } expected[] = {
+        {{20, 19}, red},     {{119, 78}, red},      {{120, 19}, paper}, {{20, 18}, paper},
+        {{80, 79}, blue},    {{119, 117}, blue},    {{179, 177}, blue}, {{180, 177}, paper},
+        {{0, 198}, green},   {{39, 159}, green},    {{40, 159}, paper}, {{39, 158}, paper},
+        {{200, 0}, red},     {{190, 19}, red},      {{189, 0}, paper},  {{200, 20}, paper},
+        {{150, 40}, paper},
+    };
+    for (const auto& point : expected)
+        EXPECT_EQ(page.pixelColor(point.at), point.colour) << point.at.x() << ',' << point.at.y();
+}
+
+TEST_F(PageBitmapFileTest, BandsJoinWithoutSeams)
+{
+    // A small picture enlarged across many bands, and a large one reduced:
+    // one-row bands must give the very bytes of a single band.
+    QImage gradient(4, 3, QImage::Format_RGB32);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 4; ++x)
+            gradient.setPixelColor(x, y, QColor(x * 80, y * 120, 255 - x * 60));
+    QImage stripes(900, 700, QImage::Format_RGB32);
+    for (int y = 0; y < stripes.height(); ++y)
+        for (int x = 0; x < stripes.width(); ++x)
+            stripes.setPixel(x, y, (x / 3 + y / 5) % 2 ? 0xff000000u : 0xffffffffu);
+    const std::vector<PagePicture> pictures{{QRect(5, 7, 60, 70), gradient}, {QRect(30, 20, 50, 40), stripes}};
+
+    ASSERT_EQ(Render(PathOf("one.bmp"), pictures, QSize(100, 100), QSize(250, 260), {}, 1 << 30).outcome,
+              BitmapOutcome::Written);
+    ASSERT_EQ(Render(PathOf("rows.bmp"), pictures, QSize(100, 100), QSize(250, 260), {}, 1).outcome,
+              BitmapOutcome::Written);
+    EXPECT_EQ(ReadAll(PathOf("one.bmp")), ReadAll(PathOf("rows.bmp")));
+}
+
+TEST_F(PageBitmapFileTest, ScalingIsSmoothBothWays)
+{
+    // Enlarged, a two-colour picture gains the colours between; reduced,
+    // fine stripes average to grey instead of breaking into bars.
+    QImage checker(2, 2, QImage::Format_RGB32);
+    checker.fill(Qt::white);
+    checker.setPixelColor(0, 0, Qt::black);
+    checker.setPixelColor(1, 1, Qt::black);
+    QImage stripes(400, 40, QImage::Format_RGB32);
+    for (int x = 0; x < stripes.width(); ++x)
+        for (int y = 0; y < stripes.height(); ++y)
+            stripes.setPixelColor(x, y, x % 2 ? Qt::white : Qt::black);
+    const QString path = PathOf("page.bmp");
+    ASSERT_EQ(Render(path, {{QRect(0, 0, 50, 50), checker}, {QRect(0, 60, 100, 10), stripes}}, QSize(100, 100),
+                     QSize(100, 100))
+                  .outcome,
+              BitmapOutcome::Written);
+    const QImage page(path);
+
+    std::set<int> greysEnlarged;
+    for (int x = 0; x < 50; ++x)
+        greysEnlarged.insert(qGray(page.pixel(x, 10)));
+    EXPECT_GT(greysEnlarged.size(), 10u);
+    for (int x = 0; x < 100; ++x)
+        EXPECT_NEAR(qGray(page.pixel(x, 65)), 128, 8) << x;
+}
+
+TEST_F(PageBitmapFileTest, CancelLeavesTheOldFile)
+{
+    const QString path = PathOf("page.bmp");
+    ASSERT_EQ(Render(path, {}, QSize(10, 10), QSize(40, 40)).outcome, BitmapOutcome::Written);
+    const QByteArray before = ReadAll(path);
+
+    int calls = 0;
+    const BitmapResult result = Render(path, {{QRect(0, 0, 5, 5), SolidPicture(4, 4, red)}}, QSize(10, 10),
+                                       QSize(40, 40), [&calls](int rowsDone, int rowsTotal) {
+                                           EXPECT_EQ(rowsTotal, 40);
+                                           EXPECT_GT(rowsDone, 0);
+                                           return ++calls < 3;
+                                       },
+                                       40 * 4 * 4);
+    EXPECT_EQ(result.outcome, BitmapOutcome::Cancelled);
+    EXPECT_EQ(calls, 3);
+    EXPECT_EQ(ReadAll(path), before);
+    EXPECT_EQ(FilesIn(folder.path()), QStringList{QStringLiteral("page.bmp")});
+}
+
+TEST_F(PageBitmapFileTest, SizesPastTheFormatAreRefusedBeforeAnythingIsWritten)
+{
+    // 4 GB is the most a bitmap file can record; a 12800 x 16960 page fits.
+    EXPECT_EQ(Bmp24FileSize(12800, 16960), 54 + 12800LL * 3 * 16960);
+    EXPECT_TRUE(Bmp24FileSize(37000, 38000).has_value());
+    EXPECT_FALSE(Bmp24FileSize(38000, 38000).has_value());
+    EXPECT_FALSE(Bmp24FileSize(0, 100).has_value());
+
+    const QString path = PathOf("page.bmp");
+    const BitmapResult result = Render(path, {}, QSize(10, 10), QSize(38000, 38000));
+    EXPECT_EQ(result.outcome, BitmapOutcome::Failed);
+    EXPECT_TRUE(result.error.contains(QStringLiteral("38000 x 38000"))) << result.error.toStdString();
+    EXPECT_TRUE(FilesIn(folder.path()).isEmpty());
+}
+
+TEST_F(PageBitmapFileTest, FullDiskFailsWholeAndKeepsTheOldFile)
+{
+    const QString path = PathOf("page.bmp");
+    ASSERT_EQ(Render(path, {}, QSize(10, 10), QSize(40, 40)).outcome, BitmapOutcome::Written);
+    const QByteArray before = ReadAll(path);
+
+    BitmapResult result;
+    {
+        FileSizeLimit limit(64 * 1024);
+        result = Render(path, {}, QSize(10, 10), QSize(400, 400));
+    }
+    EXPECT_EQ(result.outcome, BitmapOutcome::Failed);
+    EXPECT_FALSE(result.error.isEmpty());
+    EXPECT_EQ(ReadAll(path), before);
+    EXPECT_EQ(FilesIn(folder.path()), QStringList{QStringLiteral("page.bmp")});
+}
+
+TEST_F(PageBitmapFileTest, CopyIsWholeOrNothing)
+{
+    const QString source = PathOf("source.bin");
+    const QString destination = PathOf("destination.bin");
+    QFile out(source);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(QByteArray(300 * 1024, 'n'));
+    out.close();
+    QFile old(destination);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("old");
+    old.close();
+
+    {
+        FileSizeLimit limit(100 * 1024);
+        EXPECT_FALSE(CopyWholeFile(source, destination).isEmpty());
+    }
+    EXPECT_EQ(ReadAll(destination), QByteArray("old"));
+    EXPECT_EQ(FilesIn(folder.path()).size(), 2);
+
+    EXPECT_EQ(CopyWholeFile(source, destination), QString());
+    EXPECT_EQ(ReadAll(destination), ReadAll(source));
+    EXPECT_FALSE(CopyWholeFile(PathOf("missing.bin"), destination).isEmpty());
+}
+
+// ---- The save and send commands ----
+
+class PageBitmapCommandTest : public outputtest::FormFixture {
+protected:
+    void SetUp() override
+    {
+        FormFixture::SetUp();
+        SetPreviewSize(320, 424);
+        Place(0, QRect(0, 0, 160, 212), SolidPicture(16, 20, red));
+        Place(1, QRect(80, 106, 320, 424), SolidPicture(16, 20, blue));  // runs off the page
+    }
+};
+
+TEST_F(PageBitmapCommandTest, SaveWritesTheChosenFileAndTheExchangeFile)
+{
+    platform::ScriptedMessageBoxes boxes;
+    platform::ScriptedFileDialogs dialogs;
+    const QString chosen = home.filePath(QStringLiteral("saved/page.bmp"));
+    QDir(home.path()).mkdir(QStringLiteral("saved"));
+    dialogs.QueueAnswer(chosen);
+    form->SaveDialogFolder = home.path();
+    bool normalStyleDuringDialog = false;
+    QTimer::singleShot(0, form.get(), [&] {
+        normalStyleDuringDialog = !form->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+    });
+    AnswerOptionsDialog(5, true, paper);
+
+    form->SavecurrentpageasBitmap1Click();
+
+    EXPECT_EQ(form->Form2->windowTitle(), QStringLiteral("Save Print page as Bitmap"));
+    ASSERT_EQ(dialogs.Shown().size(), 1u);
+    const platform::FileDialogRequest& request = dialogs.Shown().front();
+    EXPECT_TRUE(request.save);
+    EXPECT_EQ(request.filter, QStringLiteral("Windows Bitmap (*.bmp)"));
+    EXPECT_EQ(request.defaultSuffix, QStringLiteral("bmp"));
+    EXPECT_EQ(request.folder, home.path());
+    EXPECT_EQ(form->SaveDialogFolder, home.filePath(QStringLiteral("saved")));
+    EXPECT_TRUE(boxes.Shown().empty());
+    EXPECT_TRUE(normalStyleDuringDialog);
+    EXPECT_TRUE(form->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+
+    // Factor 5 of the base 1280 x 1696.
+    const QImage saved(chosen);
+    ASSERT_EQ(saved.size(), QSize(640, 848));
+    EXPECT_EQ(saved.pixelColor(10, 10), red);
+    EXPECT_EQ(saved.pixelColor(639, 847), blue);
+    EXPECT_EQ(saved.pixelColor(600, 10), paper);
+    EXPECT_EQ(ReadAll(form->ExchangeFile), ReadAll(chosen));
+}
+
+TEST_F(PageBitmapCommandTest, CancelledDialogsLeaveFilesAlone)
+{
+    platform::ScriptedMessageBoxes boxes;
+    platform::ScriptedFileDialogs dialogs;
+
+    // Cancel in the options dialog: nothing is rendered.
+    AnswerOptionsDialog(5, false);
+    form->SavecurrentpageasBitmap1Click();
+    EXPECT_FALSE(QFile::exists(form->ExchangeFile));
+    EXPECT_TRUE(dialogs.Shown().empty());
+
+    // Cancel in the save dialog: the page stays in the exchange file only.
+    AnswerOptionsDialog(1, true);
+    form->SavecurrentpageasBitmap1Click();
+    EXPECT_EQ(dialogs.Shown().size(), 1u);
+    EXPECT_EQ(QImage(form->ExchangeFile).size(), QSize(128, 169));
+    EXPECT_EQ(FilesIn(home.path()), QStringList{QStringLiteral("orvimg.bmp")});
+    EXPECT_TRUE(boxes.Shown().empty());
+    EXPECT_TRUE(form->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+}
+
+TEST_F(PageBitmapCommandTest, FailedSaveIsReported)
+{
+    platform::ScriptedMessageBoxes boxes;
+    platform::ScriptedFileDialogs dialogs;
+    const QString chosen = home.filePath(QStringLiteral("no such folder/page.bmp"));
+    dialogs.QueueAnswer(chosen);
+    AnswerOptionsDialog(1, true);
+
+    form->SavecurrentpageasBitmap1Click();
+
+    ASSERT_EQ(boxes.Shown().size(), 1u);
+    EXPECT_EQ(boxes.Shown().front().icon, platform::MessageIcon::Error);
+    EXPECT_TRUE(boxes.Shown().front().text.contains(chosen)) << boxes.Shown().front().text.toStdString();
+    EXPECT_FALSE(QFile::exists(chosen));
+    EXPECT_TRUE(form->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+}
+
+TEST_F(PageBitmapCommandTest, FailedRenderIsReportedAndNothingIsSaved)
+{
+    platform::ScriptedMessageBoxes boxes;
+    platform::ScriptedFileDialogs dialogs;
+    form->ExchangeFile = home.filePath(QStringLiteral("no such folder/orvimg.bmp"));
+    AnswerOptionsDialog(5, true);
+
+    form->SavecurrentpageasBitmap1Click();
+
+    ASSERT_EQ(boxes.Shown().size(), 1u);
+    EXPECT_EQ(boxes.Shown().front().icon, platform::MessageIcon::Error);
+    EXPECT_TRUE(dialogs.Shown().empty());
+}
+
+TEST_F(PageBitmapCommandTest, SendRendersTheExchangeFile)
+{
+    platform::ScriptedMessageBoxes boxes;
+    form->move(100, 60);
+    QPoint dialogAt, formAt;
+    QTimer::singleShot(0, form.get(), [&] {
+        dialogAt = form->Form2->pos();
+        formAt = form->pos();
+    });
+    AnswerOptionsDialog(10, true);
+
+    form->SpeedButton12Click();
+
+    EXPECT_EQ(form->Form2->windowTitle(), QStringLiteral("Send Print page to Brushwick as image"));
+    EXPECT_EQ(dialogAt, formAt + QPoint(20, 50));
+    const QImage page(form->ExchangeFile);
+    ASSERT_EQ(page.size(), QSize(1280, 1696));
+    EXPECT_EQ(page.pixelColor(0, 0), red);
+    EXPECT_EQ(page.pixelColor(1279, 1695), blue);
+    EXPECT_EQ(page.pixelColor(1279, 0), QColor(Qt::white));
+    EXPECT_TRUE(form->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+}
+
+TEST_F(PageBitmapCommandTest, LargePageShowsProgressAndCancelKeepsTheExchangeFile)
+{
+    platform::ScriptedMessageBoxes boxes;
+    QFile old(form->ExchangeFile);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("old page");
+    old.close();
+    bool progressShown = false;
+    QTimer cancel;
+    QObject::connect(&cancel, &QTimer::timeout, form.get(), [&] {
+        QProgressDialog* progress = form->findChild<QProgressDialog*>();
+        if (progress && progress->isVisible()) {
+            progressShown = true;
+            progress->cancel();
+        }
+    });
+    cancel.start(0);
+
+    EXPECT_FALSE(form->RenderPageBitmap(6000, 4000, paper));
+
+    EXPECT_TRUE(progressShown);
+    EXPECT_EQ(ReadAll(form->ExchangeFile), QByteArray("old page"));
+    EXPECT_EQ(FilesIn(home.path()), QStringList{QStringLiteral("orvimg.bmp")});
+    EXPECT_TRUE(boxes.Shown().empty());
+}
+
+}  // namespace

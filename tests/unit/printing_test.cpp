@@ -1,0 +1,201 @@
+// Printing and printer setup, through Qt's own PDF printer: where the
+// pictures land on the page, Cancel, failures of the printing system, and
+// setup refitting the page.
+#include "output/MapSlotToOutput.h"
+#include "output_test_support.h"
+#include "platform/MessageBox.h"
+#include "platform/PrintDialogs.h"
+#include "platform/Printer.h"
+
+#include <QPageLayout>
+#include <QPrinter>
+
+using outputtest::BoundsOf;
+using outputtest::FileSizeLimit;
+using outputtest::FilesIn;
+using outputtest::PdfPage;
+using outputtest::PdfPageCount;
+using outputtest::SolidPicture;
+
+namespace {
+
+constexpr int Dpi = 100;
+const QColor red(230, 0, 0);
+const QColor blue(0, 0, 230);
+const QColor green(0, 200, 0);
+
+class PrintingTest : public outputtest::FormFixture {
+protected:
+    void SetUp() override
+    {
+        FormFixture::SetUp();
+        SetPreviewSize(300, 400);
+        pdf = home.filePath(QStringLiteral("printed/page.pdf"));
+        QDir(home.path()).mkdir(QStringLiteral("printed"));
+    }
+
+    // What a user picks in the print dialog: a PDF file, A4 with margins.
+    platform::ScriptedPrintAnswer PrintToPdf(bool ok = true)
+    {
+        return {ok, [this](QPrinter* printer) {
+                    normalStyleInDialog = !form->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+                    printer->setOutputFormat(QPrinter::PdfFormat);
+                    printer->setOutputFileName(pdf);
+                    printer->setResolution(Dpi);
+                    printer->setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
+                                                       QMarginsF(10, 15, 10, 15), QPageLayout::Millimeter));
+                }};
+    }
+
+    QString pdf;
+    bool normalStyleInDialog = false;
+};
+
+TEST_F(PrintingTest, PicturesStandWhereTheLayoutPutsThem)
+{
+    platform::ScriptedMessageBoxes boxes;
+    platform::ScriptedPrintDialogs dialogs;
+    dialogs.QueueAnswer(PrintToPdf());
+    Place(0, QRect(30, 40, 90, 60), SolidPicture(30, 20, red));
+    Place(1, QRect(150, 200, 120, 150), SolidPicture(40, 50, blue));
+    Place(2, QRect(250, 350, 100, 100), SolidPicture(10, 10, green));  // runs off the printable area
+
+    form->SpeedButton2Click();
+
+    EXPECT_TRUE(boxes.Shown().empty());
+    EXPECT_EQ(dialogs.PrintShown(), 1);
+    EXPECT_TRUE(normalStyleInDialog);
+    EXPECT_TRUE(form->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    ASSERT_EQ(PdfPageCount(pdf), 1);
+    EXPECT_EQ(FilesIn(home.filePath(QStringLiteral("printed"))), QStringList{QStringLiteral("page.pdf")});
+
+    QPrinter* printer = platform::CurrentPrinter().Device();
+    const QRect printable = printer->pageLayout().paintRectPixels(Dpi);
+    const QImage page = PdfPage(pdf, Dpi);
+    ASSERT_FALSE(page.isNull());
+    const auto expected = [&](const QRect& frame) {
+        const OutputRect mapped = MapSlotToOutput(frame, 300, 400, printable.width(), printable.height());
+        return mapped.toRect().translated(printable.topLeft()) & printable;
+    };
+    const struct {
+        QColor colour;
+        QRect at;
+    } pictures[] = {{red, expected(QRect(30, 40, 90, 60))},
+                    {blue, expected(QRect(150, 200, 120, 150))},
+                    {green, expected(QRect(250, 350, 100, 100))}};
+    for (const auto& picture : pictures) {
+        const QRect found = BoundsOf(page, picture.colour);
+        EXPECT_NEAR(found.left(), picture.at.left(), 2) << picture.colour.name().toStdString();
+        EXPECT_NEAR(found.top(), picture.at.top(), 2) << picture.colour.name().toStdString();
+        EXPECT_NEAR(found.right(), picture.at.right(), 2) << picture.colour.name().toStdString();
+        EXPECT_NEAR(found.bottom(), picture.at.bottom(), 2) << picture.colour.name().toStdString();
+    }
+}
+
+TEST_F(PrintingTest, EmptyPagePrintsOneBlankPage)
+{
+    platform::ScriptedMessageBoxes boxes;
+    platform::ScriptedPrintDialogs dialogs;
+    dialogs.QueueAnswer(PrintToPdf());
+
+    form->SpeedButton2Click();
+
+    EXPECT_TRUE(boxes.Shown().empty());
+    ASSERT_EQ(PdfPageCount(pdf), 1);
+    const QImage page = PdfPage(pdf, 20);
+    ASSERT_FALSE(page.isNull());
+    EXPECT_TRUE(BoundsOf(page, Qt::white, 0) == page.rect());
+}
+
+TEST_F(PrintingTest, CancelPrintsNothing)
+{
+    platform::ScriptedMessageBoxes boxes;
+    platform::ScriptedPrintDialogs dialogs;
+    dialogs.QueueAnswer(PrintToPdf(false));
+    Place(0, QRect(30, 40, 90, 60), SolidPicture(30, 20, red));
+
+    form->SpeedButton2Click();
+
+    EXPECT_EQ(dialogs.PrintShown(), 1);
+    EXPECT_TRUE(FilesIn(home.filePath(QStringLiteral("printed"))).isEmpty());
+    EXPECT_TRUE(boxes.Shown().empty());
+    EXPECT_TRUE(normalStyleInDialog);
+    EXPECT_TRUE(form->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+}
+
+TEST_F(PrintingTest, FullDiskIsReportedAndLeavesNoFile)
+{
+    platform::ScriptedMessageBoxes boxes;
+    platform::ScriptedPrintDialogs dialogs;
+    dialogs.QueueAnswer(PrintToPdf());
+    // A picture of noise does not compress below the limit.
+    QImage noise(300, 300, QImage::Format_RGB32);
+    quint32 seed = 12345;
+    for (int y = 0; y < noise.height(); ++y)
+        for (int x = 0; x < noise.width(); ++x)
+            noise.setPixel(x, y, 0xff000000u | (seed = seed * 1664525u + 1013904223u) >> 8);
+    Place(0, QRect(30, 40, 200, 200), noise);
+
+    {
+        FileSizeLimit limit(20 * 1024);
+        form->SpeedButton2Click();
+    }
+
+    ASSERT_EQ(boxes.Shown().size(), 1u);
+    EXPECT_EQ(boxes.Shown().front().icon, platform::MessageIcon::Error);
+    const QString& text = boxes.Shown().front().text;
+    EXPECT_TRUE(text.contains(pdf) && text.contains(QStringLiteral("completely"))) << text.toStdString();
+    EXPECT_TRUE(FilesIn(home.filePath(QStringLiteral("printed"))).isEmpty());
+    EXPECT_TRUE(form->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+}
+
+TEST_F(PrintingTest, MissingPrinterIsReported)
+{
+    platform::ScriptedMessageBoxes boxes;
+    platform::ScriptedPrintDialogs dialogs;
+    dialogs.QueueAnswer({true, [](QPrinter* printer) {
+                             printer->setOutputFileName(QString());
+                             printer->setOutputFormat(QPrinter::NativeFormat);
+                             printer->setPrinterName(QStringLiteral("Zolleta-no-such-printer"));
+                         }});
+
+    form->SpeedButton2Click();
+
+    ASSERT_EQ(boxes.Shown().size(), 1u);
+    EXPECT_EQ(boxes.Shown().front().icon, platform::MessageIcon::Error);
+    EXPECT_TRUE(form->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+}
+
+TEST_F(PrintingTest, SetupRefitsAndDeselectsAfterOkAndCancel)
+{
+    // The page turns with the printer whichever button closes the setup:
+    // Cancel leaves the printer as something else set it.
+    Place(0, QRect(30, 40, 90, 60), SolidPicture(30, 20, red));
+    const struct {
+        bool ok;
+        QPageLayout::Orientation orientation;
+    } steps[] = {{false, QPageLayout::Landscape}, {true, QPageLayout::Portrait}};
+    for (const auto& step : steps) {
+        platform::ScriptedPrintDialogs dialogs;
+        bool normalStyle = false;
+        dialogs.QueueAnswer({step.ok, [&](QPrinter* printer) {
+                                 normalStyle = !form->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+                                 printer->setPageOrientation(step.orientation);
+                             }});
+        form->CurrentImage = 0;
+
+        form->SpeedButton3Click();
+
+        EXPECT_EQ(dialogs.SetupShown(), 1);
+        EXPECT_EQ(form->CurrentImage, -1) << step.ok;
+        const QSize page = form->Panel1->size();
+        EXPECT_EQ(page.width() > page.height(), step.orientation == QPageLayout::Landscape) << step.ok;
+        EXPECT_TRUE(form->windowTitle().startsWith(QLatin1String(WindowTitlePrefix)));
+        EXPECT_TRUE(normalStyle);
+        EXPECT_TRUE(form->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    }
+    // The picture keeps its frame in preview pixels.
+    EXPECT_EQ(form->SlotTable[0].Frame->geometry(), QRect(30, 40, 90, 60));
+}
+
+}  // namespace
