@@ -125,6 +125,10 @@ void SlotPicture::mouseDoubleClickEvent(QMouseEvent* event)
 
 void SlotPicture::contextMenuEvent(QContextMenuEvent* event)
 {
+    // The menu takes the button's release, so the gesture that the press
+    // started ends here; otherwise the picture would follow the pointer
+    // once the menu closes.
+    form_->Panel3MouseUp(this);
     if (form_->PopupMenu1)
         form_->PopupMenu1->exec(event->globalPos());
 }

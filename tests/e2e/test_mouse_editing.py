@@ -77,10 +77,7 @@ class MouseEditing(unittest.TestCase):
         self.assertEqual((after.width, after.height), (before.width, before.height))
 
     # Under X11 a picture's menu opens on the press, and the release goes to
-    # the menu: the picture never hears of it, so its gesture goes on until
-    # the picture ends it itself before the menu runs (SlotPicture's
-    # contextMenuEvent calling Panel3MouseUp first).
-    @unittest.expectedFailure
+    # the menu: the picture must end its gesture itself before the menu runs.
     def test_context_menu_ends_the_gesture_it_was_opened_with(self):
         # The right-button press selects the picture and opens its menu.
         # Afterwards the pointer must not carry the picture along.
