@@ -25,6 +25,10 @@ if [ -z "$command" ] || [ -z "$dir" ]; then
 fi
 
 stop() {
+  if [ -f "$dir/instance" ]; then
+    rm -f "/etc/cups/cups-pdf-$(cat "$dir/instance").conf"
+    rm -f "$dir/instance"
+  fi
   if [ -f "$dir/cupsd.pid" ]; then
     pid=$(cat "$dir/cupsd.pid")
     kill "$pid" 2>/dev/null
@@ -130,7 +134,15 @@ else
   fi
   model=(-m "$name")
 fi
-if ! lpadmin -p "$printer" -v cups-pdf:/ -E "${model[@]}" 2>"$dir/log/lpadmin.err" ||
+# Every server's jobs are numbered from 1, so two servers writing into one
+# folder would overwrite each other's files: this server's queue is an
+# instance of the PDF printer with an output folder of its own.
+instance="zolleta-$$-$RANDOM"
+echo "$instance" > "$dir/instance"
+mkdir -p "$dir/pdf"
+chmod 1777 "$dir/pdf"
+printf 'Out %s\nAnonDirName %s\nLabel 0\n' "$dir/pdf" "$dir/pdf" > "/etc/cups/cups-pdf-$instance.conf"
+if ! lpadmin -p "$printer" -v "cups-pdf:/$instance" -E "${model[@]}" 2>"$dir/log/lpadmin.err" ||
    ! lpadmin -d "$printer"; then
   echo "error: the PDF printer could not be set up:" >&2
   cat "$dir/log/lpadmin.err" >&2
@@ -138,17 +150,6 @@ if ! lpadmin -p "$printer" -v cups-pdf:/ -E "${model[@]}" 2>"$dir/log/lpadmin.er
   exit 1
 fi
 
-# cups-pdf writes each job's file to the folder of its Out setting, with
-# ${HOME} and ${USER} of the user who printed.
-user=$(id -un)
-home=$(getent passwd "$user" | cut -d: -f6)
-out=$(sed -n 's/^[[:space:]]*Out[[:space:]]\{1,\}//p' /etc/cups/cups-pdf.conf 2>/dev/null | tail -n 1)
-home_mark='${HOME}'
-user_mark='${USER}'
-out=${out:-/var/spool/cups-pdf/$user_mark}
-out=${out//"$home_mark"/$home}
-out=${out//"$user_mark"/$user}
-
 echo "CUPS_SERVER=$socket"
 echo "PRINTER=$printer"
-echo "PDF_FOLDER=$out"
+echo "PDF_FOLDER=$dir/pdf"

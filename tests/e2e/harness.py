@@ -103,8 +103,12 @@ class Session:
     # ---- the program --------------------------------------------------------
 
     def start(self, *arguments, program=None):
+        # The program's output goes to a file: a pipe nobody reads could fill
+        # up and stall the program.
+        log = open(os.path.join(self.root, f"program-{len(self.processes)}.log"), "w")
         process = subprocess.Popen([program or PROGRAM, *map(str, arguments)], env=self.env,
-                                   stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+                                   stdout=log, stderr=subprocess.STDOUT)
+        log.close()
         self.processes.append(process)
         return process
 
