@@ -34,16 +34,8 @@ vips jpegsave "$work/photo.v" "$work/photo.jpg" --Q 90
 rm -f "$work"/*.v
 echo "picture: 6000 x 4000 JPEG, $(stat -c %s "$work/photo.jpg") bytes"
 
-measure() {
-  local label="$1"
-  shift
-  /usr/bin/time -v "$@" >"$work/out" 2>"$work/time" || { cat "$work/out" "$work/time"; return 1; }
-  local wall rss
-  wall="$(sed -n 's/.*Elapsed (wall clock) time (h:mm:ss or m:ss): //p' "$work/time")"
-  rss="$(sed -n 's/.*Maximum resident set size (kbytes): //p' "$work/time")"
-  printf '%-44s %10s s %8d MB\n' "$label" "$wall" $((rss / 1024))
-  sed 's/^/    /' "$work/out"
-}
+# shellcheck source=measure.sh
+. "$(dirname "$0")/measure.sh"
 
 printf '%-44s %12s %11s\n' "" "wall" "peak memory"
 measure "orvimg convert only" "$build/orvimg_convert_bench" "$work/photo.jpg" "$work/zolt.bmp" --convert-only

@@ -59,16 +59,8 @@ while read -r rect; do
 done < <("$bench" --rects)
 arguments+=(-type TrueColor "BMP3:$work/magick.bmp")
 
-measure() {
-  local label="$1"
-  shift
-  /usr/bin/time -v "$@" >"$work/out" 2>"$work/time" || { cat "$work/out" "$work/time"; return 1; }
-  local wall rss
-  wall="$(sed -n 's/.*Elapsed (wall clock) time (h:mm:ss or m:ss): //p' "$work/time")"
-  rss="$(sed -n 's/.*Maximum resident set size (kbytes): //p' "$work/time")"
-  printf '%-44s %10s s %8d MB\n' "$label" "$wall" $((rss / 1024))
-  sed 's/^/    /' "$work/out"
-}
+# shellcheck source=measure.sh
+. "$(dirname "$0")/measure.sh"
 
 printf '%-44s %12s %11s\n' "" "wall" "peak memory"
 measure "Zolleta page bitmap, factor 100" "$bench" "$work" "$work/zolleta.bmp"

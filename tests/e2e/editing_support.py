@@ -7,6 +7,8 @@ import subprocess
 import zlib
 from collections import namedtuple
 
+import harness
+
 # Four quadrants in colours that the program's own controls do not use.
 QUADRANTS = ((235, 20, 140), (20, 190, 180), (130, 70, 10), (95, 15, 205))
 
@@ -93,17 +95,7 @@ class Screen:
     def __init__(self, session):
         ppm = subprocess.run(["import", "-window", "root", "-depth", "8", "ppm:-"],
                              env=session.env, capture_output=True, check=True, timeout=30).stdout
-        fields, at = [], 0
-        while len(fields) < 4:
-            while ppm[at:at + 1].isspace():
-                at += 1
-            end = at
-            while not ppm[end:end + 1].isspace():
-                end += 1
-            fields.append(ppm[at:end])
-            at = end
-        self.width, self.height = int(fields[1]), int(fields[2])
-        self.data = ppm[at + 1:]
+        self.width, self.height, self.data = harness.parse_ppm(ppm)
 
     def pixel(self, x, y):
         at = 3 * (y * self.width + x)

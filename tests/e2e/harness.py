@@ -33,6 +33,20 @@ def main():
     unittest.main(argv=[sys.argv[0]] + rest, verbosity=2)
 
 
+def parse_ppm(ppm):
+    """(width, height, RGB bytes) of a binary PPM picture (maxval 255)."""
+    fields, at = [], 0
+    while len(fields) < 4:
+        while ppm[at:at + 1].isspace():
+            at += 1
+        end = at
+        while not ppm[end:end + 1].isspace():
+            end += 1
+        fields.append(ppm[at:end])
+        at = end
+    return int(fields[1]), int(fields[2]), ppm[at + 1:]
+
+
 def wait_until(condition, timeout=10.0, interval=0.05, message="condition"):
     """Polls condition() until it returns something truthy; returns that."""
     deadline = time.monotonic() + timeout

@@ -34,16 +34,7 @@ def pdf_pixels(pdf, dpi, left=0, top=0, width=0, height=0):
     if width and height:
         command += ["-x", str(left), "-y", str(top), "-W", str(width), "-H", str(height)]
     ppm = subprocess.run(command + [pdf], capture_output=True, check=True, timeout=120).stdout
-    fields, at = [], 0
-    while len(fields) < 4:
-        while ppm[at:at + 1].isspace():
-            at += 1
-        end = at
-        while not ppm[end:end + 1].isspace():
-            end += 1
-        fields.append(ppm[at:end])
-        at = end
-    return int(fields[1]), int(fields[2]), ppm[at + 1:]
+    return harness.parse_ppm(ppm)
 
 
 def run_of(pixels, colour):
