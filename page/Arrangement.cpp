@@ -88,14 +88,19 @@ void TForm1::SpeedButton10Click(QObject*)
     if (CurrentImage == -1)
         return;
     ImageSlot& slot = SlotTable[CurrentImage];
-    slot.Frame->resize(slot.Frame->height(), slot.Frame->width());
-    // Only a bitmap that reached the scratch file may come back from it:
-    // otherwise the file still holds the last imported picture.
+    // The frame and the ratios turn only with the picture itself: a bitmap
+    // that did not reach the scratch file, or did not come back turned,
+    // leaves the slot as it was (the file may still hold an older picture).
+    const QSize before = slot.Picture->Bitmap().size();
     const QByteArray scratch = ScratchFile.toUtf8();
-    if (slot.Picture->Bitmap().save(ScratchFile, "BMP")) {
-        _TransformPicture(scratch.constData(), scratch.constData(), LibraryBuffer.data(), 0);
-        slot.Picture->LoadBitmap(ScratchFile);
-    }
+    if (!slot.Picture->Bitmap().save(ScratchFile, "BMP"))
+        return;
+    _TransformPicture(scratch.constData(), scratch.constData(), LibraryBuffer.data(), 0);
+    const QImage turned = ReadBitmapFile(ScratchFile);
+    if (turned.size() != before.transposed())
+        return;
+    slot.Picture->SetBitmap(turned);
+    slot.Frame->resize(slot.Frame->height(), slot.Frame->width());
     std::swap(slot.WidthToHeight, slot.HeightToWidth);
     UpdateStatus();
 }

@@ -57,15 +57,6 @@ bool SlotPicture::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
-bool SlotPicture::LoadBitmap(const QString& path)
-{
-    const QImage loaded = ReadBitmapFile(path);
-    if (loaded.isNull())
-        return false;
-    SetBitmap(loaded);
-    return true;
-}
-
 void SlotPicture::SetBitmap(const QImage& bitmap)
 {
     bitmap_ = bitmap;

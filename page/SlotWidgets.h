@@ -32,7 +32,6 @@ public:
 
     // The full-resolution picture, kept for printing and the page bitmap;
     // the screen shows a copy scaled to the frame.
-    bool LoadBitmap(const QString& path);
     void SetBitmap(const QImage& bitmap);
     const QImage& Bitmap() const { return bitmap_; }
 

@@ -122,6 +122,18 @@ TEST_F(Arrangement, QuarterTurnExchangesFrameBitmapAndRatiosTwiceBringsThemBack)
     EXPECT_DOUBLE_EQ(slot.HeightToWidth, 40.0 / 60.0);
 }
 
+TEST_F(Arrangement, QuarterTurnThatCannotPassTheScratchFileLeavesTheSlotAsItWas)
+{
+    const int index = PlaceAt(QRect(30, 20, 150, 100), 60, 40);
+    const ImageSlot& slot = form->SlotTable[index];
+    form->ScratchFile = QStringLiteral("/nonexistent-folder/zolt.bmp");
+
+    form->SpeedButton10Click();
+    EXPECT_EQ(Frame(index), QRect(30, 20, 150, 100));
+    EXPECT_EQ(Picture(index)->Bitmap().size(), QSize(60, 40));
+    EXPECT_DOUBLE_EQ(slot.WidthToHeight, 1.5);
+}
+
 TEST_F(Arrangement, GridFollowsItsToggleAndMovesNoFrame)
 {
     const int index = PlaceAt(QRect(15, 14, 150, 100));
