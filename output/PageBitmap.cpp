@@ -4,6 +4,7 @@
 #include "output/PageRenderer.h"
 #include "output/Unit2.h"
 #include "output/WholeFileCopy.h"
+#include "platform/DialogFilter.h"
 #include "platform/FileDialogs.h"
 #include "platform/MessageBox.h"
 #include "platform/StayOnTop.h"
@@ -86,7 +87,7 @@ void TForm1::SavecurrentpageasBitmap1Click(QObject*)
     platform::FileDialogRequest request;
     request.save = true;
     request.folder = SaveDialogFolder;
-    request.filter = QStringLiteral("Windows Bitmap (*.bmp)");
+    request.filter = platform::QtDialogFilter(QStringLiteral("Windows Bitmap|*.bmp"));
     request.defaultSuffix = QStringLiteral("bmp");
     const std::optional<QString> chosen = platform::ChooseFile(this, request);
     if (!chosen)
