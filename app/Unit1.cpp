@@ -3,22 +3,13 @@
 #include "controls/TempFolder.h"
 #include "platform/MessageBox.h"
 #include "platform/ScratchFolder.h"
+#include "sources/HostExchange.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
-
-namespace {
-
-QString ScratchFileIn(const QString& tempFolder)
-{
-    const QString privateFolder = platform::PrivateScratchFolder(tempFolder);
-    return (privateFolder.isEmpty() ? tempFolder : privateFolder) + QStringLiteral("zolt.bmp");
-}
-
-}  // namespace
 
 TForm1::TForm1(QWidget* parent) : QMainWindow(parent)
 {
@@ -37,9 +28,8 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent)
     CreateExactCoordinatesEditor();
     CreateHostExchangeTimers();
 
-    // 2. Where the program lies, and the file shared with the host.
+    // 2. Where the program lies.
     ProgramFolder = QCoreApplication::applicationDirPath() + QLatin1Char('/');
-    ExchangeFile = ProgramFolder + QStringLiteral("orvimg.bmp");
     PrinterName.clear();
 
     // 3. The user's settings.
@@ -50,7 +40,14 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent)
     PressPoint = QPoint(0, 0);
 
     // 5. The scratch bitmap.
-    ScratchFile = ScratchFileIn(TempFolder1->Folder);
+    // It lies in a folder of the user's own when one can be made.
+    const QString privateFolder = platform::PrivateScratchFolder(TempFolder1->Folder);
+    ScratchFile = (privateFolder.isEmpty() ? TempFolder1->Folder : privateFolder) + QStringLiteral("zolt.bmp");
+
+    // The file shared with the host: beside the program, unless the
+    // program's folder is closed to us, as an installed copy's is.
+    ExchangeFolder = ExchangeFolderFor(ProgramFolder, privateFolder);
+    ExchangeFile = ExchangeFolder + QLatin1String(ExchangeFileName);
 
     // 6. An empty page.
     for (ImageSlot& slot : SlotTable)

@@ -153,7 +153,8 @@ public:
 
     QString ProgramFolder;  // folder of the program file, ending in "/"
     QString ScratchFile;    // temporary folder + "zolt.bmp"
-    QString ExchangeFile;   // ProgramFolder + "orvimg.bmp"
+    QString ExchangeFolder; // where the host bridges run, ending in "/"
+    QString ExchangeFile;   // ExchangeFolder + "orvimg.bmp"
     TTempFolder* TempFolder1 = nullptr;
     QSettings* SettingsStore = nullptr;
 

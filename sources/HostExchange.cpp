@@ -1,11 +1,174 @@
-#include "app/Unit1.h"
+#include "sources/HostExchange.h"
 
-// The exchange with the host paint program arrives in a later step; until
-// then its commands do nothing.
-void TForm1::CreateHostExchangeTimers() {}
-void TForm1::SpeedButton11Click(QObject*) {}
-void TForm1::send1Click(QObject*) {}
-void TForm1::repClick(QObject*) {}
-void TForm1::Timer1Timer(QObject*) {}
-void TForm1::Timer2Timer(QObject*) {}
-void TForm1::SendExchangeFileToHost() {}
+#include "app/Unit1.h"
+#include "page/SlotWidgets.h"
+#include "platform/Launcher.h"
+#include "platform/MessageBox.h"
+#include "platform/StayOnTop.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QFrame>
+#include <QImageWriter>
+#include <QSaveFile>
+#include <QTimer>
+
+#include <unistd.h>
+
+QString ExchangeFolderFor(const QString& programFolder, const QString& privateFolder)
+{
+    if (privateFolder.isEmpty() || access(QFile::encodeName(programFolder).constData(), W_OK) == 0)
+        return programFolder;
+    return privateFolder;
+}
+
+QRect ReplacedFrame(const QRect& replaced, double newWidthToHeight)
+{
+    QRect frame = replaced;
+    frame.setHeight(static_cast<int>(replaced.width() / newWidthToHeight));
+    return frame;
+}
+
+namespace {
+
+// The bridge runs beside the exchange file; nothing waits for it, and the
+// only answer it gives is the file.
+void StartBridge(const TForm1& form, const char* bridge)
+{
+    platform::StartProgram(form.ProgramFolder + QLatin1String(bridge), {}, form.ExchangeFolder);
+}
+
+bool ExchangeFileDelivered(const QString& exchangeFile)
+{
+    QFile file(exchangeFile);
+    return file.open(QIODevice::ReadOnly);
+}
+
+void ShowHostSilent()
+{
+    platform::ShowMessage(QStringLiteral("Unable to load the current buffer"), QStringLiteral("OrvZolt"),
+                          platform::MessageIcon::Error, platform::MessageButtons::Ok);
+}
+
+// Written beside the exchange file and moved over it when complete, so that
+// a poll never finds half a picture.
+QString WriteExchangeBitmap(const QImage& picture, const QString& exchangeFile)
+{
+    QSaveFile file(exchangeFile);
+    if (!file.open(QIODevice::WriteOnly))
+        return file.errorString();
+    QImageWriter writer(&file, "bmp");
+    if (!writer.write(picture)) {
+        file.cancelWriting();
+        return writer.errorString();
+    }
+    if (!file.commit())
+        return file.errorString();
+    return {};
+}
+
+// Starts the host's answer and its poll. A timer that already polls keeps
+// its rhythm; only the count of looks starts anew.
+void StartHostPoll(TForm1& form, QTimer* timer)
+{
+    QFile::remove(form.ExchangeFile);
+    StartBridge(form, GetBufferBridge);
+    form.PollCountdown = HostPollLooks;
+    if (!timer->isActive())
+        timer->start();
+}
+
+// One failed look: when it was the last, the poll ends with the message.
+void CountFailedLook(TForm1& form, QTimer* timer)
+{
+    --form.PollCountdown;
+    if (form.PollCountdown <= 0) {
+        timer->stop();
+        ShowHostSilent();
+    }
+}
+
+}  // namespace
+
+void TForm1::CreateHostExchangeTimers()
+{
+    Timer1 = new QTimer(this);
+    Timer1->setInterval(HostPollIntervalMs);
+    connect(Timer1, &QTimer::timeout, this, [this] { Timer1Timer(Timer1); });
+    Timer2 = new QTimer(this);
+    Timer2->setInterval(HostPollIntervalMs);
+    connect(Timer2, &QTimer::timeout, this, [this] { Timer2Timer(Timer2); });
+}
+
+void TForm1::SpeedButton11Click(QObject*)
+{
+    StartHostPoll(*this, Timer1);
+}
+
+void TForm1::Timer1Timer(QObject*)
+{
+    if (!ExchangeFileDelivered(ExchangeFile)) {
+        CountFailedLook(*this, Timer1);
+        return;
+    }
+    Timer1->stop();
+    LoadImageFile(ExchangeFile);
+}
+
+void TForm1::repClick(QObject*)
+{
+    if (CurrentImage == -1)
+        return;
+    StartHostPoll(*this, Timer2);
+}
+
+void TForm1::Timer2Timer(QObject*)
+{
+    if (CurrentImage == -1) {
+        Timer2->stop();
+        return;
+    }
+    if (!ExchangeFileDelivered(ExchangeFile)) {
+        CountFailedLook(*this, Timer2);
+        return;
+    }
+    Timer2->stop();
+
+    const QRect replaced = SlotTable[CurrentImage].Frame->geometry();
+    Cutimagetoclipboard1Click();
+    const int before = ImageCount;
+    LoadImageFile(ExchangeFile);
+    if (ImageCount == before || CurrentImage == -1)
+        return;
+    ImageSlot& slot = SlotTable[CurrentImage];
+    slot.Frame->setGeometry(ReplacedFrame(replaced, slot.WidthToHeight));
+    slot.Picture->FillFrame();
+    UpdateStatus();
+}
+
+void TForm1::send1Click(QObject*)
+{
+    if (CurrentImage == -1)
+        return;
+    platform::NormalStyleWhileBusy normalStyle(this);
+    const QString error = WriteExchangeBitmap(SlotTable[CurrentImage].Picture->Bitmap(), ExchangeFile);
+    if (!error.isEmpty()) {
+        // Sending whatever the file held before would hand the host the
+        // wrong picture.
+        platform::ShowMessage(QStringLiteral("The picture could not be written to \"%1\".\n%2").arg(ExchangeFile, error),
+                              QStringLiteral("Zolleta"), platform::MessageIcon::Error,
+                              platform::MessageButtons::Ok);
+        return;
+    }
+    SendExchangeFileToHost();
+}
+
+void TForm1::SendExchangeFileToHost()
+{
+    if (platform::ShowMessage(
+            QStringLiteral("Loading image into Brushwick.  Your current buffer will be overwritten."),
+            QStringLiteral("Zolleta"), platform::MessageIcon::Warning,
+            platform::MessageButtons::OkCancel) != platform::MessageAnswer::Ok)
+        return;
+    StartBridge(*this, SetBufferBridge);
+}
