@@ -10,6 +10,8 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libvips-dev libsane-dev
+  # GIMP's "Send to Zolleta" menu item is a GIMP plug-in
+  libgimp2.0-dev
   # run: image formats through libvips and Qt, scanning, printing
   libvips-tools libheif1 libjxl0.7
   libqt6svg6 qt6-image-formats-plugins qt6-qpa-plugins
@@ -18,6 +20,8 @@ packages=(
   xvfb xauth xdotool x11-utils xclip openbox
   cups cups-client cups-bsd printer-driver-cups-pdf poppler-utils
   imagemagick python3 procps
+  # the host paint program, on a session bus of the test's own
+  gimp dbus-daemon libglib2.0-bin
   fonts-dejavu-core
   # benchmarks: wall time and peak memory (/usr/bin/time -v)
   time

@@ -90,10 +90,11 @@ def read_png(data):
 
 
 class Screen:
-    """The whole screen as an RGB picture, taken with ImageMagick's import."""
+    """The whole screen, or one window, as an RGB picture, taken with
+    ImageMagick's import."""
 
-    def __init__(self, session):
-        ppm = subprocess.run(["import", "-window", "root", "-depth", "8", "ppm:-"],
+    def __init__(self, session, window="root"):
+        ppm = subprocess.run(["import", "-window", str(window), "-depth", "8", "ppm:-"],
                              env=session.env, capture_output=True, check=True, timeout=30).stdout
         self.width, self.height, self.data = harness.parse_ppm(ppm)
 

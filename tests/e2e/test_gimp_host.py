@@ -1,0 +1,229 @@
+"""The exchange with a real GIMP: fetch, replace and send from the program,
+GIMP's "Send to Zolleta", and the bridges on the kinds of image people
+paint. GIMP runs with a private profile on the test's X server and a session
+bus of the test's own."""
+import os
+import shutil
+import subprocess
+import tempfile
+import time
+import unittest
+
+import harness
+from harness import Session, wait_until
+from editing_support import QUADRANTS, Screen, status
+from gimp_support import DEFINITIONS, Gimp, read_bmp, scheme_colours, start_private_bus
+
+MAIN_TITLE = r"^\.Zolleta"
+WHITE = (255, 255, 255)
+
+
+def near(actual, expected, tolerance=8):
+    return all(abs(a - e) <= tolerance for a, e in zip(actual, expected))
+
+
+def private_program_copy(session):
+    """The program with its library and bridges in a folder of the test's
+    own: the exchange file lies beside the program, and other tests write
+    theirs beside the built program."""
+    built = os.path.dirname(harness.PROGRAM)
+    folder = os.path.join(session.root, "program")
+    os.makedirs(folder)
+    for name in ("zolleta", "liborvimg.so", "orvimg_getbuffer", "orvimg_setbuffer"):
+        shutil.copy2(os.path.join(built, name), folder)
+    return os.path.join(folder, "zolleta")
+
+
+class WithoutGimp(unittest.TestCase):
+    def test_fetch_with_gimp_not_running_says_so_about_ten_seconds_later(self):
+        session = Session()
+        self.addCleanup(session.close)
+        start_private_bus(session)
+        program = private_program_copy(session)
+        process = session.start(program=program)
+        window, _ = session.wait_window(MAIN_TITLE)
+
+        session.key(window, "l")
+        asked = time.monotonic()
+        box, _ = session.wait_window(r"^OrvZolt$", timeout=20)
+        waited = time.monotonic() - asked
+        self.assertGreater(waited, 8.5, "ten looks, one a second")
+        session.key(box, "Return")
+        wait_until(lambda: not session.windows(r"^OrvZolt$"), 5, message="the box to close")
+        time.sleep(1.5)
+        self.assertEqual(session.windows(r"^OrvZolt$"), [], "the message comes once")
+        self.assertIsNone(process.poll())
+        self.assertIsNone(status(session.title_of(window)), "nothing placed")
+        self.assertFalse(os.path.exists(os.path.join(os.path.dirname(program), "orvimg.bmp")))
+
+
+class WithGimp(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.session = Session()
+        start_private_bus(cls.session)
+        built = os.path.dirname(harness.PROGRAM)
+        cls.gimp = Gimp(cls.session, plug_in=os.path.join(built, "send-to-zolleta"))
+        cls.program = private_program_copy(cls.session)
+        cls.zolleta = cls.session.start(program=cls.program)
+        cls.window, _ = cls.session.wait_window(MAIN_TITLE)
+        started = time.monotonic()
+        cls.gimp.wait_ready()
+        print(f"GIMP ready after {time.monotonic() - started:.1f} s", flush=True)
+        cls.gimp.define(DEFINITIONS)
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.gimp.quit()
+        cls.session.close()
+
+    def quadrant_image(self, width, height, colours=QUADRANTS):
+        return self.gimp.number(f"(zt-quadrant-image {width} {height} {scheme_colours(colours)})")
+
+    def wait_picture_count(self, count, timeout=30):
+        return wait_until(lambda: (lambda s: s if s and s.number == count else None)(
+            status(self.session.title_of(self.window))), timeout, message=f"picture {count} to be placed")
+
+    def assert_shows_quadrants(self, frame, colours=QUADRANTS):
+        """The frame's place on screen shows the picture's four colours, each
+        in its own quarter."""
+        shot = Screen(self.session, self.window)
+        rect = shot.picture_rect(colours)
+        self.assertIsNotNone(rect, "the picture is on the screen")
+        left, top, width, height = rect
+        self.assertAlmostEqual(width, frame.width, delta=2)
+        self.assertAlmostEqual(height, frame.height, delta=2)
+        quarters = [(left + width // 4, top + height // 4), (left + 3 * width // 4, top + height // 4),
+                    (left + width // 4, top + 3 * height // 4), (left + 3 * width // 4, top + 3 * height // 4)]
+        for (x, y), colour in zip(quarters, colours):
+            self.assertTrue(near(shot.pixel(x, y), colour), (x, y, shot.pixel(x, y), colour))
+
+    def test_1_fetch_replace_send_and_send_to_zolleta(self):
+        gimp, session, window = self.gimp, self.session, self.window
+        gimp.eval("(gimp-context-set-background '(10 20 30))")
+        image = self.quadrant_image(120, 80)
+
+        # Fetch: GIMP's newest image becomes picture 1, as GIMP shows it,
+        # and the user's image and colours stay as they were.
+        session.key(window, "l")
+        placed = self.wait_picture_count(1)
+        self.assertEqual((placed.width, placed.height), (150, 100))
+        self.assert_shows_quadrants(placed)
+        self.assertEqual(gimp.eval(f"(car (gimp-image-is-dirty {image}))"), "0")
+        self.assertEqual(gimp.eval("(car (gimp-context-get-background))"), "(10 20 30)")
+        self.assertEqual(gimp.image_count(), 1)
+
+        # Replace: the new picture takes the frame's place and width in its
+        # own proportions.
+        tall = [(200, 40, 40), (40, 200, 40), (40, 40, 200), (200, 200, 40)]
+        self.quadrant_image(60, 120, tall)
+        session.key(window, "r")
+        replaced = wait_until(lambda: (lambda s: s if s and s.height == 300 else None)(
+            status(session.title_of(window))), 30, message="the replaced picture")
+        self.assertEqual((replaced.x, replaced.y, replaced.width), (placed.x, placed.y, placed.width))
+        self.assert_shows_quadrants(replaced, tall)
+
+        # Send with OK: a new image in GIMP with the sent pixels.
+        before = gimp.image_count()
+        session.key(window, "e")
+        box, _ = session.wait_window(r"^Zolleta$")
+        session.key(box, "Return")
+        wait_until(lambda: gimp.image_count() == before + 1, 60, interval=0.5, message="the sent image in GIMP")
+        sent = gimp.newest_image()
+        self.assertEqual(gimp.eval(f"(list (car (gimp-image-width {sent})) (car (gimp-image-height {sent})))"),
+                         "(60 120)")
+        for (x, y), colour in zip([(15, 30), (45, 30), (15, 90), (45, 90)], tall):
+            picked = gimp.eval(f"(car (gimp-image-pick-color {sent} (car (gimp-image-get-active-drawable {sent}))"
+                               f" {x} {y} FALSE FALSE 0))")
+            self.assertEqual(picked, "({} {} {})".format(*colour), (x, y))
+
+        # "Send to Zolleta" in GIMP on an image that is not the newest: it
+        # lands in the running program as a new picture.
+        wide = [(250, 120, 0), (0, 120, 250), (120, 0, 250), (250, 250, 0)]
+        chosen = self.quadrant_image(200, 50, wide)
+        self.quadrant_image(30, 30)
+        gimp.eval(f"(plug-in-send-to-zolleta RUN-NONINTERACTIVE {chosen}"
+                  f" (car (gimp-image-get-active-drawable {chosen})))")
+        arrived = self.wait_picture_count(2)
+        self.assertEqual((arrived.width, arrived.height), (150, 37))
+        self.assertIsNone(self.zolleta.poll())
+        self.assertEqual(len(session.windows(MAIN_TITLE)), 1)
+
+    def test_2_bridge_writes_what_the_user_sees(self):
+        """Images with transparency, in grey, indexed, and of several layers
+        arrive flattened on white, as GIMP shows them; the user's image is
+        not changed. The exchange folder's name has a quote and a backslash."""
+        gimp = self.gimp
+        cases = {
+            "transparent right half": (
+                "(let* ((image (car (gimp-image-new 40 20 RGB)))"
+                "       (layer (zt-new-layer image 40 20 RGBA-IMAGE \"a\")))"
+                "  (gimp-drawable-fill layer FILL-TRANSPARENT)"
+                "  (zt-fill image layer 0 0 20 20 '(200 30 30))"
+                "  (zt-show image))",
+                [((5, 5), (200, 30, 30)), ((30, 5), WHITE)]),
+            "grey": (
+                "(let* ((image (car (gimp-image-new 40 20 GRAY)))"
+                "       (layer (zt-new-layer image 40 20 GRAY-IMAGE \"g\")))"
+                "  (zt-fill image layer 0 0 20 20 '(90 90 90))"
+                "  (zt-fill image layer 20 0 20 20 '(180 180 180))"
+                "  (zt-show image))",
+                [((5, 5), (90, 90, 90)), ((30, 5), (180, 180, 180))]),
+            "indexed": (
+                "(let* ((image (car (gimp-image-new 40 20 RGB)))"
+                "       (layer (zt-new-layer image 40 20 RGB-IMAGE \"i\")))"
+                "  (zt-fill image layer 0 0 20 20 '(255 0 0))"
+                "  (zt-fill image layer 20 0 20 20 '(0 0 255))"
+                "  (gimp-image-convert-indexed image CONVERT-DITHER-NONE CONVERT-PALETTE-GENERATE 4 FALSE FALSE \"\")"
+                "  (zt-show image))",
+                [((5, 5), (255, 0, 0)), ((30, 5), (0, 0, 255))]),
+            "layers": (
+                "(let* ((image (car (gimp-image-new 40 20 RGB)))"
+                "       (bottom (zt-new-layer image 40 20 RGB-IMAGE \"bottom\"))"
+                "       (top (zt-new-layer image 40 20 RGBA-IMAGE \"top\"))"
+                "       (hidden (zt-new-layer image 40 20 RGB-IMAGE \"hidden\")))"
+                "  (zt-fill image bottom 0 0 40 20 '(0 160 0))"
+                "  (gimp-drawable-fill top FILL-TRANSPARENT)"
+                "  (zt-fill image top 20 0 20 20 '(250 200 0))"
+                "  (zt-fill image hidden 0 0 40 20 '(0 0 0))"
+                "  (gimp-item-set-visible hidden FALSE)"
+                "  (gimp-image-set-active-layer image bottom)"
+                "  (zt-show image))",
+                [((5, 5), (0, 160, 0)), ((30, 5), (250, 200, 0))]),
+        }
+        folder = tempfile.mkdtemp(prefix='ex"change\\ ', dir=self.session.root)
+        for name, (script, expected) in cases.items():
+            with self.subTest(name):
+                image = gimp.number(script)
+                before = gimp.eval(f"(list (car (gimp-image-base-type {image}))"
+                                   f" (car (gimp-image-get-layers {image})))")
+                # What "Send to Zolleta" notes is the image the bridge takes.
+                gimp.eval(f"(gimp-attach-parasite (list \"zolleta-sent-image\" 0 \"{image}\"))")
+                bridge = subprocess.run([os.path.join(os.path.dirname(self.program), "orvimg_getbuffer")],
+                                        cwd=folder, env=self.session.env, capture_output=True, text=True,
+                                        timeout=90)
+                self.assertEqual(bridge.returncode, 0, bridge.stderr)
+                width, height, pixel = read_bmp(os.path.join(folder, "orvimg.bmp"))
+                self.assertEqual((width, height), (40, 20))
+                for (x, y), colour in expected:
+                    self.assertTrue(near(pixel(x, y), colour, 2), (x, y, pixel(x, y), colour))
+                self.assertEqual(sorted(os.listdir(folder)), ["orvimg.bmp"], "nothing left beside it")
+                self.assertEqual(gimp.eval(f"(list (car (gimp-image-base-type {image}))"
+                                           f" (car (gimp-image-get-layers {image})))"), before)
+                self.assertEqual(gimp.eval(f"(car (gimp-image-is-dirty {image}))"), "0")
+
+    def test_3_bridges_fail_clearly_without_gimp(self):
+        folder = tempfile.mkdtemp(prefix="no-gimp-", dir=self.session.root)
+        shutil.copy(__file__, os.path.join(folder, "orvimg.bmp"))
+        env = dict(self.session.env, DBUS_SESSION_BUS_ADDRESS="unix:path=" + os.path.join(folder, "no-bus"))
+        for bridge in ("orvimg_getbuffer", "orvimg_setbuffer"):
+            with self.subTest(bridge):
+                result = subprocess.run([os.path.join(os.path.dirname(self.program), bridge)], cwd=folder,
+                                        env=env, capture_output=True, text=True, timeout=90)
+                self.assertNotEqual(result.returncode, 0)
+                self.assertIn(bridge + ": ", result.stderr)
+                self.assertIn("session bus", result.stderr)
+
+
+if __name__ == "__main__":
+    harness.main()
