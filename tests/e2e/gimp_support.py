@@ -22,6 +22,7 @@ def start_private_bus(session):
                            env=session.env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
     session.processes.append(bus)
     session.env["DBUS_SESSION_BUS_ADDRESS"] = bus.stdout.readline().strip()
+    bus.stdout.close()
 
 
 def scheme_string(text):

@@ -57,6 +57,38 @@ class WithoutGimp(unittest.TestCase):
         self.assertFalse(os.path.exists(os.path.join(os.path.dirname(program), "orvimg.bmp")))
 
 
+    def test_send_with_gimp_not_running_starts_gimp_with_the_picture(self):
+        """The set-buffer bridge starts GIMP with the picture when none runs,
+        and says so clearly when GIMP is not installed."""
+        session = Session(window_manager=False)
+        self.addCleanup(session.close)
+        start_private_bus(session)
+        program = private_program_copy(session)
+        folder = os.path.dirname(program)
+        shutil.copy(__file__, os.path.join(folder, "orvimg.bmp"))
+        fake = os.path.join(session.root, "fake-bin")
+        os.makedirs(fake)
+        started = os.path.join(session.root, "gimp-started")
+        with open(os.path.join(fake, "gimp"), "w") as script:
+            script.write(f"#!/bin/sh\necho \"$@\" > '{started}'\n")
+        os.chmod(os.path.join(fake, "gimp"), 0o755)
+        bridge = os.path.join(folder, "orvimg_setbuffer")
+
+        result = subprocess.run([bridge], cwd=folder, env=dict(session.env, PATH=fake + ":/usr/bin:/bin"),
+                                capture_output=True, text=True, timeout=90)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        wait_until(lambda: os.path.exists(started), 10, message="GIMP to be started")
+        with open(started) as file:
+            self.assertEqual(file.read().strip(), os.path.join(folder, "orvimg.bmp"))
+
+        empty = os.path.join(session.root, "empty-bin")
+        os.makedirs(empty)
+        result = subprocess.run([bridge], cwd=folder, env=dict(session.env, PATH=empty),
+                                capture_output=True, text=True, timeout=90)
+        self.assertNotEqual(result.returncode, 0)
+        self.assertIn("orvimg_setbuffer: GIMP is not running and not installed", result.stderr)
+
+
 class WithGimp(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
@@ -223,6 +255,21 @@ class WithGimp(unittest.TestCase):
                 self.assertNotEqual(result.returncode, 0)
                 self.assertIn(bridge + ": ", result.stderr)
                 self.assertIn("session bus", result.stderr)
+
+    def test_4_send_to_zolleta_starts_zolleta_with_the_picture(self):
+        gimp, session = self.gimp, self.session
+        session.key(self.window, "alt+F4")
+        self.zolleta.wait(timeout=15)
+        colours = [(10, 90, 250), (250, 90, 10), (90, 250, 10), (10, 250, 90)]
+        image = self.quadrant_image(90, 120, colours)
+        gimp.eval(f"(plug-in-send-to-zolleta RUN-NONINTERACTIVE {image}"
+                  f" (car (gimp-image-get-active-drawable {image})))")
+        window, title = session.wait_window(r"^\.Zolleta Image 1: ", timeout=30)
+        placed = status(title)
+        self.assertEqual((placed.width, placed.height), (112, 150))
+        shot = Screen(session, window)
+        self.assertIsNotNone(shot.picture_rect(colours))
+        session.key(window, "alt+F4")
 
 
 if __name__ == "__main__":
