@@ -344,6 +344,10 @@ TEST_F(PageBitmapCommandTest, SendRendersTheExchangeFile)
     EXPECT_EQ(page.pixelColor(1279, 1695), blue);
     EXPECT_EQ(page.pixelColor(1279, 0), QColor(Qt::white));
     EXPECT_TRUE(form->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    // The page then goes the way of every picture sent to the host.
+    ASSERT_EQ(boxes.Shown().size(), 1u);
+    EXPECT_EQ(boxes.Shown()[0].text,
+              QStringLiteral("Loading image into Brushwick.  Your current buffer will be overwritten."));
 }
 
 TEST_F(PageBitmapCommandTest, LargePageShowsProgressAndCancelKeepsTheExchangeFile)
