@@ -1,5 +1,7 @@
 #include "app/Unit1.h"
 
+#include "app/CommandLine.h"
+
 #include "controls/TempFolder.h"
 #include "platform/MessageBox.h"
 #include "platform/ScratchFolder.h"
@@ -61,10 +63,9 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent)
     // 8. The display unit: page size, rulers, grid, title and status.
     SpeedButton9Click();
 
-    // 9. A picture named on the command line.
-    const QStringList arguments = QCoreApplication::arguments();
-    if (arguments.size() > 1 && !arguments.at(1).isEmpty())
-        LoadImageFile(arguments.at(1));
+    // 9. The pictures named on the command line, in their order.
+    for (const QString& picture : CommandLinePictures(QCoreApplication::arguments()))
+        LoadImageFile(picture);
 
     // 10. Where the first pasted picture goes.
     PasteFrame = QRect(30, 30, 150, 150);
@@ -72,15 +73,27 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent)
 
 TForm1::~TForm1() = default;
 
+// The second start has had its answer; now come forward.
+static void ComeForward(TForm1& form)
+{
+    if (form.isMinimized())
+        form.showNormal();
+    form.raise();
+    form.activateWindow();
+}
+
 void TForm1::HandOverRequest()
 {
-    // The second start has had its answer; now come forward and fetch the
-    // host's picture as if the user had asked for it.
-    if (isMinimized())
-        showNormal();
-    raise();
-    activateWindow();
+    // Fetch the host's picture as if the user had asked for it.
+    ComeForward(*this);
     SpeedButton11Click();
+}
+
+void TForm1::HandOverPictures(const QStringList& pictures)
+{
+    ComeForward(*this);
+    for (const QString& picture : pictures)
+        LoadImageFile(picture);
 }
 
 void TForm1::SpeedButton4Click(QObject*)

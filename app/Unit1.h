@@ -59,6 +59,7 @@ public:
 
     // Life of the window (app/Unit1.cpp).
     void HandOverRequest();
+    void HandOverPictures(const QStringList& pictures);
     void FormClose();
     void SpeedButton4Click(QObject* Sender = nullptr);
 

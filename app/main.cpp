@@ -3,8 +3,11 @@
 #include "about/aboutbox.h"
 #include "app/Application.h"
 #include "app/Unit1.h"
+#include "app/CommandLine.h"
 #include "output/Unit2.h"
 #include "platform/SingleInstance.h"
+
+#include <QCoreApplication>
 
 #include <cstdio>
 #include <exception>
@@ -15,7 +18,7 @@ int main(int argc, char** argv)
     Application application(argc, argv);
 
     platform::SingleInstance instance;
-    switch (instance.Claim()) {
+    switch (instance.Claim(CommandLinePictures(QCoreApplication::arguments()))) {
     case platform::SingleInstance::Outcome::HandedOver:
         return 0;
     case platform::SingleInstance::Outcome::NoAnswer:
@@ -31,6 +34,8 @@ int main(int argc, char** argv)
         form1->AboutForm = new TAboutForm(form1.get());
         QObject::connect(&instance, &platform::SingleInstance::HandOverRequested, form1.get(),
                          &TForm1::HandOverRequest);
+        QObject::connect(&instance, &platform::SingleInstance::PicturesHandedOver, form1.get(),
+                         &TForm1::HandOverPictures);
         form1->show();
         application.exec();
     } catch (const std::exception& error) {

@@ -13,7 +13,13 @@
 namespace platform {
 namespace {
 
-constexpr int MessageSize = 3 * sizeof(qint32);
+// The second of the three numbers: a plain hand-over, or pictures follow.
+constexpr qint32 HandOverPlain = 1;
+constexpr qint32 HandOverPictures = 2;
+// The longest request there can be: the numbers and as many paths as the
+// page holds, each within the longest path the system allows (as UTF-16).
+// Anything longer is not a hand-over and is refused.
+constexpr qint64 MaxRequestBytes = 3 * sizeof(qint32) + MaxHandedPictures * (sizeof(quint32) + 2 * 4096);
 
 // The peer of a local socket must be this user: the folder and the socket's
 // permissions already say so, and the kernel's word on the peer confirms it.
@@ -52,7 +58,7 @@ SingleInstance::~SingleInstance()
         server_->close();
 }
 
-SingleInstance::Outcome SingleInstance::Claim()
+SingleInstance::Outcome SingleInstance::Claim(const QStringList& pictures)
 {
     // The lock decides who runs, so two starts at the same moment cannot
     // both become the running copy. A lock left by a copy that died is taken
@@ -66,7 +72,7 @@ SingleInstance::Outcome SingleInstance::Claim()
         return Outcome::FirstCopy;
     }
     // The owner may still be starting: give it time to listen.
-    return SendHandOver(5000) ? Outcome::HandedOver : Outcome::NoAnswer;
+    return SendHandOver(pictures, 5000) ? Outcome::HandedOver : Outcome::NoAnswer;
 }
 
 bool SingleInstance::Listen()
@@ -90,25 +96,45 @@ void SingleInstance::Serve(QLocalSocket* socket)
         return;
     }
     connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
-        if (socket->bytesAvailable() < MessageSize)
-            return;
-        QDataStream in(socket);
-        qint32 message = 0, first = 0, second = 0;
-        in >> message >> first >> second;
-        if (message != HandOverMessage) {
+        if (socket->bytesAvailable() > MaxRequestBytes) {
             socket->abort();
             return;
         }
+        // The request may arrive in pieces: read it whole or wait for more.
+        QDataStream in(socket);
+        in.startTransaction();
+        qint32 message = 0, kind = 0, count = 0;
+        in >> message >> kind >> count;
+        if (in.status() != QDataStream::Ok) {
+            in.rollbackTransaction();
+            return;
+        }
+        const bool withPictures = kind == HandOverPictures;
+        if (message != HandOverMessage || (withPictures && (count < 1 || count > MaxHandedPictures))) {
+            socket->abort();
+            return;
+        }
+        QStringList pictures;
+        for (qint32 i = 0; withPictures && i < count; ++i) {
+            QString path;
+            in >> path;
+            pictures << path;
+        }
+        if (!in.commitTransaction())
+            return;
         // Answer first, so that the second start can end at once.
         QDataStream out(socket);
         out << qint32(1);
         socket->flush();
         socket->disconnectFromServer();
-        Q_EMIT HandOverRequested();
+        if (withPictures)
+            Q_EMIT PicturesHandedOver(pictures);
+        else
+            Q_EMIT HandOverRequested();
     });
 }
 
-bool SingleInstance::SendHandOver(int timeoutMs)
+bool SingleInstance::SendHandOver(const QStringList& pictures, int timeoutMs)
 {
     QDeadlineTimer deadline(timeoutMs);
     while (!deadline.hasExpired()) {
@@ -116,7 +142,14 @@ bool SingleInstance::SendHandOver(int timeoutMs)
         socket.connectToServer(socketPath_);
         if (socket.waitForConnected(static_cast<int>(qMax<qint64>(1, deadline.remainingTime())))) {
             QDataStream out(&socket);
-            out << HandOverMessage << qint32(1) << qint32(0);
+            if (pictures.isEmpty()) {
+                out << HandOverMessage << HandOverPlain << qint32(0);
+            } else {
+                const QStringList handed = pictures.mid(0, MaxHandedPictures);
+                out << HandOverMessage << HandOverPictures << qint32(handed.size());
+                for (const QString& path : handed)
+                    out << path;
+            }
             socket.flush();
             while (socket.bytesAvailable() < qint64(sizeof(qint32))) {
                 if (deadline.hasExpired() ||

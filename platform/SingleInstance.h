@@ -4,12 +4,16 @@
 //
 // Hand-over: the second start sends three 32-bit integers (the message 1025,
 // then 1 and 0); the running copy answers with the 32-bit integer 1 before it
-// does anything else, then announces the request.
+// does anything else, then announces the request. A second start that names
+// pictures sends 1025, 2 and their number instead, followed by their
+// absolute paths; the running copy answers the same way once it has them
+// all, and announces the pictures.
 #pragma once
 
 #include <QLockFile>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <memory>
 
 class QLocalServer;
@@ -18,6 +22,8 @@ class QLocalSocket;
 namespace platform {
 
 inline constexpr qint32 HandOverMessage = 1025;
+// The most pictures one start hands over: as many as the page holds.
+inline constexpr qint32 MaxHandedPictures = 64;
 
 // Where the lock and the socket live: the user's runtime folder, or the
 // temporary folder, with the user id in the names.
@@ -37,16 +43,20 @@ public:
         NoAnswer      // another copy holds the lock but did not answer
     };
 
-    // Run once at start, before any window exists.
-    Outcome Claim();
+    // Run once at start, before any window exists. A second start hands
+    // pictures (absolute paths) to the running copy; without pictures it
+    // asks it to come forward.
+    Outcome Claim(const QStringList& pictures = {});
 
 Q_SIGNALS:
     // A second start asked us to come forward; it has been answered already.
     void HandOverRequested();
+    // A second start handed these pictures over; it has been answered.
+    void PicturesHandedOver(const QStringList& pictures);
 
 private:
     bool Listen();
-    bool SendHandOver(int timeoutMs);
+    bool SendHandOver(const QStringList& pictures, int timeoutMs);
     void Serve(QLocalSocket* socket);
 
     QString socketPath_;

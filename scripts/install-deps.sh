@@ -1,31 +1,44 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building, running and testing Zolleta need.
-# Only packages that are missing are installed; apt-get runs through sudo when
-# we are not root.
+# Installs the Debian packages that Zolleta needs, and only those missing;
+# apt-get runs through sudo when we are not root.
+#
+#   scripts/install-deps.sh run    building and running the program (./run.sh)
+#   scripts/install-deps.sh test   that, and everything the tests use (./test.sh)
 set -euo pipefail
 
-packages=(
-  # build
+build_packages=(
   build-essential cmake pkg-config ninja-build ccache
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libvips-dev libsane-dev
   # GIMP's "Send to Zolleta" menu item is a GIMP plug-in
   libgimp2.0-dev
-  # run: image formats through libvips and Qt, scanning, printing
+)
+run_packages=(
+  # image formats through libvips and Qt, scanning, printing
   libvips-tools libheif1 libjxl0.7
   libqt6svg6 qt6-image-formats-plugins qt6-qpa-plugins
   libsane1 sane-utils
-  # tests: a real X server, window tools, clipboard, print queue, PDF to pixels
+)
+test_packages=(
+  # a real X server, window tools, clipboard, print queue, PDF to pixels
   xvfb xauth xdotool x11-utils xclip openbox
   cups cups-client cups-bsd printer-driver-cups-pdf poppler-utils
   imagemagick python3 procps
+  fonts-dejavu-core
   # the host paint program, on a session bus of the test's own
   gimp dbus-daemon libglib2.0-bin
-  fonts-dejavu-core
+  # the Debian package's checks
+  lintian
   # benchmarks: wall time and peak memory (/usr/bin/time -v)
   time
 )
+
+case "${1:-test}" in
+  run) packages=("${build_packages[@]}" "${run_packages[@]}") ;;
+  test) packages=("${build_packages[@]}" "${run_packages[@]}" "${test_packages[@]}") ;;
+  *) echo "usage: $0 run|test" >&2; exit 2 ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do
