@@ -14,6 +14,8 @@ packages=(
   libvips-tools libheif1 libjxl0.7
   libqt6svg6 qt6-image-formats-plugins qt6-qpa-plugins
   libsane1 sane-utils
+  # Help opens the guide, and the about box the maker's addresses, through xdg-open
+  xdg-utils file
   # tests: a real X server, window tools, clipboard, print queue, PDF to pixels
   xvfb xauth xdotool x11-utils xclip openbox
   cups cups-client cups-bsd printer-driver-cups-pdf poppler-utils
