@@ -1,15 +1,16 @@
+#include "about/AboutTexts.h"
 #include "about/CompanionModules.h"
 #include "about/VersionText.h"
 #include "about/aboutbox.h"
 #include "platform/LoadedLibraries.h"
 
+#include "main_window_fixture.h"
+
 #include <QLabel>
 #include <QListWidget>
 #include <QTabWidget>
+#include <QTimer>
 #include <gtest/gtest.h>
-#include <ostream>
-
-inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
 
 namespace {
 
@@ -191,6 +192,26 @@ TEST_F(AboutBoxTest, DescriptionShownOnClickAndKeptWithThePageAcrossShowings)
     ShowAndClose();
     EXPECT_EQ(form.Label3->text(), expected);
     EXPECT_EQ(form.PageControl1->currentIndex(), 2);
+}
+
+using AboutCommand = MainWindowFixture;
+
+TEST_F(AboutCommand, ShowsTheDescriptionWithTheWindowInNormalStyleThenStaysOnTopAgain)
+{
+    TForm1& window = Start();
+    window.AboutForm = new TAboutForm(&window);
+    bool onTopWhileShown = true;
+    QString shownText;
+    QTimer::singleShot(0, window.AboutForm, [&] {
+        onTopWhileShown = window.windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+        shownText = window.AboutForm->Label1->text();
+        window.AboutForm->Button1Click();
+    });
+    window.About1Click();
+    EXPECT_FALSE(onTopWhileShown);
+    EXPECT_TRUE(window.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    EXPECT_EQ(shownText, about::ProgramDescription);
+    EXPECT_TRUE(shownText.startsWith(QStringLiteral("Zolleta plugin for Brushwick\n\nAdds the facility")));
 }
 
 // The real versions of what this test program has loaded.
