@@ -2,10 +2,13 @@
 #include "about/CompanionModules.h"
 #include "about/VersionText.h"
 #include "about/aboutbox.h"
+#include "controls/mbutton.h"
 #include "platform/LoadedLibraries.h"
 
 #include "main_window_fixture.h"
+#include "url_catcher.h"
 
+#include <QDesktopServices>
 #include <QLabel>
 #include <QListWidget>
 #include <QTabWidget>
@@ -214,6 +217,40 @@ TEST_F(AboutCommand, ShowsTheDescriptionWithTheWindowInNormalStyleThenStaysOnTop
     EXPECT_TRUE(shownText.startsWith(QStringLiteral("Zolleta plugin for Brushwick\n\nAdds the facility")));
 }
 
+// Help and the picture buttons hand their addresses to the desktop.
+TEST_F(AboutCommand, HelpAndPictureButtonsOpenTheGuideAndTheMakersAddresses)
+{
+    UrlCatcher catcher;
+    const QStringList schemes{QStringLiteral("file"), QStringLiteral("https"), QStringLiteral("mailto")};
+    for (const QString& scheme : schemes)
+        QDesktopServices::setUrlHandler(scheme, &catcher, "open");
+    TForm1& window = Start();
+    window.AboutForm = new TAboutForm(&window);
+    TAboutForm& box = *window.AboutForm;
+    box.PageControl1->setCurrentIndex(1);
+    const bool onTopBeforeHelp = window.windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+    window.Help1Click();
+    EXPECT_EQ(window.windowFlags().testFlag(Qt::WindowStaysOnTopHint), onTopBeforeHelp) << "Help leaves it";
+
+    struct Click {
+        QWidget* button;
+        int page;
+    };
+    for (const Click click : {Click{box.MButton2, 1}, Click{box.MButton3, 1}, Click{box.MButton4, 2}}) {
+        box.show();
+        box.PageControl1->setCurrentIndex(click.page);
+        QTest::mouseClick(click.button, Qt::LeftButton, {}, QPoint(20, 20));
+        EXPECT_FALSE(box.isVisible()) << "the box closes after opening the address";
+    }
+    for (const QString& scheme : schemes)
+        QDesktopServices::unsetUrlHandler(scheme);
+
+    EXPECT_EQ(catcher.urls,
+              (QList<QUrl>{QUrl::fromLocalFile(window.ProgramFolder + QStringLiteral("ZolletaGuide.pdf")),
+                           QUrl(about::MailAddress), QUrl(about::WebAddress), QUrl(about::WebAddress)}));
+    EXPECT_TRUE(about::MailAddress.startsWith(QStringLiteral("mailto:")));
+}
+
 // The real versions of what this test program has loaded.
 TEST(LoadedLibraries, OwnLibraryCarriesTheProgramVersionAndQtItsOwn)
 {
@@ -234,3 +271,5 @@ TEST(LoadedLibraries, OwnLibraryCarriesTheProgramVersionAndQtItsOwn)
 }
 
 }  // namespace
+
+#include "moc_url_catcher.cpp"
