@@ -43,6 +43,16 @@ TMButton* PictureButton(QWidget* parent, const QRect& geometry, const QString& p
     return button;
 }
 
+// A page painted in the window colour throughout, so that the picture
+// buttons, which paint their own background in that colour, sit on it
+// without a visible box.
+QWidget* NewPage()
+{
+    auto* page = new QWidget;
+    page->setAutoFillBackground(true);
+    return page;
+}
+
 QPlainTextEdit* ReadOnlyText(QWidget* page, const QRect& geometry, const QString& text)
 {
     auto* memo = new QPlainTextEdit(text, page);
@@ -96,7 +106,7 @@ TAboutForm::TAboutForm(QWidget* parent) : QDialog(parent)
 
 QWidget* TAboutForm::CreateProgramPage()
 {
-    auto* page = new QWidget;
+    QWidget* page = NewPage();
     ExeButton1 = new TExeButton(page);
     ExeButton1->setGeometry(24, 24, 104, 40);
     ExeButton1->setDown(true);
@@ -108,7 +118,7 @@ QWidget* TAboutForm::CreateProgramPage()
 
 QWidget* TAboutForm::CreateMakerPage()
 {
-    auto* page = new QWidget;
+    QWidget* page = NewPage();
     Memo3 = ReadOnlyText(page, QRect(16, 16, 300, 180), about::MakerText);
     Memo3->setFrameShape(QFrame::NoFrame);
     Memo3->viewport()->setAutoFillBackground(false);
@@ -125,7 +135,7 @@ QWidget* TAboutForm::CreateMakerPage()
 
 QWidget* TAboutForm::CreateModulesPage()
 {
-    auto* page = new QWidget;
+    QWidget* page = NewPage();
     Label11 = WrappedLabel(page, QRect(8, 4, 316, 42), Qt::AlignHCenter | Qt::AlignTop, about::ModulesIntro);
 
     ListBox1 = new QListWidget(page);
@@ -153,7 +163,7 @@ QWidget* TAboutForm::CreateModulesPage()
 
 QWidget* TAboutForm::CreateCopyrightsPage()
 {
-    auto* page = new QWidget;
+    QWidget* page = NewPage();
     Memo2 = ReadOnlyText(page, QRect(8, 8, 316, 284), about::TermsOfUse);
     Memo2->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     return page;
