@@ -2,6 +2,8 @@
 
 #include "platform/MessageBox.h"
 
+#include <QIcon>
+
 #include <exception>
 
 Application::Application(int& argc, char** argv) : QApplication(argc, argv)
@@ -9,6 +11,8 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv)
     setApplicationName(QStringLiteral("Zolleta"));
     setOrganizationName(QStringLiteral("Orvane"));
     setQuitOnLastWindowClosed(true);
+    Q_INIT_RESOURCE(about);
+    setWindowIcon(QIcon(QStringLiteral(":/about/zolleta.svg")));
 }
 
 bool Application::notify(QObject* receiver, QEvent* event)

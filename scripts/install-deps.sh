@@ -19,6 +19,8 @@ run_packages=(
   libvips-tools libheif1 libjxl0.7
   libqt6svg6 qt6-image-formats-plugins qt6-qpa-plugins
   libsane1 sane-utils
+  # Help opens the guide, and the about box the maker's addresses, through xdg-open
+  xdg-utils file
 )
 test_packages=(
   # a real X server, window tools, clipboard, print queue, PDF to pixels

@@ -2,6 +2,7 @@
 #include "controls/ExeButtn.h"
 
 #include "control_test_support.h"
+#include "url_catcher.h"
 
 #include <QDesktopServices>
 #include <QDir>
@@ -330,19 +331,6 @@ TEST_F(LaunchFolder, ReleaseStartsTheProgramInItsFolder)
     EXPECT_TRUE(QTest::qWaitFor([&] { return QFile::exists(path(QStringLiteral("made here"))); }, 10000));
 }
 
-}
-
-// Receives what the button hands to the desktop.
-class UrlCatcher : public QObject {
-    Q_OBJECT
-public:
-    QList<QUrl> urls;
-public Q_SLOTS:
-    void open(const QUrl& url) { urls << url; }
-};
-
-namespace {
-
 TEST_F(LaunchFolder, DocumentsAndLinksGoToTheDesktop)
 {
     UrlCatcher catcher;
@@ -361,4 +349,4 @@ TEST_F(LaunchFolder, DocumentsAndLinksGoToTheDesktop)
 
 }
 
-#include "exebutton_test.moc"
+#include "moc_url_catcher.cpp"
