@@ -20,6 +20,8 @@ packages=(
   xvfb xauth xdotool x11-utils xclip openbox
   cups cups-client cups-bsd printer-driver-cups-pdf poppler-utils
   imagemagick python3 procps
+  # the desktop entry's and AppStream metainfo's validators
+  desktop-file-utils appstream
   # the host paint program, on a session bus of the test's own
   gimp dbus-daemon libglib2.0-bin
   fonts-dejavu-core
