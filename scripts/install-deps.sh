@@ -28,6 +28,8 @@ test_packages=(
   cups cups-client cups-bsd printer-driver-cups-pdf poppler-utils
   imagemagick python3 procps
   fonts-dejavu-core
+  # the desktop entry's and AppStream metainfo's validators
+  desktop-file-utils appstream
   # the host paint program, on a session bus of the test's own
   gimp dbus-daemon libglib2.0-bin
   # the Debian package's checks
