@@ -13,6 +13,8 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv)
     setQuitOnLastWindowClosed(true);
     Q_INIT_RESOURCE(about);
     setWindowIcon(QIcon(QStringLiteral(":/about/zolleta.svg")));
+    // Lets Wayland desktops match the window to the installed desktop entry.
+    setDesktopFileName(QStringLiteral("org.orvane.Zolleta"));
 }
 
 bool Application::notify(QObject* receiver, QEvent* event)

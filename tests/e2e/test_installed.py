@@ -55,6 +55,11 @@ class Installed(unittest.TestCase):
         self.assertIn("[$ORIGIN]", runpath)
         plug_in = os.path.join(self.prefix, "lib", "gimp", "2.0", "plug-ins", "send-to-zolleta", "send-to-zolleta")
         self.assertTrue(os.access(plug_in, os.X_OK), plug_in)
+        share = os.path.join(self.prefix, "share")
+        for path in ("applications/org.orvane.Zolleta.desktop", "metainfo/org.orvane.Zolleta.metainfo.xml",
+                     "icons/hicolor/scalable/apps/org.orvane.Zolleta.svg",
+                     "icons/hicolor/48x48/apps/org.orvane.Zolleta.png", "doc/zolleta/copyright"):
+            self.assertTrue(os.path.isfile(os.path.join(share, path)), path)
 
     def test_runs_read_only_with_pictures_from_both_starts_and_saves_the_page(self):
         session = self.session
