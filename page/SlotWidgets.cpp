@@ -1,8 +1,10 @@
 #include "page/SlotWidgets.h"
 
 #include "app/Unit1.h"
+#include "output/Bmp24Reader.h"
 
 #include <QContextMenuEvent>
+#include <QFile>
 #include <QImageReader>
 #include <QMenu>
 #include <QMouseEvent>
@@ -21,6 +23,14 @@ QSize ScreenSourceSize(QSize bitmapSize, int limit)
 
 QImage ReadBitmapFile(const QString& path)
 {
+    QFile file(path);
+    if (file.open(QIODevice::ReadOnly)) {
+        QImage bitmap = ReadBmp24(file);
+        if (!bitmap.isNull())
+            return bitmap;
+    }
+    // Not the library's own kind of bitmap: Qt reads it, within a memory
+    // limit raised to what the picture needs.
     QImageReader reader(path);
     const QSize size = reader.size();
     // Four bytes a pixel as Qt holds it, plus room for the row padding.
