@@ -19,8 +19,9 @@ namespace platform {
 
 inline constexpr qint32 HandOverMessage = 1025;
 
-// Where the lock and the socket live: the user's runtime folder, or the
-// temporary folder, with the user id in the names.
+// Where the lock and the socket live: the user's runtime folder, with the
+// user id in the names; without one, a folder private to the user in the
+// temporary folder or the home. Empty when no private folder can be made.
 QString SingleInstanceBaseName();
 
 class SingleInstance : public QObject {
@@ -49,6 +50,7 @@ private:
     bool SendHandOver(int timeoutMs);
     void Serve(QLocalSocket* socket);
 
+    bool usable_;
     QString socketPath_;
     QLockFile lock_;
     std::unique_ptr<QLocalServer> server_;
