@@ -16,7 +16,8 @@ eval "$("$root/tests/e2e/cups_fixture.sh" start "$work/cups")"
 export CUPS_SERVER PATH="$PATH:/usr/sbin:/sbin"
 device="$(lpstat -v "$PRINTER" | sed 's/^device for [^:]*: //')"
 for queue in $(seq 2 10); do
-  lpadmin -p "Queue$queue" -v "$device" -E -P /usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd
+  # lpadmin warns that printer drivers are deprecated; the queues work.
+  lpadmin -p "Queue$queue" -v "$device" -E -P /usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd 2>/dev/null
 done
 echo "print queues: $(lpstat -p | grep -c '^printer')"
 
@@ -29,4 +30,6 @@ print(f"{(time.perf_counter() - start) * 100:.1f}")
 PY
 )"
 echo "lpstat -e, for scale: $per_call ms a call"
-QT_QPA_PLATFORM=offscreen XDG_CONFIG_HOME="$work/config" TEMP="$work" "$bench" "${1:-300}"
+mkdir -m 700 "$work/runtime"
+QT_QPA_PLATFORM=offscreen XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/runtime" TEMP="$work" \
+  "$bench" "${1:-300}"

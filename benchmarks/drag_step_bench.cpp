@@ -8,6 +8,7 @@
 #include "app/Unit1.h"
 #include "page/ImageSlots.h"
 #include "page/SlotWidgets.h"
+#include "window_application.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -21,11 +22,7 @@
 int main(int argc, char** argv)
 {
     const int steps = argc > 1 ? std::max(10, std::atoi(argv[1])) : 300;
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    int windowArgc = 1;
-    char* windowArgv[] = {argv[0], nullptr};
-    QApplication application(windowArgc, windowArgv);
+    WindowApplication application(argv[0]);
 
     TForm1 form;
     form.show();
@@ -53,10 +50,21 @@ int main(int argc, char** argv)
     }
     form.Panel3MouseUp(dragged);
 
+    // For scale: one reading of the printer list, which each step would cost
+    // if the status line asked the printing system every time.
+    std::vector<double> readMs;
+    for (int read = 0; read < 20; ++read) {
+        clock.start();
+        form.SyncPrinterName();
+        readMs.push_back(clock.nsecsElapsed() / 1e6);
+    }
+
     std::sort(stepMs.begin(), stepMs.end());
+    std::sort(readMs.begin(), readMs.end());
     std::printf("%d drag steps with %d pictures, printer list of %lld entries: median %.2f ms, slowest %.2f ms\n",
                 steps, form.ImageCount, static_cast<long long>(form.ListBox1.size()), stepMs[stepMs.size() / 2],
                 stepMs.back());
+    std::printf("reading the printer list: median %.2f ms\n", readMs[readMs.size() / 2]);
     form.close();
     return 0;
 }

@@ -39,7 +39,8 @@ class MonkeyFailure(AssertionError):
 
 
 class Monkey:
-    def __init__(self, session, rng, say):
+    def __init__(self, session, rng, say, verbose=False):
+        self.verbose = verbose
         self.session = session
         self.rng = rng
         self.say = say
@@ -67,12 +68,20 @@ class Monkey:
 
     def click(self):
         x, y = self.page_point()
-        self.session.click(x, y)
+        self.session.run(["xdotool", "mousemove", str(x), str(y), "click", "1"])
 
     def drag(self):
+        # Moves without waiting for each one to arrive: xdotool's --sync
+        # waits for ever when the pointer is already where it is sent.
         x, y = self.page_point()
-        self.session.drag(x, y, self.rng.randint(-120, 120), self.rng.randint(-120, 120),
-                          steps=self.rng.randint(2, 8))
+        dx, dy = self.rng.randint(-120, 120), self.rng.randint(-120, 120)
+        steps = self.rng.randint(2, 8)
+        self.session.run(["xdotool", "mousemove", str(x), str(y), "mousedown", "1"])
+        for step in range(1, steps + 1):
+            self.session.run(["xdotool", "mousemove", str(max(0, x + dx * step // steps)),
+                              str(max(0, y + dy * step // steps))])
+            time.sleep(0.01)
+        self.session.run(["xdotool", "mouseup", "1"])
 
     def nudge(self):
         keys = [self.rng.choice(["Left", "Right", "Up", "Down", "plus", "minus"])
@@ -99,7 +108,8 @@ class Monkey:
     def toolbar_button(self):
         place = self.rng.choice([GRID_BUTTON, UNIT_BUTTON])
         self.session.activate(self.window)
-        self.session.click(self.toolbar[0] + place * TOOLBAR_BUTTON + TOOLBAR_BUTTON // 2, self.toolbar[1])
+        self.session.run(["xdotool", "mousemove", str(self.toolbar[0] + place * TOOLBAR_BUTTON + TOOLBAR_BUTTON // 2),
+                          str(self.toolbar[1]), "click", "1"])
 
     def remove(self):
         self.session.key(self.window, self.rng.choice(["Delete", "ctrl+Delete"]))
@@ -141,6 +151,8 @@ class Monkey:
             raise MonkeyFailure(f"step {self.steps} ({action}): title {title!r}")
         if image and not 1 <= int(image.group(1)) <= SLOTS:
             raise MonkeyFailure(f"step {self.steps} ({action}): picture number in {title!r}")
+        if self.verbose:
+            self.say(f"monkey: step {self.steps} {action}: {title}")
 
     def step(self):
         actions, weights = zip(*self.ACTIONS)
@@ -151,12 +163,12 @@ class Monkey:
         self.check(action.__name__)
 
 
-def run(seconds, seed, say=print):
+def run(seconds, seed, say=print, verbose=False):
     """Runs the monkey for about `seconds`; returns the number of steps."""
     say(f"monkey: seed {seed}, {seconds} s")
     rng = random.Random(seed)
     with Session() as session:
-        monkey = Monkey(session, rng, say)
+        monkey = Monkey(session, rng, say, verbose)
         deadline = time.monotonic() + seconds
         while time.monotonic() < deadline:
             monkey.step()
@@ -172,11 +184,12 @@ if __name__ == "__main__":
     parser.add_argument("--program", required=True)
     parser.add_argument("--seconds", type=float, default=60)
     parser.add_argument("--seed", type=int, default=None)
+    parser.add_argument("--verbose", action="store_true", help="print every step and the title after it")
     options = parser.parse_args()
     harness.PROGRAM = os.path.abspath(options.program)
     seed = options.seed if options.seed is not None else random.SystemRandom().randrange(1 << 32)
     try:
-        run(options.seconds, seed, lambda text: print(text, flush=True))
+        run(options.seconds, seed, lambda text: print(text, flush=True), options.verbose)
     except AssertionError as failure:
         print(f"monkey: FAILED with seed {seed}: {failure}", flush=True)
         sys.exit(1)
