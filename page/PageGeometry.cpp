@@ -6,6 +6,7 @@
 #include "page/FrameSize.h"
 #include "page/PreviewEvents.h"
 #include "page/SlotWidgets.h"
+#include "platform/PrinterChanges.h"
 #include "platform/Printer.h"
 
 #include <QFrame>
@@ -182,10 +183,12 @@ void TForm1::CreatePagePreview()
     connect(Ruler2, &TCustomControl::clicked, this, [this] { Panel1Click(Ruler2); });
     ForwardClicks({Panel1, Label6, ScrollContent, ScrollBox1->viewport()},
                   [this](QObject* sender) { Panel1Click(sender); });
-    OnActivation(this, [this] {
+    const auto refreshPrinters = [this] {
         SyncPrinterName();
         UpdateStatus();
-    });
+    };
+    OnActivation(this, refreshPrinters);
+    platform::WatchPrinterSetup(this, platform::PrintServerConfigFolder(), refreshPrinters);
 
     setCentralWidget(client);
 }
@@ -281,8 +284,9 @@ void TForm1::FitPageToPrinter()
 // Asking the printing system for its printers takes tens of milliseconds
 // with a few queues, far too long for every step of a drag: the list is read
 // when the page is fitted to the printer, after the print and printer setup
-// dialogs, and when the window comes back to the front (the user may have
-// set up a printer elsewhere meanwhile); the status line uses what was read.
+// dialogs, when the print server rewrites its queues, and when the window
+// comes back to the front (the user may have set up a printer elsewhere
+// meanwhile); the status line uses what was read.
 void TForm1::SyncPrinterName()
 {
     const platform::Printer& printer = platform::CurrentPrinter();

@@ -7,6 +7,7 @@
 #include "controls/ruler.h"
 #include "page/PreviewEvents.h"
 #include "platform/PrintDialogs.h"
+#include "platform/PrinterChanges.h"
 
 #include <QCoreApplication>
 #include <QLabel>
@@ -15,6 +16,7 @@
 #include <QScrollArea>
 #include <QScreen>
 #include <QScrollBar>
+#include <QTemporaryDir>
 #include <QToolButton>
 
 namespace {
@@ -346,6 +348,27 @@ TEST_F(MainWindow, PageIsWhiteWithAndWithoutTheGrid)
             EXPECT_EQ(page.pixelColor(inside), QColor(Qt::white));
         Close();
     }
+}
+
+// The print server writes its queues anew and renames the file into place,
+// often several times in a row: the program reads the list once for it.
+TEST(WatchPrinterSetup, ABurstOfRewritesGivesOneRefresh)
+{
+    QTemporaryDir folder;
+    QObject owner;
+    int refreshes = 0;
+    platform::WatchPrinterSetup(&owner, folder.path(), [&] { ++refreshes; });
+    for (int rewrite = 0; rewrite < 3; ++rewrite) {
+        QFile written(folder.filePath(QStringLiteral("printers.conf.N")));
+        ASSERT_TRUE(written.open(QIODevice::WriteOnly));
+        written.write("<Printer Office>\n</Printer>\n");
+        written.close();
+        QFile::remove(folder.filePath(QStringLiteral("printers.conf")));
+        ASSERT_TRUE(written.rename(folder.filePath(QStringLiteral("printers.conf"))));
+    }
+    EXPECT_TRUE(QTest::qWaitFor([&] { return refreshes > 0; }, 5000));
+    QTest::qWait(700);
+    EXPECT_EQ(refreshes, 1);
 }
 
 TEST(ForwardClicks, OneClickPerPressAndRelease)
