@@ -2,7 +2,10 @@
 
 #include "platform/MessageBox.h"
 
+#include <QDialog>
 #include <QIcon>
+#include <QPointer>
+#include <QTimer>
 
 #include <exception>
 
@@ -33,4 +36,26 @@ void ShowUnhandledError(const char* what)
 {
     platform::ShowMessage(QString::fromUtf8(what), QStringLiteral("Zolleta"),
                           platform::MessageIcon::Error, platform::MessageButtons::Ok);
+}
+
+void CloseAfterDialogs(QWidget* window)
+{
+    QWidget* open = QApplication::activePopupWidget();
+    if (!open)
+        open = QApplication::activeModalWidget();
+    if (!open) {
+        window->close();
+        return;
+    }
+    if (auto* dialog = qobject_cast<QDialog*>(open))
+        dialog->reject();
+    else
+        open->close();
+    // The dialog's own loop returns first, then its command ends; only then
+    // is the next dialog (or the window) taken.
+    const QPointer<QWidget> target(window);
+    QTimer::singleShot(10, [target] {
+        if (target)
+            CloseAfterDialogs(target);
+    });
 }

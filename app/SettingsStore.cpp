@@ -9,6 +9,7 @@
 #include <QSettings>
 #include <QStandardPaths>
 #include <QToolButton>
+#include <cstdio>
 #include <limits>
 #include <optional>
 
@@ -163,5 +164,9 @@ void TForm1::StoreSettings()
     values.printerIndex = printer.PrinterIndex();
     SyncPrinterName();
     values.printerName = PrinterName;
-    settings::SaveSettings(*SettingsStore, values);
+    // The window is closing and has nobody left to show a box to; the
+    // terminal or the session's log is the one place the user may look.
+    if (!settings::SaveSettings(*SettingsStore, values))
+        std::fprintf(stderr, "zolleta: the settings could not be written to %s\n",
+                     qUtf8Printable(SettingsStore->fileName()));
 }

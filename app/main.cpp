@@ -1,11 +1,13 @@
 // Process entry: one copy per user; a second start hands over to the running
-// copy and ends. The exit code is 0 in every case.
+// copy and ends. SIGTERM, SIGINT and SIGHUP close the window as its close box
+// does. The exit code is 0 in every case.
 #include "about/aboutbox.h"
 #include "app/Application.h"
 #include "app/Unit1.h"
 #include "app/CommandLine.h"
 #include "output/Unit2.h"
 #include "platform/SingleInstance.h"
+#include "platform/TerminationSignals.h"
 
 #include <QCoreApplication>
 
@@ -36,6 +38,9 @@ int main(int argc, char** argv)
                          &TForm1::HandOverRequest);
         QObject::connect(&instance, &platform::SingleInstance::PicturesHandedOver, form1.get(),
                          &TForm1::HandOverPictures);
+        platform::TerminationSignals termination;
+        QObject::connect(&termination, &platform::TerminationSignals::TerminationRequested,
+                         form1.get(), [window = form1.get()] { CloseAfterDialogs(window); });
         form1->show();
         application.exec();
     } catch (const std::exception& error) {

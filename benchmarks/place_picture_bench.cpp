@@ -7,6 +7,7 @@
 //   place_picture_bench picture [--empty]
 #include "app/Unit1.h"
 #include "page/SlotWidgets.h"
+#include "window_application.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -21,13 +22,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: %s picture [--empty]\n", argv[0]);
         return 2;
     }
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    // The window takes its first argument for a picture to place at start;
-    // here the placing is timed on its own.
-    int windowArgc = 1;
-    char* windowArgv[] = {argv[0], nullptr};
-    QApplication application(windowArgc, windowArgv);
+    // The placing is timed on its own, not as the window's start-up picture.
+    WindowApplication application(argv[0]);
 
     QElapsedTimer clock;
     clock.start();

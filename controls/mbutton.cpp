@@ -147,7 +147,12 @@ void TMButton::mousePressEvent(QMouseEvent* event)
     down = latch ? !down : true;
     update();
     if (dropDownMenu && down) {
+        // A command chosen from the menu may close the window that holds
+        // the button, and the button with it, before exec returns.
+        const QPointer<TMButton> alive(this);
         dropDownMenu->exec(mapToGlobal(QPoint(0, height())));
+        if (!alive)
+            return;
         down = false;
         stopTracking();
     }

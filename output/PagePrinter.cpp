@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QTemporaryFile>
 #include <cstdio>
 
 namespace {
@@ -27,6 +28,19 @@ bool ReplaceFile(const QString& from, const QString& to)
     return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
 }
 
+// Creates an empty file of a name nobody else has taken beside the chosen
+// one ("<name>.<random>.part"), for the printer to write the page into: a
+// fixed name would overwrite a file of the user's that happens to bear it.
+// Empty when the folder takes no new file.
+QString ReservePartialName(const QString& chosen)
+{
+    QTemporaryFile reserved(chosen + QStringLiteral(".XXXXXX.part"));
+    reserved.setAutoRemove(false);
+    if (!reserved.open())
+        return QString();
+    return reserved.fileName();
+}
+
 // Draws the page; false when the printing system would not take it.
 bool DrawPage(QPrinter& printer, std::vector<PagePicture> pictures, QSize previewSize)
 {
@@ -43,7 +57,9 @@ bool DrawPage(QPrinter& printer, std::vector<PagePicture> pictures, QSize previe
 QString PrintToFile(QPrinter& printer, std::vector<PagePicture> pictures, QSize previewSize)
 {
     const QString chosen = printer.outputFileName();
-    const QString partial = chosen + QStringLiteral(".part");
+    const QString partial = ReservePartialName(chosen);
+    if (partial.isEmpty())
+        return QStringLiteral("The file \"%1\" could not be written.").arg(chosen);
     printer.setOutputFileName(partial);
     const bool drawn = DrawPage(printer, std::move(pictures), previewSize);
     printer.setOutputFileName(chosen);

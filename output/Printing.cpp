@@ -12,7 +12,11 @@ void TForm1::SpeedButton2Click(QObject*)
 {
     platform::NormalStyleWhileBusy normalStyle(this);
     QPrinter* printer = platform::CurrentPrinter().Device();
-    if (!platform::ChoosePrintOptions(this, printer))
+    const bool chosen = platform::ChoosePrintOptions(this, printer);
+    // The dialog may have switched printers, or shown some the list lacked.
+    SyncPrinterName();
+    UpdateStatus();
+    if (!chosen)
         return;
     const QString error = PrintPage(*printer, PlacedPictures(*this), PreviewClientSize(*this));
     if (!error.isEmpty())

@@ -3,6 +3,7 @@
 #include "app/Unit1.h"
 #include "controls/graphp.h"
 #include "orvimg/orvimg.h"
+#include "page/FrameSize.h"
 #include "page/SlotWidgets.h"
 
 #include <QFrame>
@@ -26,10 +27,10 @@ QPoint CentredOnPage(QSize frame, QSize page)
 
 QSize ZoomedToPage(QSize page, double widthToHeight, double heightToWidth)
 {
-    const int heightForFullWidth = static_cast<int>(page.width() / widthToHeight);
-    if (heightForFullWidth <= page.height())
-        return QSize(page.width(), heightForFullWidth);
-    return QSize(static_cast<int>(page.height() / heightToWidth), page.height());
+    const double heightForFullWidth = page.width() / widthToHeight;
+    if (heightForFullWidth < page.height() + 1.0)
+        return BoundedFrameSize(page.width(), heightForFullWidth);
+    return BoundedFrameSize(page.height() / heightToWidth, page.height());
 }
 
 namespace {

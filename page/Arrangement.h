@@ -16,5 +16,6 @@
 // The frame size that zooms a picture of the given proportions to the page:
 // the width fills the page when the height it gives still fits, otherwise the
 // height fills the page. Only the picture's own ratios are used, so a frame
-// squeezed to no width or height zooms like any other.
+// squeezed to no width or height zooms like any other. The size stays within
+// BoundedFrameSize.
 [[nodiscard]] QSize ZoomedToPage(QSize page, double widthToHeight, double heightToWidth);

@@ -2,6 +2,7 @@
 
 #include "app/Application.h"
 #include "app/Unit1.h"
+#include "page/ImageSlots.h"
 #include "page/SlotWidgets.h"
 #include "platform/MessageBox.h"
 
@@ -128,8 +129,22 @@ void TForm1::BringtoFront1Click(QObject*)
 {
     if (CurrentImage == -1)
         return;
+    // The cut frees the slot before the paste places the picture again; if
+    // the paste fails (the scratch file cannot be written, another program
+    // took the clipboard meanwhile) the picture goes back where it was.
+    const int index = CurrentImage;
+    const ImageSlot before = SlotTable[index];
+    const QImage bitmap = before.Picture->Bitmap();
+    const QRect place = before.Frame->geometry();
+    const int countBefore = ImageCount;
     Cutimagetoclipboard1Click();
     loadclipClick();
+    if (ImageCount < countBefore && !SlotTable[index].InUse) {
+        PutPictureInSlot(*this, index, bitmap, place, before.WidthToHeight, before.HeightToWidth);
+        CurrentImage = index;
+        UpdateStatus();
+        return;
+    }
     if (CurrentImage == -1)
         return;
     QFrame* frame = SlotTable[CurrentImage].Frame;

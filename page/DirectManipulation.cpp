@@ -1,6 +1,7 @@
 #include "page/DirectManipulation.h"
 
 #include "app/Unit1.h"
+#include "page/FrameSize.h"
 #include "page/SlotWidgets.h"
 
 #include <QFrame>
@@ -18,8 +19,8 @@ QSize ResizedKeepingProportions(QSize frame, int x, int y, double widthToHeight,
     if (y <= 0 || x < 0)
         return frame;
     if (x / y > widthToHeight)
-        return QSize(x, static_cast<int>(x / widthToHeight));
-    return QSize(static_cast<int>(y / heightToWidth), y);
+        return BoundedFrameSize(x, x / widthToHeight);
+    return BoundedFrameSize(y / heightToWidth, y);
 }
 
 namespace {

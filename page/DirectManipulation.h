@@ -16,6 +16,7 @@ inline constexpr int ResizeBand = 10;
 // whole-number quotient x / y decides whether the width follows the pointer
 // (and the height the width) or the height follows the pointer (and the width
 // the height). A pointer at or above the frame's top, or left of it, gives
-// no proportional size: the frame keeps the size it has.
+// no proportional size: the frame keeps the size it has. Either side is kept
+// within BoundedFrameSize.
 [[nodiscard]] QSize ResizedKeepingProportions(QSize frame, int x, int y, double widthToHeight,
                                               double heightToWidth);

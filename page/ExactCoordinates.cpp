@@ -2,6 +2,7 @@
 
 #include "app/Unit1.h"
 #include "controls/NumEdit.h"
+#include "page/FrameSize.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -32,8 +33,7 @@ QRect FrameFromFields(QRect frame, double left, double top, double width, double
     frame.moveTo(static_cast<int>(DisplayUnitToPreview(left, unitFactor)),
                  static_cast<int>(DisplayUnitToPreview(top, unitFactor)));
     if (previewWidth > SmallestTypedWidth)
-        frame.setSize(QSize(static_cast<int>(previewWidth),
-                            static_cast<int>(DisplayUnitToPreview(height, unitFactor))));
+        frame.setSize(BoundedFrameSize(previewWidth, DisplayUnitToPreview(height, unitFactor)));
     return frame;
 }
 

@@ -2,6 +2,7 @@
 
 #include "controls/graphp.h"
 #include "orvimg/orvimg.h"
+#include "page/FrameSize.h"
 #include "page/SlotWidgets.h"
 #include "platform/MessageBox.h"
 
@@ -29,6 +30,31 @@ void DestroySlotWidgets(ImageSlot& slot)
 
 }  // namespace
 
+void PutPictureInSlot(TForm1& form, int index, const QImage& bitmap, const QRect& frame,
+                      double widthToHeight, double heightToWidth)
+{
+    ImageSlot& slot = form.SlotTable[index];
+    slot.Frame = new QFrame(form.Panel1);
+    slot.Picture = new SlotPicture(&form, index, slot.Frame);
+    slot.Marker = new SlotMarker(slot.Frame);
+    slot.Frame->setProperty("Tag", index);
+    slot.Frame->setFrameShape(QFrame::NoFrame);
+    slot.Frame->setLineWidth(0);
+    // While the picture is hidden (a resize, the removal question) the frame
+    // shows its own face, so that the user still sees where it lies.
+    slot.Frame->setBackgroundRole(QPalette::Button);
+    slot.Frame->setAutoFillBackground(true);
+    slot.Frame->setGeometry(frame);
+    slot.Picture->SetBitmap(bitmap);
+    slot.Picture->FillFrame();
+    slot.Frame->show();
+    slot.Frame->raise();
+    slot.InUse = 1;
+    slot.WidthToHeight = widthToHeight;
+    slot.HeightToWidth = heightToWidth;
+    ++form.ImageCount;
+}
+
 int ChooseSlot(const std::array<ImageSlot, SlotCount>& slots, int imageCount)
 {
     if (imageCount == 0)
@@ -52,8 +78,8 @@ QSize FirstFrameSize(int bitmapWidth, int bitmapHeight)
     const double widthToHeight = double(bitmapWidth) / double(bitmapHeight);
     const double heightToWidth = double(bitmapHeight) / double(bitmapWidth);
     if (widthToHeight > 1.0)
-        return QSize(FirstFrameSide, static_cast<int>(FirstFrameSide / widthToHeight));
-    return QSize(static_cast<int>(FirstFrameSide / heightToWidth), FirstFrameSide);
+        return BoundedFrameSize(FirstFrameSide, FirstFrameSide / widthToHeight);
+    return BoundedFrameSize(FirstFrameSide / heightToWidth, FirstFrameSide);
 }
 
 void TForm1::LoadImageFile(const QString& path)
@@ -71,24 +97,11 @@ void TForm1::LoadImageFile(const QString& path)
     if (bitmap.isNull() || bitmap.width() <= 0 || bitmap.height() <= 0)
         return;
 
-    ImageSlot& slot = SlotTable[index];
-    slot.Frame = new QFrame(Panel1);
-    slot.Picture = new SlotPicture(this, index, slot.Frame);
-    slot.Marker = new SlotMarker(slot.Frame);
-    slot.Frame->setProperty("Tag", index);
-    slot.Frame->setFrameShape(QFrame::NoFrame);
-    slot.Frame->setLineWidth(0);
-    slot.Frame->setGeometry(FirstFramePosition, FirstFramePosition, FirstFrameSide, FirstFrameSide);
-    slot.Picture->SetBitmap(bitmap);
-    slot.Picture->FillFrame();
-    slot.Frame->show();
-    slot.Frame->raise();
-    slot.InUse = 1;
-    slot.WidthToHeight = double(bitmap.width()) / double(bitmap.height());
-    slot.HeightToWidth = double(bitmap.height()) / double(bitmap.width());
-    slot.Frame->resize(FirstFrameSize(bitmap.width(), bitmap.height()));
-
-    ++ImageCount;
+    PutPictureInSlot(*this, index, bitmap,
+                     QRect(QPoint(FirstFramePosition, FirstFramePosition),
+                           FirstFrameSize(bitmap.width(), bitmap.height())),
+                     double(bitmap.width()) / double(bitmap.height()),
+                     double(bitmap.height()) / double(bitmap.width()));
     CurrentImage = index;
     FitPageToPrinter();
     UpdateStatus();

@@ -3,7 +3,14 @@
 
 #include "app/Unit1.h"
 
+#include <QImage>
+#include <QRect>
 #include <QSize>
+
+// Creates a free slot's frame, picture and marker, shows the frame at the
+// given place on top of the others and counts the picture.
+void PutPictureInSlot(TForm1& form, int index, const QImage& bitmap, const QRect& frame,
+                      double widthToHeight, double heightToWidth);
 
 // The slot a new picture goes to: slot 0 on an empty page, otherwise the slot
 // after the highest one in use; when that is past the end, the lowest free
@@ -11,6 +18,6 @@
 [[nodiscard]] int ChooseSlot(const std::array<ImageSlot, SlotCount>& slots, int imageCount);
 
 // The first frame of a picture of the given bitmap size: 150 pixels on its
-// longer side, the other side in proportion (truncated). A size without
-// area has no proportions and gives the square.
+// longer side, the other side in proportion (truncated, but at least 1). A
+// size without area has no proportions and gives the square.
 [[nodiscard]] QSize FirstFrameSize(int bitmapWidth, int bitmapHeight);

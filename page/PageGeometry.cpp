@@ -3,8 +3,10 @@
 #include "app/Unit1.h"
 #include "controls/graphp.h"
 #include "controls/ruler.h"
+#include "page/FrameSize.h"
 #include "page/PreviewEvents.h"
 #include "page/SlotWidgets.h"
+#include "platform/PrinterChanges.h"
 #include "platform/Printer.h"
 
 #include <QFrame>
@@ -44,8 +46,8 @@ UnitSettings UnitSettingsFor(bool millimetres)
 QRect RescaledFrame(const QRect& frame, double factor)
 {
     const auto scaled = [factor](int value) { return Truncated(value * factor + 0.5); };
-    return QRect(scaled(frame.x()), scaled(frame.y()), scaled(frame.width()),
-                 scaled(frame.height()));
+    return QRect(QPoint(scaled(frame.x()), scaled(frame.y())),
+                 BoundedFrameSize(frame.width() * factor + 0.5, frame.height() * factor + 0.5));
 }
 
 PageFit FitPageToScreen(const PageFitInput& input)
@@ -134,6 +136,9 @@ void TForm1::CreatePagePreview()
     Panel1->setObjectName(QStringLiteral("Panel1"));
     Panel1->setFrameShape(QFrame::NoFrame);
     Panel1->move(PageOffset, PageOffset);
+    // Without a role of its own the page would take the scroll box's
+    // (button face) and show grey wherever the grid does not cover it.
+    Panel1->setBackgroundRole(QPalette::Window);
     Panel1->setAutoFillBackground(true);
     QPalette white = Panel1->palette();
     white.setColor(QPalette::Window, Qt::white);
@@ -178,6 +183,12 @@ void TForm1::CreatePagePreview()
     connect(Ruler2, &TCustomControl::clicked, this, [this] { Panel1Click(Ruler2); });
     ForwardClicks({Panel1, Label6, ScrollContent, ScrollBox1->viewport()},
                   [this](QObject* sender) { Panel1Click(sender); });
+    const auto refreshPrinters = [this] {
+        SyncPrinterName();
+        UpdateStatus();
+    };
+    OnActivation(this, refreshPrinters);
+    platform::WatchPrinterSetup(this, platform::PrintServerConfigFolder(), refreshPrinters);
 
     setCentralWidget(client);
 }
@@ -267,8 +278,15 @@ void TForm1::FitPageToPrinter()
     setFixedSize(fit.outer - frame);
     if (fit.position != pos())
         move(fit.position);
+    SyncPrinterName();
 }
 
+// Asking the printing system for its printers takes tens of milliseconds
+// with a few queues, far too long for every step of a drag: the list is read
+// when the page is fitted to the printer, after the print and printer setup
+// dialogs, when the print server rewrites its queues, and when the window
+// comes back to the front (the user may have set up a printer elsewhere
+// meanwhile); the status line uses what was read.
 void TForm1::SyncPrinterName()
 {
     const platform::Printer& printer = platform::CurrentPrinter();
@@ -288,7 +306,6 @@ void TForm1::UpdateStatus()
     }
     Images1->menuAction()->setEnabled(CurrentImage != -1);
     AllImages1->menuAction()->setEnabled(ImageCount != 0);
-    SyncPrinterName();
 
     StatusTexts texts;
     const bool current = CurrentImage >= 0 && CurrentImage < SlotCount &&

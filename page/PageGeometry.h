@@ -25,7 +25,8 @@ struct UnitSettings {
 
 // A frame carried into the other unit: left, top, width and height each
 // multiplied by the factor, plus one half, truncated toward zero. The two
-// factors are not exact reciprocals, so sizes may drift by a pixel.
+// factors are not exact reciprocals, so sizes may drift by a pixel. The
+// size stays within BoundedFrameSize.
 [[nodiscard]] QRect RescaledFrame(const QRect& frame, double factor);
 
 // What the page fitting needs to know of the printer, the window and the

@@ -88,6 +88,24 @@ private:
     QObject* pressedOn_ = nullptr;
 };
 
+class ActivationWatcher : public QObject {
+public:
+    ActivationWatcher(QObject* window, std::function<void()> activated)
+        : QObject(window), activated_(std::move(activated))
+    {
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::WindowActivate)
+            activated_();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> activated_;
+};
+
 }  // namespace
 
 void FollowPageWithRulers(QScrollArea* scrollBox, TRuler* horizontal, TRuler* vertical, int offset)
@@ -102,4 +120,9 @@ void ForwardClicks(std::initializer_list<QWidget*> widgets, std::function<void(Q
     auto* forwarder = new ClickForwarder(*widgets.begin(), std::move(clicked));
     for (QWidget* widget : widgets)
         widget->installEventFilter(forwarder);
+}
+
+void OnActivation(QWidget* window, std::function<void()> activated)
+{
+    window->installEventFilter(new ActivationWatcher(window, std::move(activated)));
 }

@@ -20,3 +20,6 @@ void FollowPageWithRulers(QScrollArea* scrollBox, TRuler* horizontal, TRuler* ve
 // the widgets (or a child that leaves the mouse to it).
 void ForwardClicks(std::initializer_list<QWidget*> widgets,
                    std::function<void(QObject*)> clicked);
+
+// Runs `activated` each time the window becomes the active window.
+void OnActivation(QWidget* window, std::function<void()> activated);

@@ -62,7 +62,14 @@ public:
     void SetDefaultIndex(int index) { defaultIndex_ = index; }
     void SetPageSizePixels(QSize size) { pageSize_ = size; }
 
-    [[nodiscard]] QStringList Printers() const override { return printers_; }
+    [[nodiscard]] QStringList Printers() const override
+    {
+        ++listReads_;
+        return printers_;
+    }
+    // How often the list was asked for: each time costs a round trip to the
+    // printing system on a real printer.
+    [[nodiscard]] int ListReads() const { return listReads_; }
     [[nodiscard]] int PrinterIndex() const override { return index_; }
     void SetPrinterIndex(int index) override;
     [[nodiscard]] PageOrientation Orientation() const override { return orientation_; }
@@ -75,6 +82,7 @@ public:
 
 private:
     QStringList printers_;
+    mutable int listReads_ = 0;
     int defaultIndex_ = 0;
     int index_ = 0;
     PageOrientation orientation_ = PageOrientation::Portrait;

@@ -23,19 +23,28 @@ bool IsPrivateFolderOfOurs(const QByteArray& path)
     return true;
 }
 
+// Every folder this program makes for itself in a shared folder.
+const QString PrivateFolderPrefix = QStringLiteral("zolleta-");
+
 }  // namespace
+
+bool MakePrivateFolder(const QString& path)
+{
+    const QByteArray encoded = QFile::encodeName(path);
+    if (mkdir(encoded.constData(), 0700) != 0 && errno != EEXIST)
+        return false;
+    return IsPrivateFolderOfOurs(encoded);
+}
 
 QString PrivateScratchFolder(const QString& tempFolder)
 {
     const QString base = tempFolder.endsWith(QLatin1Char('/')) ? tempFolder
                                                                : tempFolder + QLatin1Char('/');
-    const QByteArray perUser = QFile::encodeName(base + QStringLiteral("zolleta-%1").arg(getuid()));
-    if (mkdir(perUser.constData(), 0700) == 0 || errno == EEXIST) {
-        if (IsPrivateFolderOfOurs(perUser))
-            return QFile::decodeName(perUser) + QLatin1Char('/');
-    }
+    const QString perUser = base + PrivateFolderPrefix + QString::number(getuid());
+    if (MakePrivateFolder(perUser))
+        return perUser + QLatin1Char('/');
     // Someone else holds that name: take a fresh one nobody can predict.
-    QByteArray unique = QFile::encodeName(base + QStringLiteral("zolleta-XXXXXX"));
+    QByteArray unique = QFile::encodeName(base + PrivateFolderPrefix + QStringLiteral("XXXXXX"));
     if (mkdtemp(unique.data()))
         return QFile::decodeName(unique) + QLatin1Char('/');
     return {};
@@ -43,8 +52,12 @@ QString PrivateScratchFolder(const QString& tempFolder)
 
 void RemovePrivateScratchFolder(const QString& folder)
 {
-    if (!folder.isEmpty())
-        rmdir(QFile::encodeName(folder).constData());
+    QString name = folder;
+    while (name.endsWith(QLatin1Char('/')))
+        name.chop(1);
+    if (!name.section(QLatin1Char('/'), -1).startsWith(PrivateFolderPrefix))
+        return;
+    rmdir(QFile::encodeName(name).constData());
 }
 
 }  // namespace platform

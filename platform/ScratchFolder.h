@@ -13,7 +13,14 @@ namespace platform {
 // when neither can be made.
 [[nodiscard]] QString PrivateScratchFolder(const QString& tempFolder);
 
-// Removes the private folder when it is empty; any failure is ignored.
+// Makes the folder at path private to the user (mode 0700), or checks that
+// the folder already there is ours, a directory and not a link, closing it
+// to others if need be. False when neither holds.
+[[nodiscard]] bool MakePrivateFolder(const QString& path);
+
+// Removes a private folder that PrivateScratchFolder made, when it is empty;
+// any other folder (the temporary folder itself, when no private folder could
+// be made) is left alone, and so is any failure.
 void RemovePrivateScratchFolder(const QString& folder);
 
 }  // namespace platform

@@ -1,10 +1,13 @@
 #include "platform/SingleInstance.h"
 
+#include "platform/ScratchFolder.h"
+
 #include <QDataStream>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QStandardPaths>
 #include <QThread>
 
 #include <sys/socket.h>
@@ -37,14 +40,27 @@ bool PeerIsThisUser(QLocalSocket* socket)
 
 QString SingleInstanceBaseName()
 {
-    QString folder = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (folder.isEmpty() || !QDir(folder).exists())
-        folder = QDir::tempPath();
-    return QDir(folder).filePath(QStringLiteral("zolleta-%1").arg(getuid()));
+    const QString name = QStringLiteral("zolleta-%1").arg(getuid());
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (!runtime.isEmpty() && QDir(runtime).exists())
+        return QDir(runtime).filePath(name);
+    // Every user may create files in the shared temporary folder, so a lock
+    // or socket there under our name could be another user's: they go into
+    // the per-user private folder the scratch file lives in, or, when
+    // someone else holds that name, into one in the user's home.
+    QString folder = QDir(QDir::tempPath()).filePath(name);
+    if (!MakePrivateFolder(folder)) {
+        folder = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) +
+                 QStringLiteral("/zolleta");
+        QDir().mkpath(folder);
+        if (!MakePrivateFolder(folder))
+            return {};
+    }
+    return QDir(folder).filePath(QStringLiteral("instance"));
 }
 
 SingleInstance::SingleInstance(const QString& baseName, QObject* parent)
-    : QObject(parent), socketPath_(baseName + QStringLiteral(".socket")),
+    : QObject(parent), usable_(!baseName.isEmpty()), socketPath_(baseName + QStringLiteral(".socket")),
       lock_(baseName + QStringLiteral(".lock"))
 {
     // The running copy holds the lock for its whole life, however long; only
@@ -60,6 +76,10 @@ SingleInstance::~SingleInstance()
 
 SingleInstance::Outcome SingleInstance::Claim(const QStringList& pictures)
 {
+    // With no private place for the lock the program runs all the same,
+    // as it would without the socket.
+    if (!usable_)
+        return Outcome::FirstCopy;
     // The lock decides who runs, so two starts at the same moment cannot
     // both become the running copy. A lock left by a copy that died is taken
     // over (its process no longer exists).

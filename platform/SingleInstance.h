@@ -25,8 +25,9 @@ inline constexpr qint32 HandOverMessage = 1025;
 // The most pictures one start hands over: as many as the page holds.
 inline constexpr qint32 MaxHandedPictures = 64;
 
-// Where the lock and the socket live: the user's runtime folder, or the
-// temporary folder, with the user id in the names.
+// Where the lock and the socket live: the user's runtime folder, with the
+// user id in the names; without one, a folder private to the user in the
+// temporary folder or the home. Empty when no private folder can be made.
 QString SingleInstanceBaseName();
 
 class SingleInstance : public QObject {
@@ -59,6 +60,7 @@ private:
     bool SendHandOver(const QStringList& pictures, int timeoutMs);
     void Serve(QLocalSocket* socket);
 
+    bool usable_;
     QString socketPath_;
     QLockFile lock_;
     std::unique_ptr<QLocalServer> server_;

@@ -41,7 +41,8 @@ TEST(ZoomToPage, FillsTheDimensionThatKeepsTheWholePictureOnThePage)
     EXPECT_EQ(ZoomedToPage(page, 1.5, 1 / 1.5), QSize(320, 213));
     EXPECT_EQ(ZoomedToPage(page, 0.5, 2.0), QSize(212, 424));
     EXPECT_EQ(ZoomedToPage(page, 1.0, 1.0), QSize(320, 320));
-    EXPECT_EQ(ZoomedToPage(QSize(0, 0), 1.5, 1 / 1.5), QSize(0, 0));
+    // A frame keeps at least one pixel a side, so that it can be clicked.
+    EXPECT_EQ(ZoomedToPage(QSize(0, 0), 1.5, 1 / 1.5), QSize(1, 1));
 }
 
 using Arrangement = editing_test::EditingTest;

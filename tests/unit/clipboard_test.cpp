@@ -1,5 +1,6 @@
 // Copy, cut and paste through the system clipboard, removal of the current
 // picture and bringing it to the front.
+#include "controls/graphp.h"
 #include "page/Clipboard.h"
 #include "platform/MessageBox.h"
 #include "tests/unit/page_editing_support.h"
@@ -231,6 +232,22 @@ TEST_F(Clipboard, RemoveAskedNoKeepsPictureAndClipboard)
     EXPECT_EQ(form->PasteFrame, QRect(30, 30, 150, 150));
 }
 
+// The user sees which picture the question means by its empty frame, which
+// keeps its own face on the page meanwhile.
+TEST_F(Clipboard, RemoveQuestionShowsTheEmptyFrame)
+{
+    form->GraphPaper1->setVisible(false);
+    const int index = PlaceAt(QRect(100, 50, 200, 120), 80, 50);
+    QColor shownWhileAsked;
+    questions.whileAsking = [&] {
+        shownWhileAsked = form->Panel1->grab().toImage().pixelColor(QPoint(200, 110));
+    };
+    questions.QueueAnswer(platform::MessageAnswer::No);
+    form->SpeedButton5Click();
+    EXPECT_EQ(shownWhileAsked, form->SlotTable[index].Frame->palette().color(QPalette::Button));
+    EXPECT_NE(shownWhileAsked, QColor(Qt::white));
+}
+
 TEST_F(Clipboard, RemoveAskedYesLeavesThePictureOnTheClipboard)
 {
     const int index = PlaceAt(QRect(100, 50, 200, 120), 80, 50);
@@ -280,6 +297,27 @@ TEST_F(Clipboard, BringToFrontTakesTheNextSlotAtTheOldPlaceOnTop)
         if (auto* frame = qobject_cast<QFrame*>(child); frame && frame->property("Tag").isValid())
             topmost = frame;
     EXPECT_EQ(topmost, form->SlotTable[6].Frame);
+}
+
+// The scratch file the paste goes through cannot be written: the cut has
+// already freed the slot, and the picture goes back there.
+TEST_F(Clipboard, BringToFrontThatCannotPastePutsThePictureBack)
+{
+    PlaceAt(QRect(10, 10, 150, 100), 60, 40);
+    const int index = PlaceAt(QRect(100, 60, 200, 120), 80, 50);
+    const QImage bitmap = Picture(index)->Bitmap();
+    form->ScratchFile = Path(QStringLiteral("no-such-folder/zolt.bmp"));
+
+    form->BringtoFront1Click();
+    editing_test::FinishDeletions();
+    EXPECT_EQ(form->ImageCount, 2);
+    ASSERT_TRUE(form->SlotTable[index].InUse);
+    EXPECT_EQ(form->CurrentImage, index);
+    EXPECT_EQ(Frame(index), QRect(100, 60, 200, 120));
+    EXPECT_EQ(Picture(index)->Bitmap(), bitmap);
+    EXPECT_EQ(form->SlotTable[index].WidthToHeight, 80.0 / 50.0);
+    EXPECT_FALSE(Picture(index)->isHidden());
+    EXPECT_EQ(form->windowTitle().left(16), QStringLiteral(".Zolleta Image 2"));
 }
 
 }  // namespace

@@ -1,9 +1,13 @@
 // Mouse gestures on a picture: the resize zone, moving by the pointer's
 // travel, resizing that keeps the proportions, and the gesture state.
+#include "controls/graphp.h"
 #include "page/DirectManipulation.h"
+#include "page/FrameSize.h"
 #include "tests/unit/page_editing_support.h"
 
 #include <QTest>
+
+#include <cmath>
 
 namespace {
 
@@ -66,6 +70,41 @@ INSTANTIATE_TEST_SUITE_P(
                       ResizeCase{-1, 80, QSize(150, 100)}, ResizeCase{-40, -40, QSize(150, 100)}),
     [](const auto& info) { return editing_test::PointName(info.param.x, info.param.y); });
 
+// Pictures of extreme proportions: the side that follows the other would
+// leave what a widget can be (or int's range) or truncate to nothing.
+TEST(ResizeStep, ExtremeProportionsStayWithinWhatAWidgetCanBe)
+{
+    struct Case {
+        double widthToHeight;
+        int x, y;
+        QSize expected;
+    };
+    const Case cases[] = {
+        {1e-5, 30000, 100, {30000, LargestFrameSide}},  // 1 x 100000: the height runs away
+        {1e-5, 300, 100, {300, LargestFrameSide}},
+        {1e5, 10, 30000, {LargestFrameSide, 30000}},     // 100000 x 1: the width runs away
+        {1e5, 400000, 1, {400000, 4}},
+        {1e5, 150000, 1, {150000, 1}},
+        {1e-5, 2, 3, {1, 3}},                            // 0.00003 wide: one pixel
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ResizedKeepingProportions(QSize(150, 1), c.x, c.y, c.widthToHeight, 1.0 / c.widthToHeight),
+                  c.expected)
+            << c.widthToHeight << " at " << c.x << ", " << c.y;
+}
+
+TEST(FrameSize, EverySideBetweenOnePixelAndTheLargestWidget)
+{
+    const struct {
+        double side;
+        int expected;
+    } cases[] = {{0.0, 1},        {0.99, 1},        {-5.0, 1},      {1.7, 1},
+                 {150.9, 150},    {16777215.0, LargestFrameSide},   {3e9, LargestFrameSide},
+                 {1e300, LargestFrameSide},         {std::nan(""), 1}};
+    for (const auto& c : cases)
+        EXPECT_EQ(BoundedFrameSide(c.side), c.expected) << c.side;
+}
+
 using Gesture = editing_test::EditingTest;
 
 TEST_F(Gesture, PressOutsideTheZoneSelectsAndMovesByThePointersTravel)
@@ -119,6 +158,22 @@ TEST_F(Gesture, ResizeHidesThePictureKeepsTheCornerAndSurvivesAPointerAboveTheFr
     EXPECT_EQ(form->DragMode, DragNone);
     EXPECT_TRUE(picture->ImageVisible());
     EXPECT_EQ(picture->size(), QSize(150, 100)) << "the picture fills its frame again";
+}
+
+// While the picture is hidden its frame shows its own face on the page, not
+// the page or the grid beneath it.
+TEST_F(Gesture, ResizedFrameShowsItsFaceWhileThePictureIsHidden)
+{
+    form->GraphPaper1->setVisible(false);
+    const int index = PlaceAt(QRect(30, 20, 150, 100), 60, 40);
+    form->Panel3MouseDown(Picture(index), 141, 50);
+    form->Panel3MouseMove(Picture(index), 200, 100);
+    const QImage page = form->Panel1->grab().toImage();
+    const QColor face = form->SlotTable[index].Frame->palette().color(QPalette::Button);
+    EXPECT_NE(face, QColor(Qt::white));
+    EXPECT_EQ(page.pixelColor(Frame(index).center()), face);
+    EXPECT_EQ(page.pixelColor(Frame(index).bottomRight() + QPoint(3, 3)), QColor(Qt::white));
+    form->Panel3MouseUp(Picture(index));
 }
 
 TEST_F(Gesture, CursorShowsWhatAPressWouldStart)

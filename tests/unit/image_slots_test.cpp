@@ -68,7 +68,10 @@ TEST(FirstFrameSize, LongerSideIs150AndTheOtherInProportionTruncated)
     };
     const Case cases[] = {
         {300, 100, {150, 50}}, {100, 300, {50, 150}}, {200, 200, {150, 150}}, {7, 3, {150, 64}},
-        {3, 7, {64, 150}},     {600, 400, {150, 100}}, {1, 5000, {0, 150}},
+        {3, 7, {64, 150}},     {600, 400, {150, 100}},
+        // A side that would truncate to nothing keeps one pixel, so that the
+        // frame can still be clicked.
+        {1, 5000, {1, 150}},   {1, 100000, {1, 150}}, {100000, 1, {150, 1}},
         // No area, no proportions: the square, and no division by zero.
         {0, 100, {150, 150}},  {100, 0, {150, 150}},
     };

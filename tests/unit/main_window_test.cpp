@@ -6,6 +6,8 @@
 #include "controls/graphp.h"
 #include "controls/ruler.h"
 #include "page/PreviewEvents.h"
+#include "platform/PrintDialogs.h"
+#include "platform/PrinterChanges.h"
 
 #include <QCoreApplication>
 #include <QLabel>
@@ -14,6 +16,7 @@
 #include <QScrollArea>
 #include <QScreen>
 #include <QScrollBar>
+#include <QTemporaryDir>
 #include <QToolButton>
 
 namespace {
@@ -130,7 +133,9 @@ TEST_F(MainWindow, PrinterNameIsTheEntryUpToTheFirstOn)
     TForm1& form = Start();
     EXPECT_EQ(form.Label6->text(), QStringLiteral("Office Laser"));
 
+    // As after the printer setup: the list is read again, then shown.
     printer.SetPrinterIndex(1);
+    form.SyncPrinterName();
     form.UpdateStatus();
     EXPECT_EQ(form.PrinterName, QStringLiteral("HP"));
     EXPECT_EQ(form.Label6->text(), QStringLiteral("HP"));
@@ -245,7 +250,8 @@ TEST_F(MainWindow, UnreadableSettingsFileStillStarts)
 {
     QFile file(SettingsPath());
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(QByteArray("\x00\xff[ZolletaBrush\nMetric=\x01\x02\n=", 30));
+    static const char garbage[] = "\x00\xff[ZolletaBrush\nMetric=\x01\x02\n=";
+    file.write(garbage, sizeof garbage - 1);
     file.close();
     TForm1& form = Start();
     EXPECT_FALSE(form.SpeedButton9()->isChecked());
@@ -297,6 +303,72 @@ TEST_F(MainWindow, ClickAroundThePicturesDeselects)
     // The page's own menu on the page.
     EXPECT_EQ(form.GraphPaper1->PopupMenu(), form.PopupMenu2);
     EXPECT_EQ(form.Panel1->contextMenuPolicy(), Qt::CustomContextMenu);
+}
+
+// Asking a real printing system for its printers takes tens of
+// milliseconds: a drag step or a nudge must not ask.
+TEST_F(MainWindow, PrinterListIsReadOnceAndAgainAfterSetupOrActivation)
+{
+    TForm1& form = Start();
+    PlaceFrame(0, QRect(30, 30, 150, 100));
+    MakeCurrent(0);
+    const int readsAtStart = printer.ListReads();
+    for (int step = 0; step < 10; ++step) {
+        form.FormKeyDown(Qt::Key_Right, Qt::NoModifier);
+        form.UpdateStatus();
+    }
+    EXPECT_EQ(printer.ListReads(), readsAtStart);
+    EXPECT_EQ(form.SlotTable[0].Frame->x(), 40);
+
+    // A printer set up elsewhere shows once the setup closes ...
+    printer.SetPrinters({QStringLiteral("Plotter on usb:")});
+    platform::ScriptedPrintDialogs dialogs;
+    form.SpeedButton3Click();
+    EXPECT_EQ(form.Label6->text(), QStringLiteral("Plotter"));
+
+    // ... or once the window comes back to the front.
+    printer.SetPrinters({QStringLiteral("Photo")});
+    QEvent activation(QEvent::WindowActivate);
+    QCoreApplication::sendEvent(&form, &activation);
+    EXPECT_EQ(form.Label6->text(), QStringLiteral("Photo"));
+}
+
+// The page is white whether the grid covers it or not, so that its edges
+// show against the window around it.
+TEST_F(MainWindow, PageIsWhiteWithAndWithoutTheGrid)
+{
+    for (const bool gridShown : {true, false}) {
+        WriteSettings(gridShown ? "Grid=1\n" : "Grid=0\n");
+        TForm1& form = Start();
+        const QImage page = form.ScrollContent->grab().toImage();
+        const QPoint inside = form.Panel1->geometry().center();
+        const QPoint corner = form.Panel1->geometry().bottomRight() - QPoint(2, 2);
+        EXPECT_EQ(page.pixelColor(corner), QColor(Qt::white)) << gridShown;
+        if (!gridShown)
+            EXPECT_EQ(page.pixelColor(inside), QColor(Qt::white));
+        Close();
+    }
+}
+
+// The print server writes its queues anew and renames the file into place,
+// often several times in a row: the program reads the list once for it.
+TEST(WatchPrinterSetup, ABurstOfRewritesGivesOneRefresh)
+{
+    QTemporaryDir folder;
+    QObject owner;
+    int refreshes = 0;
+    platform::WatchPrinterSetup(&owner, folder.path(), [&] { ++refreshes; });
+    for (int rewrite = 0; rewrite < 3; ++rewrite) {
+        QFile written(folder.filePath(QStringLiteral("printers.conf.N")));
+        ASSERT_TRUE(written.open(QIODevice::WriteOnly));
+        written.write("<Printer Office>\n</Printer>\n");
+        written.close();
+        QFile::remove(folder.filePath(QStringLiteral("printers.conf")));
+        ASSERT_TRUE(written.rename(folder.filePath(QStringLiteral("printers.conf"))));
+    }
+    EXPECT_TRUE(QTest::qWaitFor([&] { return refreshes > 0; }, 5000));
+    QTest::qWait(700);
+    EXPECT_EQ(refreshes, 1);
 }
 
 TEST(ForwardClicks, OneClickPerPressAndRelease)

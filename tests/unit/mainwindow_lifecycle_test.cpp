@@ -3,6 +3,7 @@
 #include "page/SlotWidgets.h"
 #include "platform/MessageBox.h"
 #include "platform/ScratchFolder.h"
+#include "platform/SingleInstance.h"
 #include "private_environment.h"
 
 #include <gtest/gtest.h>
@@ -12,9 +13,15 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFrame>
+#include <QLockFile>
+#include <QTemporaryDir>
 
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <memory>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -126,6 +133,94 @@ TEST(ScratchFolder, ClosesAnOwnFolderThatOthersCouldEnter)
     struct stat info {};
     ASSERT_EQ(stat(QFile::encodeName(perUser).constData(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0700u);
+}
+
+// Without a private scratch folder the scratch file lies in the temporary
+// folder itself, which closing must leave in place even when it is empty.
+TEST(ScratchFolder, OnlyAFolderOfOurOwnIsRemoved)
+{
+    QTemporaryDir temp;
+    const QString users = temp.filePath(QStringLiteral("tmp"));
+    const QString ours = platform::PrivateScratchFolder(temp.path());
+    ASSERT_TRUE(QDir().mkpath(users));
+    ASSERT_FALSE(ours.isEmpty());
+
+    platform::RemovePrivateScratchFolder(users);
+    platform::RemovePrivateScratchFolder(users + QLatin1Char('/'));
+    EXPECT_TRUE(QFileInfo(users).isDir());
+    platform::RemovePrivateScratchFolder(ours);
+    EXPECT_FALSE(QFileInfo::exists(ours));
+}
+
+TEST(MainWindowLifecycle, SettingsThatCannotBeWrittenAreReportedOnStandardError)
+{
+    PrivateEnvironment environment;
+    auto form = std::make_unique<TForm1>();
+    // A folder where the file should be: the settings cannot be written.
+    ASSERT_TRUE(QDir().mkpath(environment.SettingsFile()));
+    testing::internal::CaptureStderr();
+    form->close();
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("settings could not be written"), std::string::npos) << said;
+    EXPECT_NE(said.find(environment.SettingsFile().toStdString()), std::string::npos) << said;
+}
+
+// Without a runtime folder the lock and the socket must not lie in the
+// shared temporary folder, where a file of another user under the same name
+// would stop the start.
+class InstanceWithoutRuntimeFolder : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        saved_ = {{"XDG_RUNTIME_DIR", qgetenv("XDG_RUNTIME_DIR")}, {"TMPDIR", qgetenv("TMPDIR")},
+                  {"XDG_CACHE_HOME", qgetenv("XDG_CACHE_HOME")}};
+        qunsetenv("XDG_RUNTIME_DIR");
+        qputenv("TMPDIR", sharedTemp.path().toUtf8());
+        qputenv("XDG_CACHE_HOME", cache.path().toUtf8());
+    }
+    void TearDown() override
+    {
+        for (const auto& [name, value] : saved_) {
+            if (value.isEmpty())
+                qunsetenv(name);
+            else
+                qputenv(name, value);
+        }
+    }
+
+    static bool IsPrivateFolder(const QString& path)
+    {
+        struct stat info {};
+        return lstat(QFile::encodeName(path).constData(), &info) == 0 && S_ISDIR(info.st_mode) &&
+               info.st_uid == getuid() && (info.st_mode & 0777) == 0700;
+    }
+
+    QTemporaryDir sharedTemp;
+    QTemporaryDir cache;
+    std::vector<std::pair<const char*, QByteArray>> saved_;
+};
+
+TEST_F(InstanceWithoutRuntimeFolder, PlantedLockInTheSharedFolderDoesNotStopTheStart)
+{
+    const QString planted = sharedTemp.filePath(QStringLiteral("zolleta-%1").arg(getuid()));
+    QLockFile plantedLock(planted + QStringLiteral(".lock"));
+    ASSERT_TRUE(plantedLock.tryLock(0));
+
+    const QString base = platform::SingleInstanceBaseName();
+    EXPECT_TRUE(IsPrivateFolder(QFileInfo(base).path())) << base.toStdString();
+    platform::SingleInstance instance(base);
+    EXPECT_EQ(instance.Claim(), platform::SingleInstance::Outcome::FirstCopy);
+}
+
+TEST_F(InstanceWithoutRuntimeFolder, PerUserNameTakenInTheSharedFolderFallsBackToTheHome)
+{
+    QFile taken(sharedTemp.filePath(QStringLiteral("zolleta-%1").arg(getuid())));
+    ASSERT_TRUE(taken.open(QIODevice::WriteOnly));
+    taken.close();
+
+    const QString base = platform::SingleInstanceBaseName();
+    EXPECT_TRUE(base.startsWith(cache.path() + QLatin1Char('/'))) << base.toStdString();
+    EXPECT_TRUE(IsPrivateFolder(QFileInfo(base).path())) << base.toStdString();
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include "control_test_support.h"
 
 #include <QMenu>
+#include <QMouseEvent>
+#include <QPointer>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTimer>
@@ -206,6 +208,33 @@ TEST_F(MButtonFixture, DropDownMenuOpensUnderTheButtonAndEndsItUp)
     EXPECT_TRUE(downWhileOpen);
     EXPECT_FALSE(button.Down());
     QTest::mouseRelease(&button, Qt::LeftButton, {}, QPoint(10, 10));
+}
+
+// A command in the menu may close the window that holds the button; the
+// press that opened the menu then ends without touching the button again
+// (the sanitizer build reports any use of it).
+TEST(MButtonDropDown, CommandThatFreesTheButtonEndsThePressQuietly)
+{
+    auto* window = new QWidget;
+    window->resize(100, 100);
+    auto* button = new TMButton(window);
+    button->resize(49, 41);
+    showAndWait(*window);
+    QPointer<QWidget> alive(window);
+    QMenu menu;
+    QAction* closeWindow = menu.addAction(QStringLiteral("Close"));
+    QObject::connect(closeWindow, &QAction::triggered, [&] { delete window; });
+    QTimer::singleShot(50, &menu, [&] {
+        closeWindow->trigger();
+        menu.close();
+    });
+    button->setDropDownMenu(&menu);
+
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(10, 10), button->mapToGlobal(QPointF(10, 10)),
+                      Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    press.setAccepted(true);
+    QApplication::sendEvent(button, &press);
+    EXPECT_TRUE(alive.isNull());
 }
 
 TEST_F(MButtonFixture, FlagsAlwaysRepaintColoursNever)

@@ -58,7 +58,8 @@ INSTANTIATE_TEST_SUITE_P(
         RescaleCase{QRect(38, 38, 191, 191), 0.787, QRect(30, 30, 150, 150)},
         // Negative sides: -10 x 1.27 + 0.5 = -12.2, truncated toward zero.
         RescaleCase{QRect(-10, -1, 40, 1), 1.27, QRect(-12, 0, 51, 1)},
-        RescaleCase{QRect(-100, -3, 0, 2), 0.787, QRect(-78, -1, 0, 2)}));
+        // A frame keeps at least one pixel a side, so that it can be clicked.
+        RescaleCase{QRect(-100, -3, 0, 2), 0.787, QRect(-78, -1, 1, 2)}));
 
 TEST(RescaledFrame, SomeSizesDriftByAPixelThereAndBack)
 {

@@ -198,4 +198,25 @@ TEST_F(PrintingTest, SetupRefitsAndDeselectsAfterOkAndCancel)
     EXPECT_EQ(form->SlotTable[0].Frame->geometry(), QRect(30, 40, 90, 60));
 }
 
+// A file of the user's may bear the name the page is written under first.
+TEST_F(PrintingTest, PrintToFileLeavesAFileNamedLikeThePartialOneAlone)
+{
+    platform::ScriptedMessageBoxes boxes;
+    platform::ScriptedPrintDialogs dialogs;
+    dialogs.QueueAnswer(PrintToPdf());
+    Place(0, QRect(30, 40, 90, 60), SolidPicture(30, 20, red));
+    QFile users(pdf + QStringLiteral(".part"));
+    ASSERT_TRUE(users.open(QIODevice::WriteOnly));
+    users.write("the user's own file");
+    users.close();
+
+    form->SpeedButton2Click();
+
+    EXPECT_TRUE(boxes.Shown().empty());
+    EXPECT_EQ(PdfPageCount(pdf), 1);
+    ASSERT_TRUE(users.open(QIODevice::ReadOnly));
+    EXPECT_EQ(users.readAll(), QByteArray("the user's own file"));
+    EXPECT_EQ(FilesIn(home.filePath(QStringLiteral("printed"))).size(), 2);
+}
+
 }  // namespace

@@ -1,0 +1,70 @@
+// What one step of dragging a picture costs with a full page: the main
+// window on the offscreen platform with 64 pictures, the system's printers
+// (point CUPS_SERVER at a server with several queues), and a picture moved
+// by the mouse handlers a step at a time, each step painted before the next.
+// Prints the median and the slowest step; a smooth drag needs about 8 ms.
+//
+//   drag_step_bench [steps]      (default 300)
+#include "app/Unit1.h"
+#include "page/ImageSlots.h"
+#include "page/SlotWidgets.h"
+#include "window_application.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFrame>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+int main(int argc, char** argv)
+{
+    const int steps = argc > 1 ? std::max(10, std::atoi(argv[1])) : 300;
+    WindowApplication application(argv[0]);
+
+    TForm1 form;
+    form.show();
+    QImage picture(400, 300, QImage::Format_RGB32);
+    picture.fill(QColor(40, 120, 200));
+    for (int index = 0; index < SlotCount; ++index)
+        PutPictureInSlot(form, index, picture, QRect(10 + (index % 8) * 35, 10 + (index / 8) * 45, 60, 45),
+                         4.0 / 3.0, 3.0 / 4.0);
+    form.CurrentImage = 0;
+    form.UpdateStatus();
+    QApplication::processEvents();
+
+    SlotPicture* dragged = form.SlotTable[SlotCount - 1].Picture;
+    form.Panel3MouseDown(dragged, 20, 20);
+    std::vector<double> stepMs;
+    stepMs.reserve(steps);
+    QElapsedTimer clock;
+    for (int step = 0; step < steps; ++step) {
+        // Back and forth, so that the picture stays on the page.
+        const int offset = (step / 40) % 2 == 0 ? 1 : -1;
+        clock.start();
+        form.Panel3MouseMove(dragged, 20 + offset, 20 + offset);
+        QApplication::processEvents();
+        stepMs.push_back(clock.nsecsElapsed() / 1e6);
+    }
+    form.Panel3MouseUp(dragged);
+
+    // For scale: one reading of the printer list, which each step would cost
+    // if the status line asked the printing system every time.
+    std::vector<double> readMs;
+    for (int read = 0; read < 20; ++read) {
+        clock.start();
+        form.SyncPrinterName();
+        readMs.push_back(clock.nsecsElapsed() / 1e6);
+    }
+
+    std::sort(stepMs.begin(), stepMs.end());
+    std::sort(readMs.begin(), readMs.end());
+    std::printf("%d drag steps with %d pictures, printer list of %lld entries: median %.2f ms, slowest %.2f ms\n",
+                steps, form.ImageCount, static_cast<long long>(form.ListBox1.size()), stepMs[stepMs.size() / 2],
+                stepMs.back());
+    std::printf("reading the printer list: median %.2f ms\n", readMs[readMs.size() / 2]);
+    form.close();
+    return 0;
+}

@@ -1,0 +1,25 @@
+// The application object for a benchmark that builds the main window: on the
+// offscreen platform unless another is asked for, and without the
+// benchmark's own arguments, which the window would take for a picture to
+// place at start.
+#pragma once
+
+#include <QApplication>
+
+class WindowApplication {
+public:
+    explicit WindowApplication(char* programName) : arguments_{programName, nullptr}
+    {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        application_ = new QApplication(argumentCount_, arguments_);
+    }
+    ~WindowApplication() { delete application_; }
+    WindowApplication(const WindowApplication&) = delete;
+    WindowApplication& operator=(const WindowApplication&) = delete;
+
+private:
+    int argumentCount_ = 1;
+    char* arguments_[2];
+    QApplication* application_ = nullptr;
+};
