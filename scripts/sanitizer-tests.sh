@@ -21,11 +21,11 @@ cmake -S . -B "$folder" -G Ninja -DCMAKE_BUILD_TYPE=None \
   -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=$sanitizers" \
   -DCMAKE_SHARED_LINKER_FLAGS="-fsanitize=$sanitizers" >/dev/null
 
-# Only the unit tests (and what they link): the program and the end-to-end
-# tests run in the ordinary build.
+# Only the unit tests (and what they link): the program, the end-to-end
+# tests and the packaging checks run in the ordinary build.
 mapfile -t targets < <(ls tests/unit/*_test.cpp | xargs -n1 basename | sed 's/\.cpp$//')
 cmake --build "$folder" --target "${targets[@]}"
 
 export ASAN_OPTIONS="halt_on_error=1:abort_on_error=1:detect_leaks=0:detect_stack_use_after_return=1"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
-ctest --test-dir "$folder" --output-on-failure --timeout 600 -j2 -LE e2e "$@"
+ctest --test-dir "$folder" --output-on-failure --timeout 600 -j2 -LE "e2e|packaging" "$@"
