@@ -10,17 +10,22 @@
 namespace orvimg {
 
 struct WorkerLimits {
-    // Address space (RLIMIT_AS). A 300-megapixel picture converts in well
-    // under 2 GB of address space (a JPEG measured 1.5 GB, peak resident
-    // 1.0 GB); 6 GB leaves room for libvips' threads and malloc's per-thread
-    // arenas on machines with many cores, yet stops a decompression bomb
-    // long before it takes the machine.
+    // Address space (RLIMIT_AS), which counts what threads and malloc
+    // reserve, not only what is used. A 300-megapixel JPEG converts within
+    // 0.5 GB of address space (0.8 GB when it must be turned; under 90 MB
+    // resident, as libvips streams it), but a decoder that must hold such a
+    // picture whole (an interlaced 16-bit PNG with transparency: 2.4 GB),
+    // plus a thread stack and malloc arena per processor core on a large
+    // machine, needs several times that. 6 GB allows for both, yet stops a
+    // decompression bomb long before it takes the machine.
     std::uint64_t addressSpaceBytes = 6ull << 30;
     // Processor time (RLIMIT_CPU), all threads together: a guard should the
-    // caller die without ending the child. A 300-megapixel JPEG takes some
-    // 10 s of processor time.
+    // caller die without ending the child. A 300-megapixel JPEG that must
+    // be turned takes some 40 s.
     std::chrono::seconds processorTime {180};
-    // Wall-clock time, enforced by the caller, which kills the child then.
+    // Wall-clock time, after which the caller kills the child: no file holds
+    // the program longer than about a minute. A 300-megapixel JPEG takes
+    // 20 s, 40 s when it must be turned, on a busy two-core machine.
     std::chrono::milliseconds wallClock {60'000};
 };
 
