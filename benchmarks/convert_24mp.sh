@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Placing a 24-megapixel photo (6000 x 4000 JPEG): the graphics library's
 # conversion plus Qt's load and the 150-pixel screen copy, the program's own
-# main window placing it with LoadImageFile (beside the window alone), and
+# main window placing it with LoadImageFile (beside the window alone), the
+# conversion in the picture worker beside the same code in-process, and
 # libvips copying the same file to its own format and ImageMagick converting
 # it to BMP. Wall time and peak memory ("Maximum resident set size") of each, from
 # /usr/bin/time -v, all measured in this one run.
@@ -38,7 +39,8 @@ echo "picture: 6000 x 4000 JPEG, $(stat -c %s "$work/photo.jpg") bytes"
 . "$(dirname "$0")/measure.sh"
 
 printf '%-44s %12s %11s\n' "" "wall" "peak memory"
-measure "orvimg convert only" "$build/orvimg_convert_bench" "$work/photo.jpg" "$work/zolt.bmp" --convert-only
+measure "orvimg convert only (picture worker)" "$build/orvimg_convert_bench" "$work/photo.jpg" "$work/zolt.bmp" --convert-only
+measure "orvimg convert only, in this process" "$build/orvimg_convert_bench" "$work/photo.jpg" "$work/zolt.bmp" --in-process
 measure "orvimg convert + Qt load + 150 px copy" "$build/orvimg_convert_bench" "$work/photo.jpg" "$work/zolt.bmp"
 measure "orvimg quarter turn of the bitmap (in place)" "$build/orvimg_convert_bench" "$work/zolt.bmp" "$work/zolt.bmp" --turn
 # The window's settings, scratch folder and runtime folder in the work folder.

@@ -1,9 +1,13 @@
 // What placing a picture costs: the graphics library converts it into the
 // scratch bitmap, Qt loads the bitmap, and a 150-pixel copy is made for the
 // screen. With --turn, the quarter turn of the scratch bitmap is timed too.
+// --convert-only times the conversion alone (in the picture worker, as the
+// library does it); --in-process the same conversion run in this process,
+// to show what the worker costs.
 //
-//   orvimg_convert_bench picture scratch.bmp [--turn | --convert-only]
+//   orvimg_convert_bench picture scratch.bmp [--turn | --convert-only | --in-process]
 #include "orvimg/orvimg.h"
+#include "orvimg/picture_convert.h"
 
 #include <QElapsedTimer>
 #include <QImage>
@@ -14,19 +18,22 @@
 int main(int argc, char** argv)
 {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: %s picture scratch.bmp [--turn | --convert-only]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s picture scratch.bmp [--turn | --convert-only | --in-process]\n", argv[0]);
         return 2;
     }
     char buffer[1024] = {};
     QElapsedTimer clock;
 
+    const bool inProcess = argc > 3 && std::strcmp(argv[3], "--in-process") == 0;
     clock.start();
-    if (!_ConvertPicture(argv[1], argv[2], buffer, 3, 0)) {
+    const bool converted = inProcess ? orvimg::convertPicture(argv[1], argv[2], orvimg::QuarterTurn::None)
+                                     : _ConvertPicture(argv[1], argv[2], buffer, 3, 0) != 0;
+    if (!converted) {
         std::fprintf(stderr, "conversion failed\n");
         return 1;
     }
     const qint64 convertMs = clock.restart();
-    if (argc > 3 && std::strcmp(argv[3], "--convert-only") == 0) {
+    if (inProcess || (argc > 3 && std::strcmp(argv[3], "--convert-only") == 0)) {
         std::printf("convert %lld ms\n", convertMs);
         return 0;
     }

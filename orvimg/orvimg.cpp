@@ -3,7 +3,8 @@
 #include "orvimg/orvimg.h"
 
 #include "orvimg/format_table.h"
-#include "orvimg/picture_convert.h"
+#include "orvimg/worker_conversion.h"
+#include "orvimg/worker_location.h"
 #include "orvimg/scan/scan_dialogs.h"
 
 namespace {
@@ -43,12 +44,14 @@ const char* _FormatMask(int index)
 
 int _ConvertPicture(const char* source, const char* destination, void*, int, int)
 {
-    return orvimg::convertPicture(source, destination, orvimg::QuarterTurn::None) ? 1 : 0;
+    return orvimg::convertInWorker(orvimg::workerBesideLibrary(), source, destination,
+                                   orvimg::QuarterTurn::None) ? 1 : 0;
 }
 
 int _TransformPicture(const char* source, const char* destination, void*, int)
 {
-    return orvimg::convertPicture(source, destination, orvimg::QuarterTurn::Clockwise) ? 1 : 0;
+    return orvimg::convertInWorker(orvimg::workerBesideLibrary(), source, destination,
+                                   orvimg::QuarterTurn::Clockwise) ? 1 : 0;
 }
 
 int _ChooseDevice(int)

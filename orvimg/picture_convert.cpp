@@ -1,5 +1,6 @@
 #include "orvimg/picture_convert.h"
 
+#include "orvimg/replacing_file.h"
 #include "orvimg/vips_picture.h"
 
 #include <fcntl.h>
@@ -28,6 +29,14 @@ bool convertPicture(const char* source, const char* destination, QuarterTurn tur
 {
     if (!source || !destination || !*source || !*destination)
         return false;
+    ReplacingFile file(destination);
+    return file.isOpen() && convertPictureInto(source, file.descriptor(), turn) && file.commit();
+}
+
+bool convertPictureInto(const char* source, int destination, QuarterTurn turn)
+{
+    if (!source || !*source || destination < 0)
+        return false;
     {
         OpenFile file(source);
         struct stat status {};
@@ -51,7 +60,7 @@ bool convertPicture(const char* source, const char* destination, QuarterTurn tur
     if (!picture)
         return false;
     ImagePtr bitmap = toBitmapColours(picture.get());
-    return bitmap && writeBitmapFile(bitmap.get(), destination);
+    return bitmap && writeBitmapInto(bitmap.get(), destination);
 }
 
 } // namespace orvimg

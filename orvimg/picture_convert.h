@@ -10,4 +10,8 @@ namespace orvimg {
 // nothing else behind. source and destination may be the same file.
 [[nodiscard]] bool convertPicture(const char* source, const char* destination, QuarterTurn turn);
 
+// The same into the open, empty file destination; whoever owns that file
+// keeps or discards it by the result.
+[[nodiscard]] bool convertPictureInto(const char* source, int destination, QuarterTurn turn);
+
 } // namespace orvimg

@@ -2,7 +2,6 @@
 
 #include "orvimg/bitmap_file.h"
 #include "orvimg/picture_limits.h"
-#include "orvimg/replacing_file.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -146,7 +145,7 @@ PlainBitmapCheck inspectPlainBitmap(int descriptor, PlainBitmap& bitmap)
     return PlainBitmapCheck::Plain;
 }
 
-bool rewritePlainBitmap(const PlainBitmap& bitmap, const std::string& destination, QuarterTurn turn)
+bool rewritePlainBitmap(const PlainBitmap& bitmap, int destination, QuarterTurn turn)
 {
     const bool turned = turn == QuarterTurn::Clockwise;
     const BitmapLayout layout = turned ? bitmapLayout(bitmap.height, bitmap.width)
@@ -157,14 +156,10 @@ bool rewritePlainBitmap(const PlainBitmap& bitmap, const std::string& destinatio
     const std::int32_t xResolution = resolution(turned ? bitmap.yPixelsPerMetre : bitmap.xPixelsPerMetre);
     const std::int32_t yResolution = resolution(turned ? bitmap.xPixelsPerMetre : bitmap.yPixelsPerMetre);
 
-    ReplacingFile file(destination);
-    if (!file.isOpen())
-        return false;
-    BitmapWriter writer(file.descriptor(), layout);
+    BitmapWriter writer(destination, layout);
     if (!writer.writeHeader(xResolution, yResolution))
         return false;
-    const bool rowsWritten = turned ? turnRowsClockwise(bitmap, writer) : copyRows(bitmap, writer);
-    return rowsWritten && file.commit();
+    return turned ? turnRowsClockwise(bitmap, writer) : copyRows(bitmap, writer);
 }
 
 } // namespace orvimg

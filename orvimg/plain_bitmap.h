@@ -31,8 +31,8 @@ enum class PlainBitmapCheck {
 // Looks at the open file's header and fills bitmap when it is a plain one.
 [[nodiscard]] PlainBitmapCheck inspectPlainBitmap(int descriptor, PlainBitmap& bitmap);
 
-// Writes bitmap, turned as asked, to destination as a 24-bit bitmap.
-[[nodiscard]] bool rewritePlainBitmap(const PlainBitmap& bitmap, const std::string& destination,
-                                      QuarterTurn turn);
+// Writes bitmap, turned as asked, as a 24-bit bitmap into the open, empty
+// file destination.
+[[nodiscard]] bool rewritePlainBitmap(const PlainBitmap& bitmap, int destination, QuarterTurn turn);
 
 } // namespace orvimg

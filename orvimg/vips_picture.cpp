@@ -134,22 +134,25 @@ ImagePtr toBitmapColours(VipsImage* picture)
     return image;
 }
 
-bool writeBitmapFile(VipsImage* picture, const std::string& destination)
+bool writeBitmapInto(VipsImage* picture, int destination)
 {
     if (!pictureSizeAllowed(picture->Xsize, picture->Ysize))
         return false;
-    ReplacingFile file(destination);
-    if (!file.isOpen())
-        return false;
-    BitmapWriter writer(file.descriptor(), bitmapLayout(picture->Xsize, picture->Ysize));
+    BitmapWriter writer(destination, bitmapLayout(picture->Xsize, picture->Ysize));
     if (!writer.writeHeader(pixelsPerMetre(picture->Xres), pixelsPerMetre(picture->Yres)))
         return false;
     StripSink sink {&writer};
     if (vips_sink_disc(picture, writeStrip, &sink) != 0) {
-            vips_error_clear();
+        vips_error_clear();
         return false;
     }
-    return file.commit();
+    return true;
+}
+
+bool writeBitmapFile(VipsImage* picture, const std::string& destination)
+{
+    ReplacingFile file(destination);
+    return file.isOpen() && writeBitmapInto(picture, file.descriptor()) && file.commit();
 }
 
 } // namespace orvimg

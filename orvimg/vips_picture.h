@@ -20,5 +20,7 @@ namespace orvimg {
 
 // Writes a three-band 8-bit picture to destination as a 24-bit bitmap.
 [[nodiscard]] bool writeBitmapFile(VipsImage* picture, const std::string& destination);
+// The same into the open, empty file destination.
+[[nodiscard]] bool writeBitmapInto(VipsImage* picture, int destination);
 
 } // namespace orvimg

@@ -29,7 +29,7 @@ def private_program_copy(session):
     built = os.path.dirname(harness.PROGRAM)
     folder = os.path.join(session.root, "program")
     os.makedirs(folder)
-    for name in ("zolleta", "orvimg_getbuffer", "orvimg_setbuffer"):
+    for name in ("zolleta", "orvimg_getbuffer", "orvimg_setbuffer", "orvimg_worker"):
         shutil.copy2(os.path.join(built, name), folder)
     for name in os.listdir(built):
         if name.startswith("liborvimg.so"):

@@ -45,7 +45,8 @@ class Installed(unittest.TestCase):
 
     def test_installed_layout(self):
         private = os.path.join(self.prefix, "lib", "zolleta")
-        for name in ("zolleta", "liborvimg.so.1", "orvimg_getbuffer", "orvimg_setbuffer", "ZolletaGuide.pdf"):
+        for name in ("zolleta", "liborvimg.so.1", "orvimg_worker", "orvimg_getbuffer", "orvimg_setbuffer",
+                     "ZolletaGuide.pdf"):
             self.assertTrue(os.path.exists(os.path.join(private, name)), name)
         link = os.path.join(self.prefix, "bin", "zolleta")
         self.assertTrue(os.path.islink(link))

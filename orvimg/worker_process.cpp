@@ -1,0 +1,140 @@
+#include "orvimg/worker_process.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+namespace orvimg {
+
+namespace {
+
+void setLimit(int resource, rlim_t value)
+{
+    const rlimit limit {value, value};
+    ::setrlimit(resource, &limit);
+}
+
+// Runs in the child between fork and exec: the caller may have other
+// threads, so only async-signal-safe calls, and no allocation.
+[[noreturn]] void becomeWorker(const char* program, char* const* argv, char* const* envp, int nullInput, int output,
+                               int outputDescriptorInChild, const WorkerLimits& limits, pid_t parent)
+{
+    // Killed should the caller die; the signal comes when the thread that
+    // forked ends, and that thread waits for the child to the end.
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (::getppid() != parent)
+        ::_exit(127);
+    if (limits.addressSpaceBytes > 0)
+        setLimit(RLIMIT_AS, limits.addressSpaceBytes);
+    // The soft limit sends SIGXCPU, which ends the worker; SIGKILL follows
+    // a second later should it be caught.
+    const rlimit processor {static_cast<rlim_t>(limits.processorTime.count()),
+                            static_cast<rlim_t>(limits.processorTime.count()) + 1};
+    ::setrlimit(RLIMIT_CPU, &processor);
+    // A decoder crashing on a hostile file is expected; no core file.
+    setLimit(RLIMIT_CORE, 0);
+    sigset_t none;
+    ::sigemptyset(&none);
+    ::sigprocmask(SIG_SETMASK, &none, nullptr);
+
+    // Out of the way first, so that the moves below cannot overwrite it.
+    const int movedOutput = ::fcntl(output, F_DUPFD, outputDescriptorInChild + 1);
+    if (movedOutput < 0 || ::dup2(nullInput, STDIN_FILENO) < 0
+        || ::dup2(movedOutput, outputDescriptorInChild) < 0)
+        ::_exit(127);
+    if (::close_range(outputDescriptorInChild + 1, ~0u, 0) != 0) {
+        rlimit files {};
+        ::getrlimit(RLIMIT_NOFILE, &files);
+        for (rlim_t descriptor = outputDescriptorInChild + 1; descriptor < files.rlim_cur; ++descriptor)
+            ::close(static_cast<int>(descriptor));
+    }
+    for (int descriptor = STDERR_FILENO + 1; descriptor < outputDescriptorInChild; ++descriptor)
+        ::close(descriptor);
+    ::execve(program, argv, envp);
+    ::_exit(127);
+}
+
+// Waits for the child to end, killing it once deadline passes; its wait
+// status.
+int waitUntil(pid_t child, std::chrono::steady_clock::time_point deadline)
+{
+    using namespace std::chrono;
+    // Through syscall(): Debian 12's <sys/pidfd.h> lacks extern "C".
+    const int handle = static_cast<int>(::syscall(SYS_pidfd_open, child, 0));
+    // Not an exit status: what a child that cannot be waited for counts as.
+    int status = -1;
+    for (;;) {
+        int reported = 0;
+        const pid_t ended = ::waitpid(child, &reported, WNOHANG);
+        if (ended == child)
+            status = reported;
+        if (ended == child || (ended < 0 && errno != EINTR))
+            break;
+        const auto left = duration_cast<milliseconds>(deadline - steady_clock::now());
+        if (left.count() <= 0) {
+            ::kill(child, SIGKILL);
+            while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+            }
+            break;
+        }
+        if (handle >= 0) {
+            pollfd readable {handle, POLLIN, 0};
+            ::poll(&readable, 1, static_cast<int>(std::min<milliseconds::rep>(left.count(), 1000)));
+        } else {
+            // Kernels before 5.3 have no process descriptors: look often.
+            const timespec pause {0, 5'000'000};
+            ::nanosleep(&pause, nullptr);
+        }
+    }
+    if (handle >= 0)
+        ::close(handle);
+    return status;
+}
+
+// The texts as the NULL-terminated array that exec takes; they must outlive
+// it.
+std::vector<char*> textArray(const std::vector<std::string>& texts)
+{
+    std::vector<char*> array;
+    for (const std::string& text : texts)
+        array.push_back(const_cast<char*>(text.c_str()));
+    array.push_back(nullptr);
+    return array;
+}
+
+} // namespace
+
+bool runLimitedWorker(const WorkerCommand& command, int output, int outputDescriptorInChild,
+                      const WorkerLimits& limits)
+{
+    // Everything the child needs is made before fork.
+    std::vector<std::string> programAndArguments {command.program};
+    programAndArguments.insert(programAndArguments.end(), command.arguments.begin(), command.arguments.end());
+    const std::vector<char*> argv = textArray(programAndArguments);
+    const std::vector<char*> envp = textArray(command.environment);
+    const int nullInput = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    if (nullInput < 0)
+        return false;
+    const pid_t parent = ::getpid();
+    const auto deadline = std::chrono::steady_clock::now() + limits.wallClock;
+
+    const pid_t child = ::fork();
+    if (child == 0)
+        becomeWorker(command.program.c_str(), argv.data(), envp.data(), nullInput, output, outputDescriptorInChild,
+                     limits, parent);
+    ::close(nullInput);
+    if (child < 0)
+        return false;
+    const int status = waitUntil(child, deadline);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+} // namespace orvimg

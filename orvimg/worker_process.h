@@ -1,0 +1,51 @@
+// A helper program run as a child process under limits: a crash, a hang or
+// a memory blow-up in it ends the child, never the caller.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace orvimg {
+
+struct WorkerLimits {
+    // Address space (RLIMIT_AS), which counts what threads and malloc
+    // reserve, not only what is used. A 300-megapixel JPEG converts within
+    // 0.5 GB of address space (0.8 GB when it must be turned; under 90 MB
+    // resident, as libvips streams it), but a decoder that must hold such a
+    // picture whole (an interlaced 16-bit PNG with transparency: 2.4 GB),
+    // plus a thread stack and malloc arena per processor core on a large
+    // machine, needs several times that. 6 GB allows for both, yet stops a
+    // decompression bomb long before it takes the machine. Zero sets no
+    // limit: a worker built with AddressSanitizer reserves terabytes of
+    // address space for its shadow memory and could not start under one.
+#ifdef __SANITIZE_ADDRESS__
+    std::uint64_t addressSpaceBytes = 0;
+#else
+    std::uint64_t addressSpaceBytes = 6ull << 30;
+#endif
+    // Processor time (RLIMIT_CPU), all threads together: a guard should the
+    // caller die without ending the child. A 300-megapixel JPEG that must
+    // be turned takes some 40 s.
+    std::chrono::seconds processorTime {180};
+    // Wall-clock time, after which the caller kills the child: no file holds
+    // the program longer than about a minute. A 300-megapixel JPEG takes
+    // 20 s, 40 s when it must be turned, on a busy two-core machine.
+    std::chrono::milliseconds wallClock {60'000};
+};
+
+struct WorkerCommand {
+    std::string program;
+    std::vector<std::string> arguments;    // argv[1] on
+    std::vector<std::string> environment;  // NAME=value
+};
+
+// Runs command and waits for it: its standard input reads nothing, output
+// is open in it as descriptor outputDescriptorInChild, every other
+// inherited descriptor but standard output and error is closed, and limits
+// hold. True when it ended of itself with status 0 within the limits.
+[[nodiscard]] bool runLimitedWorker(const WorkerCommand& command, int output, int outputDescriptorInChild,
+                                    const WorkerLimits& limits);
+
+} // namespace orvimg

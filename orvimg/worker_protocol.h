@@ -1,0 +1,30 @@
+// What the library and its picture worker agree on: the worker is started
+// as `orvimg_worker <source> <turn>`, writes the bitmap into the file open
+// on descriptor 3, and ends with status 0 when the bitmap is whole.
+#pragma once
+
+#include "orvimg/plain_bitmap.h"
+
+#include <cstring>
+#include <optional>
+
+namespace orvimg {
+
+inline constexpr const char* kWorkerFileName = "orvimg_worker";
+inline constexpr int kWorkerOutputDescriptor = 3;
+
+[[nodiscard]] inline const char* turnArgument(QuarterTurn turn)
+{
+    return turn == QuarterTurn::Clockwise ? "clockwise" : "none";
+}
+
+[[nodiscard]] inline std::optional<QuarterTurn> turnFromArgument(const char* argument)
+{
+    if (std::strcmp(argument, "none") == 0)
+        return QuarterTurn::None;
+    if (std::strcmp(argument, "clockwise") == 0)
+        return QuarterTurn::Clockwise;
+    return std::nullopt;
+}
+
+} // namespace orvimg

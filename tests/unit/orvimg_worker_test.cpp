@@ -1,0 +1,160 @@
+// The picture worker: conversion runs in a process of its own under limits,
+// so a worker that crashes, hangs or eats memory refuses the picture and
+// leaves the caller alive, the destination as it was and nothing behind;
+// a working worker gives the same bitmap as converting in this process.
+#include "orvimg/orvimg.h"
+#include "orvimg/picture_convert.h"
+#include "orvimg/worker_conversion.h"
+#include "tests/unit/orvimg_test_support.h"
+
+#include <QTemporaryDir>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+using namespace orvimg_test;
+
+namespace {
+
+// Limits small enough that a runaway stand-in ends within a second or two.
+orvimg::WorkerLimits testLimits()
+{
+    orvimg::WorkerLimits limits;
+    limits.addressSpaceBytes = 256ull << 20;
+    limits.processorTime = std::chrono::seconds(5);
+    limits.wallClock = std::chrono::milliseconds(1500);
+    return limits;
+}
+
+// A stand-in for the worker, a shell script: each starts a bitmap on the
+// output descriptor and a file in its temporary folder, as libvips does, so
+// that both exist when it goes wrong.
+struct StandIn {
+    const char* name;
+    const char* script;  // empty: no worker at all
+};
+
+const char kStartOfWork[] = "printf BM >&3\nprintf x > \"$TMPDIR/picture.v\"\n";
+
+void PrintTo(const StandIn& standIn, std::ostream* out)
+{
+    *out << standIn.name;
+}
+
+const StandIn kStandIns[] = {
+    {"crashes", "kill -SEGV $$\n"},
+    {"hangs", "exec sleep 600\n"},
+    // tail keeps the endless line of /dev/zero in memory until it can't.
+    {"eats_memory", "exec tail /dev/zero\n"},
+    {"refuses", "exit 1\n"},
+    {"is_missing", ""},
+};
+
+class OrvimgWorkerStandIn : public ::testing::TestWithParam<StandIn> {
+protected:
+    // The worker's temporary folder is made in $TMPDIR, watched here.
+    void SetUp() override
+    {
+        savedTemporary = qgetenv("TMPDIR");
+        qputenv("TMPDIR", temporaryRoot.path().toUtf8());
+    }
+    void TearDown() override
+    {
+        if (savedTemporary.isNull())
+            qunsetenv("TMPDIR");
+        else
+            qputenv("TMPDIR", savedTemporary);
+    }
+
+    // The worker lies apart from the pictures, so that the pictures' folder
+    // shows anything left behind.
+    QString writeWorker(const QByteArray& script)
+    {
+        const QString worker = workerFolder.filePath(QStringLiteral("orvimg_worker"));
+        if (script.isEmpty())
+            return worker;
+        EXPECT_TRUE(writeFile(worker, "#!/bin/sh\n" + QByteArray(kStartOfWork) + script));
+        QFile(worker).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        return worker;
+    }
+
+    QTemporaryDir workerFolder;
+    QTemporaryDir pictures;
+    QTemporaryDir temporaryRoot;
+    QByteArray savedTemporary;
+};
+
+TEST_P(OrvimgWorkerStandIn, RefusesThePictureAndLeavesNothingBehind)
+{
+    const QString worker = writeWorker(GetParam().script);
+    const QString source = pictures.filePath(QStringLiteral("picture.png"));
+    const QString destination = pictures.filePath(QStringLiteral("zolt.bmp"));
+    ASSERT_TRUE(quadrantPicture(40, 30).save(source));
+    ASSERT_TRUE(writeFile(destination, "the previous picture"));
+
+    EXPECT_FALSE(orvimg::convertInWorker(worker.toStdString(), source.toUtf8().constData(),
+                                         destination.toUtf8().constData(), orvimg::QuarterTurn::None,
+                                         testLimits()));
+
+    EXPECT_EQ(readFile(destination), QByteArray("the previous picture"));
+    EXPECT_EQ(entriesOf(pictures.path()), QStringList({"picture.png", "zolt.bmp"}));
+    EXPECT_EQ(entriesOf(temporaryRoot.path()), QStringList());
+}
+
+INSTANTIATE_TEST_SUITE_P(Workers, OrvimgWorkerStandIn, ::testing::ValuesIn(kStandIns),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// What the worker finds when it starts: the memory and core limits, and
+// none of the caller's open files but its output.
+TEST_F(OrvimgWorkerStandIn, StartsUnderItsLimitsWithNoOtherOpenFiles)
+{
+    const int inherited = ::open("/dev/null", O_RDONLY);  // without close-on-exec
+    ASSERT_GE(inherited, 0);
+    const QString worker = writeWorker(QStringLiteral("ulimit -v >&3\nulimit -c >&3\n"
+                                                      "[ -e /proc/self/fd/%1 ] && echo inherited >&3\n"
+                                                      "[ -e /proc/self/fd/3 ] && echo output >&3\nexit 0\n")
+                                           .arg(inherited)
+                                           .toUtf8());
+    const QString source = pictures.filePath(QStringLiteral("picture.png"));
+    const QString destination = pictures.filePath(QStringLiteral("report"));
+    ASSERT_TRUE(writeFile(source, "anything"));
+
+    const bool ran = orvimg::convertInWorker(worker.toStdString(), source.toUtf8().constData(),
+                                             destination.toUtf8().constData(), orvimg::QuarterTurn::None,
+                                             testLimits());
+    ::close(inherited);
+
+    ASSERT_TRUE(ran);
+    EXPECT_EQ(readFile(destination), QByteArray("BM262144\n0\noutput\n"));
+    EXPECT_EQ(entriesOf(temporaryRoot.path()), QStringList());
+}
+
+// ---- the real worker ------------------------------------------------------
+
+class OrvimgWorker : public ::testing::Test {
+protected:
+    QString path(const QString& name) const { return folder.filePath(name); }
+    QTemporaryDir folder;
+};
+
+TEST_F(OrvimgWorker, ConvertsAndTurnsWithTheSameBytesAsInThisProcess)
+{
+    const QString source = path(QStringLiteral("photo.jpg"));
+    ASSERT_TRUE(quadrantPicture(301, 203).save(source, "JPEG", 90));
+    char buffer[1024] = {};
+
+    ASSERT_EQ(_ConvertPicture(source.toUtf8().constData(), path("worker.bmp").toUtf8().constData(), buffer, 3, 0), 1);
+    ASSERT_TRUE(orvimg::convertPicture(source.toUtf8().constData(), path("here.bmp").toUtf8().constData(),
+                                       orvimg::QuarterTurn::None));
+    EXPECT_EQ(readFile(path("worker.bmp")), readFile(path("here.bmp")));
+
+    ASSERT_EQ(_TransformPicture(path("worker.bmp").toUtf8().constData(), path("worker.bmp").toUtf8().constData(),
+                                buffer, 0), 1);
+    ASSERT_TRUE(orvimg::convertPicture(path("here.bmp").toUtf8().constData(), path("here.bmp").toUtf8().constData(),
+                                       orvimg::QuarterTurn::Clockwise));
+    EXPECT_EQ(readFile(path("worker.bmp")), readFile(path("here.bmp")));
+    expectBitmap(path("worker.bmp"), 203, 301);
+    EXPECT_EQ(entriesOf(folder.path()), QStringList({"here.bmp", "photo.jpg", "worker.bmp"}));
+}
+
+} // namespace
