@@ -154,13 +154,25 @@ class Monkey:
         if self.verbose:
             self.say(f"monkey: step {self.steps} {action}: {title}")
 
+    def state(self):
+        """What can be seen from outside: whether the program runs, and the
+        titles of the visible windows."""
+        running = "running" if self.process.poll() is None else f"ended with {self.process.returncode}"
+        titles = [title for _, title in self.session.windows(".")]
+        return f"program {running}, windows {titles}"
+
     def step(self):
         actions, weights = zip(*self.ACTIONS)
         action = self.rng.choices(actions, weights)[0]
         self.steps += 1
-        action(self)
-        time.sleep(0.02)
-        self.check(action.__name__)
+        try:
+            action(self)
+            time.sleep(0.02)
+            self.check(action.__name__)
+        except MonkeyFailure:
+            raise
+        except (AssertionError, subprocess.SubprocessError) as failure:
+            raise MonkeyFailure(f"step {self.steps} ({action.__name__}): {failure}; {self.state()}") from failure
 
 
 def run(seconds, seed, say=print, verbose=False):
