@@ -1,6 +1,7 @@
 #include "sources/HostExchange.h"
 
 #include "app/Unit1.h"
+#include "page/FrameSize.h"
 #include "page/SlotWidgets.h"
 #include "platform/Launcher.h"
 #include "platform/MessageBox.h"
@@ -25,7 +26,7 @@ QString ExchangeFolderFor(const QString& programFolder, const QString& privateFo
 QRect ReplacedFrame(const QRect& replaced, double newWidthToHeight)
 {
     QRect frame = replaced;
-    frame.setHeight(static_cast<int>(replaced.width() / newWidthToHeight));
+    frame.setHeight(BoundedFrameSide(replaced.width() / newWidthToHeight));
     return frame;
 }
 

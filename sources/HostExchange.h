@@ -25,5 +25,5 @@ inline constexpr int HostPollIntervalMs = 1000;
 
 // The frame a replacing picture gets: the replaced frame's place and width,
 // and a height that gives the new picture's proportions, its fraction
-// dropped.
+// dropped (and kept within what a frame may be).
 [[nodiscard]] QRect ReplacedFrame(const QRect& replaced, double newWidthToHeight);

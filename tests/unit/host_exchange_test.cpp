@@ -36,6 +36,8 @@ TEST(ReplacedFrame, KeepsPlaceAndWidthAndTakesTheNewProportionsTruncated)
         {{5, 7, 120, 300}, {400, 200}, {5, 7, 120, 60}},
         {{0, 0, 100, 50}, {300, 200}, {0, 0, 100, 66}},  // 66.67 loses its fraction
         {{-30, -10, 90, 90}, {90, 270}, {-30, -10, 90, 270}},
+        {{0, 0, 150, 1}, {1, 100000}, {0, 0, 150, 14999999}},  // 150 / 0.00001, truncated
+        {{0, 0, 150, 150}, {100000, 1}, {0, 0, 150, 1}},  // a frame keeps a pixel a side
     };
     for (const Case& row : cases)
         EXPECT_EQ(ReplacedFrame(row.replaced, double(row.picture.width()) / row.picture.height()), row.expected)
