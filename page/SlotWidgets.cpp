@@ -94,6 +94,16 @@ void SlotPicture::paintEvent(QPaintEvent*)
     // once per frame size, in the screen's own pixels.
     const qreal ratio = devicePixelRatioF();
     const QSize devicePixels = (QSizeF(size()) * ratio).toSize();
+    if (qint64(devicePixels.width()) * devicePixels.height() > LargestScreenCopyPixels) {
+        // A frame stretched far past the screen would need a copy of
+        // gigabytes, which cannot be made: the painter scales just the part
+        // that is shown, straight from the source.
+        screenCopy_ = QPixmap();
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(rect(), screenSource_);
+        return;
+    }
     if (screenCopy_.size() != devicePixels) {
         screenCopy_ = QPixmap::fromImage(
             screenSource_.scaled(devicePixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));

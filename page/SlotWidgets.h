@@ -12,6 +12,10 @@ class TForm1;
 // than a page preview ever shows on a high-density screen.
 inline constexpr int ScreenSourceLimit = 1280;
 
+// The most pixels a frame's ready-scaled screen copy may have (a few
+// screens' worth); a larger frame is drawn scaled part by part.
+inline constexpr qint64 LargestScreenCopyPixels = 16'000'000;
+
 // The size of the reduced copy of a bitmap of the given size: the bitmap's
 // own size when it fits within limit, otherwise limit on the longer side
 // and the other side in proportion (at least 1).

@@ -145,6 +145,21 @@ TEST_F(PlacingPictures, ThePictureIsShownStretchedOverItsFrame)
     EXPECT_TRUE(orvimg_test::near(slot.Frame->grab().toImage().pixelColor(50, 45), orvimg_test::kBottomLeft, 8));
 }
 
+// A frame stretched far past any screen (the plus key and zoom can do it)
+// is drawn part by part: a screen copy of its whole size would need
+// gigabytes, and Qt's scaler crashed on the failed allocation.
+TEST_F(PlacingPictures, AFrameFarLargerThanTheScreenIsDrawnWhereItShows)
+{
+    Place(600, 400);
+    const ImageSlot& slot = form->SlotTable[0];
+    slot.Marker->hide();
+    slot.Frame->resize(4021, 536133);
+    const QImage topLeft = slot.Frame->grab(QRect(0, 0, 200, 200)).toImage();
+    EXPECT_TRUE(orvimg_test::near(topLeft.pixelColor(100, 100), orvimg_test::kTopLeft, 8));
+    const QImage bottomRight = slot.Frame->grab(QRect(3800, 536000, 200, 100)).toImage();
+    EXPECT_TRUE(orvimg_test::near(bottomRight.pixelColor(100, 50), orvimg_test::kBottomRight, 8));
+}
+
 TEST_F(PlacingPictures, ALargePictureKeepsItsFullSizeAndShowsAReducedCopy)
 {
     Place(3000, 2000);
