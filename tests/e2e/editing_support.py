@@ -89,6 +89,11 @@ def read_png(data):
     return Picture(width, height, pixel)
 
 
+def near(actual, expected, tolerance=8):
+    """Whether two RGB colours differ by at most tolerance in each channel."""
+    return all(abs(a - e) <= tolerance for a, e in zip(actual, expected))
+
+
 class Screen:
     """The whole screen, or one window, as an RGB picture, taken with
     ImageMagick's import."""

@@ -6,11 +6,7 @@ import unittest
 
 import harness
 from harness import Session, wait_until
-from editing_support import QUADRANTS, png_bytes, read_png, status, write_png
-
-
-def near(actual, expected, tolerance=8):
-    return all(abs(a - e) <= tolerance for a, e in zip(actual, expected))
+from editing_support import QUADRANTS, near, png_bytes, read_png, status, write_png
 
 
 class Clipboard(unittest.TestCase):

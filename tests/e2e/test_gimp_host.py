@@ -11,15 +11,11 @@ import unittest
 
 import harness
 from harness import Session, wait_until
-from editing_support import QUADRANTS, Screen, status
+from editing_support import QUADRANTS, Screen, near, status
 from gimp_support import DEFINITIONS, Gimp, read_bmp, scheme_colours, start_private_bus
 
 MAIN_TITLE = r"^\.Zolleta"
 WHITE = (255, 255, 255)
-
-
-def near(actual, expected, tolerance=8):
-    return all(abs(a - e) <= tolerance for a, e in zip(actual, expected))
 
 
 def private_program_copy(session):
