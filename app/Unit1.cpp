@@ -3,6 +3,8 @@
 #include "app/CommandLine.h"
 
 #include "controls/TempFolder.h"
+#include "page/PictureStore.h"
+#include "platform/LongWork.h"
 #include "platform/MessageBox.h"
 #include "platform/ScratchFolder.h"
 #include "sources/HostExchange.h"
@@ -12,6 +14,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
+#include <QTimer>
+#include <functional>
 
 TForm1::TForm1(QWidget* parent) : QMainWindow(parent)
 {
@@ -51,7 +55,8 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent)
     ExchangeFolder = ExchangeFolderFor(ProgramFolder, privateFolder);
     ExchangeFile = ExchangeFolder + QLatin1String(ExchangeFileName);
 
-    // 6. An empty page.
+    // 6. An empty page, and where its pictures will lie.
+    Pictures = std::make_unique<PictureStore>();
     for (ImageSlot& slot : SlotTable)
         slot.InUse = 0;
     CurrentImage = -1;
@@ -82,8 +87,20 @@ static void ComeForward(TForm1& form)
     form.activateWindow();
 }
 
+// A hand-over that arrives while a picture job runs waits for its end, so
+// that one job never starts inside another.
+static bool DeferWhileBusy(TForm1& form, std::function<void()> handOver)
+{
+    if (!platform::LongWorkRunning())
+        return false;
+    QTimer::singleShot(100, &form, std::move(handOver));
+    return true;
+}
+
 void TForm1::HandOverRequest()
 {
+    if (DeferWhileBusy(*this, [this] { HandOverRequest(); }))
+        return;
     // Fetch the host's picture as if the user had asked for it.
     ComeForward(*this);
     SpeedButton11Click();
@@ -91,6 +108,8 @@ void TForm1::HandOverRequest()
 
 void TForm1::HandOverPictures(const QStringList& pictures)
 {
+    if (DeferWhileBusy(*this, [this, pictures] { HandOverPictures(pictures); }))
+        return;
     ComeForward(*this);
     for (const QString& picture : pictures)
         LoadImageFile(picture);

@@ -4,12 +4,15 @@
 // feature (page/, sources/, output/, about/), one file per feature.
 #pragma once
 
+#include "page/SlotTable.h"
+
 #include <QMainWindow>
 #include <QPoint>
 #include <QRect>
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <memory>
 #include <vector>
 
 class QAction;
@@ -29,23 +32,10 @@ class TNumEdit;
 class TTempFolder;
 class TForm2;
 class TAboutForm;
-class SlotPicture;
-class SlotMarker;
+class PictureStore;
 
 // The name every title of the running main window begins with.
 inline constexpr char WindowTitlePrefix[] = ".Zolleta";
-inline constexpr int SlotCount = 64;
-
-// One placed picture: its frame on the page, the picture stretched over it,
-// the marker that shows it is current, and its proportions.
-struct ImageSlot {
-    int InUse = 0;
-    QFrame* Frame = nullptr;
-    SlotPicture* Picture = nullptr;
-    SlotMarker* Marker = nullptr;
-    double WidthToHeight = 1.0;
-    double HeightToWidth = 1.0;
-};
 
 // What a mouse gesture on a picture is doing.
 enum DragModes { DragNone = 0, DragMove = 1, DragResize = 2 };
@@ -170,8 +160,9 @@ public:
     QString PrinterName;
     QStringList ListBox1;  // the installed printers' entries, never shown
 
-    // Pictures on the page.
-    std::array<ImageSlot, SlotCount> SlotTable{};
+    // Pictures on the page, and where they lie at full resolution.
+    SlotArray SlotTable{};
+    std::unique_ptr<PictureStore> Pictures;
     int ImageCount = 0;
     int CurrentImage = -1;
 

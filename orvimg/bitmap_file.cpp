@@ -97,8 +97,12 @@ bool BitmapWriter::writeRows(std::int32_t firstRow, std::int32_t count, const Ro
     // comes first. One write per strip.
     const std::size_t stride = layout_.rowStride;
     strip_.assign(stride * static_cast<std::size_t>(count), 0);
-    for (std::int32_t i = 0; i < count; ++i)
-        fill(firstRow + i, strip_.data() + stride * static_cast<std::size_t>(count - 1 - i));
+    for (std::int32_t i = 0; i < count; ++i) {
+        std::uint8_t* row = strip_.data() + stride * static_cast<std::size_t>(count - 1 - i);
+        fill(firstRow + i, row);
+        if (observer_)
+            observer_(firstRow + i, row);
+    }
     const std::int32_t lowestStoredRow = layout_.height - (firstRow + count);
     return writeAt(descriptor_, strip_.data(), strip_.size(),
                    kBitmapHeaderSize + std::uint64_t(stride) * std::uint64_t(lowestStoredRow));

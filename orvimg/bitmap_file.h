@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <utility>
 #include <vector>
 
 namespace orvimg {
@@ -35,8 +36,12 @@ class BitmapWriter {
 public:
     // Fills one row, counted from the top, with width blue-green-red pixels.
     using RowFiller = std::function<void(std::int32_t row, std::uint8_t* bgr)>;
+    // Sees each row once it is filled (the screen copy is made this way).
+    using RowObserver = std::function<void(std::int32_t row, const std::uint8_t* bgr)>;
 
     BitmapWriter(int descriptor, const BitmapLayout& layout);
+
+    void observeRows(RowObserver observer) { observer_ = std::move(observer); }
 
     [[nodiscard]] bool writeHeader(std::int32_t xPixelsPerMetre, std::int32_t yPixelsPerMetre);
     // Writes rows firstRow .. firstRow + count - 1 (from the top).
@@ -46,6 +51,7 @@ private:
     int descriptor_;
     BitmapLayout layout_;
     std::vector<std::uint8_t> strip_;
+    RowObserver observer_;
 };
 
 // Writes size bytes at offset, retrying short writes; false on any error.

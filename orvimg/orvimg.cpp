@@ -48,6 +48,27 @@ int _ConvertPicture(const char* source, const char* destination, void*, int, int
                                    orvimg::QuarterTurn::None) ? 1 : 0;
 }
 
+int _ConvertPictureForScreen(const char* source, const char* destination, const char* screenCopy, int screenLimit)
+{
+    const orvimg::ScreenCopyRequest screen {screenCopy, screenLimit};
+    switch (orvimg::convertWithWorker(orvimg::workerBesideLibrary(), source, destination,
+                                      orvimg::QuarterTurn::None, &screen)) {
+    case orvimg::WorkerConversion::Converted:
+        return 1;
+    case orvimg::WorkerConversion::Unreadable:
+        return ORVIMG_UNREADABLE;
+    case orvimg::WorkerConversion::TooLarge:
+        return ORVIMG_TOO_LARGE;
+    case orvimg::WorkerConversion::TooSlow:
+        return ORVIMG_TOO_SLOW;
+    case orvimg::WorkerConversion::ReaderFailed:
+        return ORVIMG_READER_FAILED;
+    case orvimg::WorkerConversion::NotWritten:
+        break;
+    }
+    return ORVIMG_NOT_WRITTEN;
+}
+
 int _TransformPicture(const char* source, const char* destination, void*, int)
 {
     return orvimg::convertInWorker(orvimg::workerBesideLibrary(), source, destination,

@@ -2,7 +2,7 @@
 // the quarter turn, the table of readable formats, and scanning.
 // Paths and texts are NUL-terminated UTF-8; returned texts belong to the
 // library and stay valid until the library is unloaded. Every export other
-// than these eight stays hidden.
+// than these nine stays hidden.
 #pragma once
 
 #ifdef __cplusplus
@@ -32,6 +32,21 @@ ORVIMG_EXPORT const char* _FormatMask(int index);
 // not used.
 ORVIMG_EXPORT int _ConvertPicture(const char* source, const char* destination,
                                   void* buffer, int mode, int flags);
+// Results of _ConvertPictureForScreen other than success (1).
+#define ORVIMG_UNREADABLE 0      /* no picture the library reads, or a damaged one */
+#define ORVIMG_TOO_LARGE (-1)    /* over 300 megapixels */
+#define ORVIMG_TOO_SLOW (-2)     /* reading it took longer than a minute */
+#define ORVIMG_READER_FAILED (-3) /* the picture reader crashed or ran out of memory */
+#define ORVIMG_NOT_WRITTEN (-4)  /* the files could not be written, or the picture worker is missing */
+
+// What _ConvertPicture does, and beside it, into screenCopy, a reduced copy
+// of the converted picture for the screen: the same when its longer side
+// fits within screenLimit, otherwise screenLimit on the longer side (each
+// pixel the average of the ones it covers). It is made while the picture
+// is written, so that nothing has to read a large picture back to show it.
+// 1 on success, else one of the reasons above; then neither file changes.
+ORVIMG_EXPORT int _ConvertPictureForScreen(const char* source, const char* destination,
+                                           const char* screenCopy, int screenLimit);
 // Turns the picture at source a quarter turn clockwise and writes it to
 // destination as a 24-bit Windows bitmap; width and height are exchanged.
 // May work in place. Non-zero on success. buffer and mode are not used.

@@ -30,37 +30,40 @@ bool convertPicture(const char* source, const char* destination, QuarterTurn tur
     if (!source || !destination || !*source || !*destination)
         return false;
     ReplacingFile file(destination);
-    return file.isOpen() && convertPictureInto(source, file.descriptor(), turn) && file.commit();
+    return file.isOpen() && convertPictureInto(source, file.descriptor(), turn) == ConversionEnd::Done
+        && file.commit();
 }
 
-bool convertPictureInto(const char* source, int destination, QuarterTurn turn)
+ConversionEnd convertPictureInto(const char* source, int destination, QuarterTurn turn, ScreenCopy* screen)
 {
+    const auto ended = [](bool done) { return done ? ConversionEnd::Done : ConversionEnd::Unreadable; };
     if (!source || !*source || destination < 0)
-        return false;
+        return ConversionEnd::Unreadable;
     {
         OpenFile file(source);
         struct stat status {};
         if (file.descriptor < 0 || ::fstat(file.descriptor, &status) != 0 || !S_ISREG(status.st_mode))
-            return false;
+            return ConversionEnd::Unreadable;
         // The library's own bitmaps (the scratch file, a turned picture)
         // are copied or turned directly; the general decoder is not needed.
         PlainBitmap bitmap;
         switch (inspectPlainBitmap(file.descriptor, bitmap)) {
         case PlainBitmapCheck::Plain:
-            return rewritePlainBitmap(bitmap, destination, turn);
+            return ended(rewritePlainBitmap(bitmap, destination, turn, screen));
         case PlainBitmapCheck::Broken:
-            return false;
+            return ConversionEnd::Unreadable;
         case PlainBitmapCheck::NotPlain:
             break;
         }
     }
     if (!startVips())
-        return false;
-    ImagePtr picture = loadPicture(source, turn);
+        return ConversionEnd::Unreadable;
+    bool overLimit = false;
+    ImagePtr picture = loadPicture(source, turn, &overLimit);
     if (!picture)
-        return false;
+        return overLimit ? ConversionEnd::TooLarge : ConversionEnd::Unreadable;
     ImagePtr bitmap = toBitmapColours(picture.get());
-    return bitmap && writeBitmapInto(bitmap.get(), destination);
+    return ended(bitmap && writeBitmapInto(bitmap.get(), destination, screen));
 }
 
 } // namespace orvimg

@@ -5,13 +5,20 @@
 
 namespace orvimg {
 
+class ScreenCopy;
+
+// How a conversion ended.
+enum class ConversionEnd { Done, Unreadable, TooLarge };
+
 // Reads the picture at source and writes it, turned as asked, to
 // destination as a 24-bit bitmap. False leaves destination as it was and
 // nothing else behind. source and destination may be the same file.
 [[nodiscard]] bool convertPicture(const char* source, const char* destination, QuarterTurn turn);
 
 // The same into the open, empty file destination; whoever owns that file
-// keeps or discards it by the result.
-[[nodiscard]] bool convertPictureInto(const char* source, int destination, QuarterTurn turn);
+// keeps or discards it by the result. screen, when given, is made from the
+// rows as they are written.
+[[nodiscard]] ConversionEnd convertPictureInto(const char* source, int destination, QuarterTurn turn,
+                                               ScreenCopy* screen = nullptr);
 
 } // namespace orvimg

@@ -2,6 +2,7 @@
 
 #include "orvimg/bitmap_file.h"
 #include "orvimg/picture_limits.h"
+#include "orvimg/screen_copy.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -145,7 +146,7 @@ PlainBitmapCheck inspectPlainBitmap(int descriptor, PlainBitmap& bitmap)
     return PlainBitmapCheck::Plain;
 }
 
-bool rewritePlainBitmap(const PlainBitmap& bitmap, int destination, QuarterTurn turn)
+bool rewritePlainBitmap(const PlainBitmap& bitmap, int destination, QuarterTurn turn, ScreenCopy* screen)
 {
     const bool turned = turn == QuarterTurn::Clockwise;
     const BitmapLayout layout = turned ? bitmapLayout(bitmap.height, bitmap.width)
@@ -157,6 +158,7 @@ bool rewritePlainBitmap(const PlainBitmap& bitmap, int destination, QuarterTurn 
     const std::int32_t yResolution = resolution(turned ? bitmap.xPixelsPerMetre : bitmap.yPixelsPerMetre);
 
     BitmapWriter writer(destination, layout);
+    feedScreenCopy(writer, layout, screen);
     if (!writer.writeHeader(xResolution, yResolution))
         return false;
     return turned ? turnRowsClockwise(bitmap, writer) : copyRows(bitmap, writer);

@@ -9,6 +9,8 @@
 
 namespace orvimg {
 
+class ScreenCopy;
+
 enum class QuarterTurn { None, Clockwise };
 
 struct PlainBitmap {
@@ -32,7 +34,8 @@ enum class PlainBitmapCheck {
 [[nodiscard]] PlainBitmapCheck inspectPlainBitmap(int descriptor, PlainBitmap& bitmap);
 
 // Writes bitmap, turned as asked, as a 24-bit bitmap into the open, empty
-// file destination.
-[[nodiscard]] bool rewritePlainBitmap(const PlainBitmap& bitmap, int destination, QuarterTurn turn);
+// file destination; screen, when given, gets every row.
+[[nodiscard]] bool rewritePlainBitmap(const PlainBitmap& bitmap, int destination, QuarterTurn turn,
+                                      ScreenCopy* screen = nullptr);
 
 } // namespace orvimg

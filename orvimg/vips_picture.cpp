@@ -4,6 +4,7 @@
 #include "orvimg/format_table.h"
 #include "orvimg/picture_limits.h"
 #include "orvimg/replacing_file.h"
+#include "orvimg/screen_copy.h"
 
 #include <cmath>
 #include <cstring>
@@ -67,7 +68,7 @@ int writeStrip(VipsRegion* region, VipsRect* area, void* data)
 
 } // namespace
 
-ImagePtr loadPicture(const std::string& path, QuarterTurn turn)
+ImagePtr loadPicture(const std::string& path, QuarterTurn turn, bool* overLimit)
 {
     const char* loaderClass = vips_foreign_find_load(path.c_str());
     if (!loaderClass) {
@@ -84,8 +85,13 @@ ImagePtr loadPicture(const std::string& path, QuarterTurn turn)
     // before the size is checked. Streaming (sequential) reading keeps
     // memory low; turning needs the whole picture at hand.
     ImagePtr image = callLoader(nickname.c_str(), path, VIPS_ACCESS_SEQUENTIAL);
-    if (!image || !pictureSizeAllowed(image->Xsize, image->Ysize))
+    if (!image)
         return {};
+    if (!pictureSizeAllowed(image->Xsize, image->Ysize)) {
+        if (overLimit)
+            *overLimit = true;
+        return {};
+    }
     if (!needsTurning(image.get()) && turn == QuarterTurn::None)
         return image;
 
@@ -134,11 +140,13 @@ ImagePtr toBitmapColours(VipsImage* picture)
     return image;
 }
 
-bool writeBitmapInto(VipsImage* picture, int destination)
+bool writeBitmapInto(VipsImage* picture, int destination, ScreenCopy* screen)
 {
     if (!pictureSizeAllowed(picture->Xsize, picture->Ysize))
         return false;
-    BitmapWriter writer(destination, bitmapLayout(picture->Xsize, picture->Ysize));
+    const BitmapLayout layout = bitmapLayout(picture->Xsize, picture->Ysize);
+    BitmapWriter writer(destination, layout);
+    feedScreenCopy(writer, layout, screen);
     if (!writer.writeHeader(pixelsPerMetre(picture->Xres), pixelsPerMetre(picture->Yres)))
         return false;
     StripSink sink {&writer};

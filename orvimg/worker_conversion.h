@@ -10,10 +10,33 @@
 
 namespace orvimg {
 
+// How a conversion in the worker ended.
+enum class WorkerConversion {
+    Converted,
+    Unreadable,    // not a picture the library reads, or a damaged one
+    TooLarge,      // over the library's picture size limit
+    TooSlow,       // the worker ran out of time
+    ReaderFailed,  // the worker crashed or ran out of memory
+    NotWritten,    // no worker, or the destination could not be written
+};
+
+// Where the reduced screen copy goes, and the longest side it may have.
+struct ScreenCopyRequest {
+    const char* destination = nullptr;
+    int limit = 0;
+};
+
 // Has worker convert the picture at source, turned as asked, into
-// destination as a 24-bit bitmap. False leaves destination as it was and
-// nothing else behind, however the worker ends. source and destination may
-// be the same file.
+// destination as a 24-bit bitmap, and into screen (when given) its reduced
+// copy. Anything but Converted leaves destination and screen as they were
+// and nothing else behind, however the worker ends. source and destination
+// may be the same file.
+[[nodiscard]] WorkerConversion convertWithWorker(const std::string& worker, const char* source,
+                                                 const char* destination, QuarterTurn turn,
+                                                 const ScreenCopyRequest* screen = nullptr,
+                                                 const WorkerLimits& limits = {});
+
+// The same, converted or not.
 [[nodiscard]] bool convertInWorker(const std::string& worker, const char* source, const char* destination,
                                    QuarterTurn turn, const WorkerLimits& limits = {});
 

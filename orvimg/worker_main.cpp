@@ -3,16 +3,32 @@
 // time, so that a decoder that crashes, hangs or runs away costs this
 // process and one picture, never the program. See worker_protocol.h.
 #include "orvimg/picture_convert.h"
+#include "orvimg/screen_copy.h"
 #include "orvimg/worker_protocol.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <optional>
 
 int main(int argc, char** argv)
 {
-    const auto turn = argc == 3 ? orvimg::turnFromArgument(argv[2]) : std::nullopt;
-    if (!turn) {
-        std::fprintf(stderr, "usage: %s picture none|clockwise 3>bitmap\n", argv[0]);
+    const auto turn = argc == 3 || argc == 4 ? orvimg::turnFromArgument(argv[2]) : std::nullopt;
+    const int screenLimit = argc == 4 ? std::atoi(argv[3]) : 0;
+    if (!turn || (argc == 4 && screenLimit <= 0)) {
+        std::fprintf(stderr, "usage: %s picture none|clockwise [screen-limit] 3>bitmap [4>screen-copy]\n", argv[0]);
         return 2;
     }
-    return orvimg::convertPictureInto(argv[1], orvimg::kWorkerOutputDescriptor, *turn) ? 0 : 1;
+    std::optional<orvimg::ScreenCopy> screen;
+    if (screenLimit > 0)
+        screen.emplace(screenLimit);
+    switch (orvimg::convertPictureInto(argv[1], orvimg::kWorkerOutputDescriptor, *turn,
+                                       screen ? &*screen : nullptr)) {
+    case orvimg::ConversionEnd::Done:
+        return !screen || screen->writeInto(orvimg::kWorkerScreenDescriptor) ? 0 : 1;
+    case orvimg::ConversionEnd::TooLarge:
+        return orvimg::kWorkerTooLarge;
+    case orvimg::ConversionEnd::Unreadable:
+        break;
+    }
+    return 1;
 }

@@ -1,6 +1,7 @@
 #include "orvimg/worker_process.h"
 
 #include <algorithm>
+#include <iterator>
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
@@ -24,8 +25,9 @@ void setLimit(int resource, rlim_t value)
 
 // Runs in the child between fork and exec: the caller may have other
 // threads, so only async-signal-safe calls, and no allocation.
-[[noreturn]] void becomeWorker(const char* program, char* const* argv, char* const* envp, int nullInput, int output,
-                               int outputDescriptorInChild, const WorkerLimits& limits, pid_t parent)
+[[noreturn]] void becomeWorker(const char* program, char* const* argv, char* const* envp, int nullInput,
+                               const WorkerOutput* outputs, std::size_t outputCount, const WorkerLimits& limits,
+                               pid_t parent)
 {
     // Killed should the caller die; the signal comes when the thread that
     // forked ends, and that thread waits for the child to the end.
@@ -45,26 +47,41 @@ void setLimit(int resource, rlim_t value)
     ::sigemptyset(&none);
     ::sigprocmask(SIG_SETMASK, &none, nullptr);
 
-    // Out of the way first, so that the moves below cannot overwrite it.
-    const int movedOutput = ::fcntl(output, F_DUPFD, outputDescriptorInChild + 1);
-    if (movedOutput < 0 || ::dup2(nullInput, STDIN_FILENO) < 0
-        || ::dup2(movedOutput, outputDescriptorInChild) < 0)
+    int highest = STDERR_FILENO;
+    for (std::size_t i = 0; i < outputCount; ++i)
+        highest = std::max(highest, outputs[i].descriptorInChild);
+    // Out of the way first, so that the moves below cannot overwrite one.
+    int moved[8];
+    if (outputCount > std::size(moved) || ::dup2(nullInput, STDIN_FILENO) < 0)
         ::_exit(127);
-    if (::close_range(outputDescriptorInChild + 1, ~0u, 0) != 0) {
+    for (std::size_t i = 0; i < outputCount; ++i) {
+        moved[i] = ::fcntl(outputs[i].descriptor, F_DUPFD, highest + 1 + static_cast<int>(i));
+        if (moved[i] < 0)
+            ::_exit(127);
+    }
+    for (std::size_t i = 0; i < outputCount; ++i)
+        if (::dup2(moved[i], outputs[i].descriptorInChild) < 0)
+            ::_exit(127);
+    if (::close_range(highest + 1, ~0u, 0) != 0) {
         rlimit files {};
         ::getrlimit(RLIMIT_NOFILE, &files);
-        for (rlim_t descriptor = outputDescriptorInChild + 1; descriptor < files.rlim_cur; ++descriptor)
+        for (rlim_t descriptor = highest + 1; descriptor < files.rlim_cur; ++descriptor)
             ::close(static_cast<int>(descriptor));
     }
-    for (int descriptor = STDERR_FILENO + 1; descriptor < outputDescriptorInChild; ++descriptor)
-        ::close(descriptor);
+    for (int descriptor = STDERR_FILENO + 1; descriptor < highest; ++descriptor) {
+        bool isOutput = false;
+        for (std::size_t i = 0; i < outputCount; ++i)
+            isOutput = isOutput || outputs[i].descriptorInChild == descriptor;
+        if (!isOutput)
+            ::close(descriptor);
+    }
     ::execve(program, argv, envp);
     ::_exit(127);
 }
 
 // Waits for the child to end, killing it once deadline passes; its wait
 // status.
-int waitUntil(pid_t child, std::chrono::steady_clock::time_point deadline)
+int waitUntil(pid_t child, std::chrono::steady_clock::time_point deadline, bool& timedOut)
 {
     using namespace std::chrono;
     // Through syscall(): Debian 12's <sys/pidfd.h> lacks extern "C".
@@ -80,6 +97,7 @@ int waitUntil(pid_t child, std::chrono::steady_clock::time_point deadline)
             break;
         const auto left = duration_cast<milliseconds>(deadline - steady_clock::now());
         if (left.count() <= 0) {
+            timedOut = true;
             ::kill(child, SIGKILL);
             while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
             }
@@ -112,8 +130,8 @@ std::vector<char*> textArray(const std::vector<std::string>& texts)
 
 } // namespace
 
-bool runLimitedWorker(const WorkerCommand& command, int output, int outputDescriptorInChild,
-                      const WorkerLimits& limits)
+WorkerEnd runWorker(const WorkerCommand& command, const std::vector<WorkerOutput>& outputs,
+                    const WorkerLimits& limits)
 {
     // Everything the child needs is made before fork.
     std::vector<std::string> programAndArguments {command.program};
@@ -122,19 +140,29 @@ bool runLimitedWorker(const WorkerCommand& command, int output, int outputDescri
     const std::vector<char*> envp = textArray(command.environment);
     const int nullInput = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
     if (nullInput < 0)
-        return false;
+        return {};
     const pid_t parent = ::getpid();
     const auto deadline = std::chrono::steady_clock::now() + limits.wallClock;
 
     const pid_t child = ::fork();
     if (child == 0)
-        becomeWorker(command.program.c_str(), argv.data(), envp.data(), nullInput, output, outputDescriptorInChild,
+        becomeWorker(command.program.c_str(), argv.data(), envp.data(), nullInput, outputs.data(), outputs.size(),
                      limits, parent);
     ::close(nullInput);
     if (child < 0)
-        return false;
-    const int status = waitUntil(child, deadline);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        return {};
+    WorkerEnd end;
+    const int status = waitUntil(child, deadline, end.timedOut);
+    end.exited = status != -1 && WIFEXITED(status);
+    end.exitStatus = end.exited ? WEXITSTATUS(status) : -1;
+    end.signal = status != -1 && WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+    return end;
+}
+
+bool runLimitedWorker(const WorkerCommand& command, int output, int outputDescriptorInChild,
+                      const WorkerLimits& limits)
+{
+    return runWorker(command, {WorkerOutput {output, outputDescriptorInChild}}, limits).succeeded();
 }
 
 } // namespace orvimg

@@ -41,10 +41,30 @@ struct WorkerCommand {
     std::vector<std::string> environment;  // NAME=value
 };
 
-// Runs command and waits for it: its standard input reads nothing, output
-// is open in it as descriptor outputDescriptorInChild, every other
+// An open file of the caller's and the descriptor it has in the child.
+struct WorkerOutput {
+    int descriptor = -1;
+    int descriptorInChild = -1;
+};
+
+// How a worker ended.
+struct WorkerEnd {
+    bool exited = false;    // of itself, with exitStatus
+    int exitStatus = -1;
+    int signal = 0;         // the signal that ended it, when it did not exit
+    bool timedOut = false;  // killed for running past the wall clock
+    [[nodiscard]] bool succeeded() const { return exited && exitStatus == 0; }
+};
+
+// Runs command and waits for it: its standard input reads nothing, each
+// output is open in it as its descriptorInChild (3 and up), every other
 // inherited descriptor but standard output and error is closed, and limits
-// hold. True when it ended of itself with status 0 within the limits.
+// hold.
+[[nodiscard]] WorkerEnd runWorker(const WorkerCommand& command, const std::vector<WorkerOutput>& outputs,
+                                  const WorkerLimits& limits);
+
+// The same with one output; true when it ended of itself with status 0
+// within the limits.
 [[nodiscard]] bool runLimitedWorker(const WorkerCommand& command, int output, int outputDescriptorInChild,
                                     const WorkerLimits& limits);
 

@@ -1,6 +1,9 @@
 // What the library and its picture worker agree on: the worker is started
-// as `orvimg_worker <source> <turn>`, writes the bitmap into the file open
-// on descriptor 3, and ends with status 0 when the bitmap is whole.
+// as `orvimg_worker <source> <turn> [<screen limit>]`, writes the bitmap into
+// the file open on descriptor 3 (and, with a screen limit, the reduced
+// screen copy into the file open on descriptor 4), and ends with status 0
+// when they are whole, kWorkerTooLarge for a picture over the size limit,
+// any other status for a file it cannot read.
 #pragma once
 
 #include "orvimg/plain_bitmap.h"
@@ -12,6 +15,8 @@ namespace orvimg {
 
 inline constexpr const char* kWorkerFileName = "orvimg_worker";
 inline constexpr int kWorkerOutputDescriptor = 3;
+inline constexpr int kWorkerScreenDescriptor = 4;
+inline constexpr int kWorkerTooLarge = 3;
 
 [[nodiscard]] inline const char* turnArgument(QuarterTurn turn)
 {

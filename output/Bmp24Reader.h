@@ -5,8 +5,22 @@
 #pragma once
 
 #include <QImage>
+#include <QSize>
+#include <optional>
 
 class QIODevice;
+
+struct Bmp24Layout {
+    QSize size;
+    bool bottomUp = true;
+    qint64 pixelsAt = 0;  // where the first stored row begins
+    qint64 rowBytes = 0;  // bytes of a stored row, padding included
+};
+
+// The layout of an uncompressed 24-bit bitmap (header of 40 bytes or more)
+// whose file holds all its rows; nothing for any other file. Reads the
+// header only.
+[[nodiscard]] std::optional<Bmp24Layout> ReadBmp24Layout(QIODevice& file);
 
 // An uncompressed 24-bit bitmap (header of 40 bytes or more, rows bottom-up
 // or top-down) as an RGB32 image; a null image for any other file, a damaged

@@ -6,11 +6,12 @@
 #include "output/WholeFileCopy.h"
 #include "platform/DialogFilter.h"
 #include "platform/FileDialogs.h"
+#include "platform/LongWork.h"
 #include "platform/MessageBox.h"
 #include "platform/StayOnTop.h"
 
 #include <QFileInfo>
-#include <QProgressDialog>
+#include <QFrame>
 #include <memory>
 #include <optional>
 
@@ -30,7 +31,7 @@ std::optional<PageBitmapOptions> AskPageBitmapOptions(TForm1& form, const QStrin
 {
     if (!form.Form2)
         return std::nullopt;
-    const QSize preview = PreviewClientSize(form);
+    const QSize preview = PreviewClientSize(form.Panel1);
     TForm2& dialog = *form.Form2;
     dialog.move(form.x() + 20, form.y() + 50);
     dialog.OutputHeight = 4 * preview.height();
@@ -52,28 +53,31 @@ void ShowError(const QString& text)
 
 bool TForm1::RenderPageBitmap(int OW, int OH, const QColor& PaperColour)
 {
-    PageRenderer page(PlacedPictures(*this), PreviewClientSize(*this), QSize(OW, OH));
+    auto page = std::make_shared<PageRenderer>(PlacedPictures(SlotTable), PreviewClientSize(Panel1), QSize(OW, OH));
+    platform::LongWorkProgress progress;
+    progress.total = OH;
+    platform::LongWorkOptions options;
+    options.text = QStringLiteral("Rendering the page...");
+    options.endsOnCancel = true;
+    options.progress = &progress;
+    // A page this large takes a while: show the progress from the start, so
+    // that Cancel is at hand.
+    if (qint64(OW) * OH >= LargePagePixels)
+        options.quietMs = 0;
 
-    std::unique_ptr<QProgressDialog> progressDialog;
-    RenderProgress progress;
-    if (qint64(OW) * OH >= LargePagePixels) {
-        progressDialog = std::make_unique<QProgressDialog>(QStringLiteral("Rendering the page..."),
-                                                           QStringLiteral("Cancel"), 0, OH, this);
-        progressDialog->setWindowTitle(QStringLiteral("Zolleta"));
-        progressDialog->setWindowModality(Qt::WindowModal);
-        // A page this large takes a while: show the progress from the first
-        // band on, so that Cancel is at hand.
-        progressDialog->setMinimumDuration(0);
-        progress = [&progressDialog](int rowsDone, int) {
-            progressDialog->setValue(rowsDone);
-            return !progressDialog->wasCanceled();
-        };
-    }
-
-    const BitmapResult result = WritePageBitmap(ExchangeFile, page, PaperColour, progress);
-    if (result.outcome == BitmapOutcome::Failed)
-        ShowError(QStringLiteral("The page could not be rendered into \"%1\".\n%2").arg(ExchangeFile, result.error));
-    return result.outcome == BitmapOutcome::Written;
+    auto result = std::make_shared<BitmapResult>();
+    const bool finished = platform::RunLongWork(
+        this, options, [page, result, &progress, file = ExchangeFile, PaperColour] {
+            *result = WritePageBitmap(file, *page, PaperColour, [&progress](int rowsDone, int) {
+                progress.done.store(rowsDone);
+                return !progress.cancelled.load();
+            });
+        });
+    if (!finished)
+        return false;
+    if (result->outcome == BitmapOutcome::Failed)
+        ShowError(QStringLiteral("The page could not be rendered into \"%1\".\n%2").arg(ExchangeFile, result->error));
+    return result->outcome == BitmapOutcome::Written;
 }
 
 void TForm1::SavecurrentpageasBitmap1Click(QObject*)

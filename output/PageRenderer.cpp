@@ -1,8 +1,5 @@
 #include "output/PageRenderer.h"
 
-#include "app/Unit1.h"
-#include "page/SlotWidgets.h"
-
 #include <QFrame>
 #include <QPainter>
 #include <algorithm>
@@ -13,7 +10,7 @@ namespace {
 // source pixels when it shrinks a picture to less than half its size and
 // the result shimmers. Such a picture is first reduced with area averaging
 // to the size it takes on the output; enlarging is left to the painter.
-bool NeedsReduction(const QImage& bitmap, const QSize& target)
+bool NeedsReduction(const QSize& bitmap, const QSize& target)
 {
     return target.width() * 2 < bitmap.width() || target.height() * 2 < bitmap.height();
 }
@@ -26,20 +23,20 @@ QImage Reduced(const QImage& bitmap, const QSize& target)
 
 }  // namespace
 
-std::vector<PagePicture> PlacedPictures(const TForm1& form)
+std::vector<PagePicture> PlacedPictures(const SlotArray& slots)
 {
     std::vector<PagePicture> pictures;
-    for (const ImageSlot& slot : form.SlotTable) {
-        if (!slot.InUse || !slot.Frame || !slot.Picture || slot.Picture->Bitmap().isNull())
+    for (const ImageSlot& slot : slots) {
+        if (!slot.InUse || !slot.Frame || !slot.Stored)
             continue;
-        pictures.push_back(PagePicture{slot.Frame->geometry(), slot.Picture->Bitmap()});
+        pictures.push_back(PagePicture{slot.Frame->geometry(), QImage(), slot.Stored});
     }
     return pictures;
 }
 
-QSize PreviewClientSize(const TForm1& form)
+QSize PreviewClientSize(const QWidget* pagePanel)
 {
-    return form.Panel1 ? form.Panel1->contentsRect().size() : QSize();
+    return pagePanel ? pagePanel->contentsRect().size() : QSize();
 }
 
 PageRenderer::PageRenderer(std::vector<PagePicture> pictures, QSize previewSize, QSize outputSize)
@@ -49,9 +46,11 @@ PageRenderer::PageRenderer(std::vector<PagePicture> pictures, QSize previewSize,
     for (PagePicture& picture : pictures) {
         const OutputRect mapped = MapSlotToOutput(picture.frame, previewSize.width(), previewSize.height(),
                                                   outputSize.width(), outputSize.height());
-        if (mapped.width() <= 0 || mapped.height() <= 0 || picture.bitmap.isNull())
+        const QSize size = picture.stored ? picture.stored->Size() : picture.bitmap.size();
+        if (mapped.width() <= 0 || mapped.height() <= 0 || size.isEmpty())
             continue;
-        placed_.push_back(Placed{mapped.toRect(), std::move(picture.bitmap), QImage()});
+        placed_.push_back(Placed{mapped.toRect(), size, std::move(picture.bitmap), std::move(picture.stored),
+                                 QImage(), QImage()});
     }
 }
 
@@ -66,17 +65,32 @@ void PageRenderer::Draw(QPainter& painter, const QRect& area)
     for (Placed& picture : placed_) {
         if (!picture.target.intersects(visibleArea)) {
             picture.reduced = QImage();
+            picture.read = QImage();
             continue;
         }
-        const QImage* source = &picture.bitmap;
-        if (NeedsReduction(picture.bitmap, picture.target.size())) {
-            if (picture.reduced.isNull())
-                picture.reduced = Reduced(picture.bitmap, picture.target.size());
+        const bool reduce = NeedsReduction(picture.size, picture.target.size());
+        const bool needsWhole = !reduce || picture.reduced.isNull();
+        if (needsWhole && picture.bitmap.isNull() && picture.read.isNull() && picture.stored)
+            picture.read = picture.stored->Load();
+        const QImage& whole = picture.bitmap.isNull() ? picture.read : picture.bitmap;
+        const QImage* source = &whole;
+        if (reduce) {
+            if (picture.reduced.isNull() && !whole.isNull())
+                picture.reduced = Reduced(whole, picture.target.size());
+            // The reduced copy is all that later areas need.
+            picture.read = QImage();
             source = &picture.reduced;
         }
-        painter.drawImage(QRectF(picture.target), *source, QRectF(source->rect()));
+        if (!source->isNull())
+            painter.drawImage(QRectF(picture.target), *source, QRectF(source->rect()));
     }
     painter.restore();
+}
+
+int PageRenderer::PicturesRead() const
+{
+    return int(std::count_if(placed_.begin(), placed_.end(),
+                             [](const Placed& picture) { return !picture.read.isNull(); }));
 }
 
 int PageRenderer::ReducedCopies() const

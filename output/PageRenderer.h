@@ -4,6 +4,7 @@
 #pragma once
 
 #include "output/MapSlotToOutput.h"
+#include "page/SlotTable.h"
 
 #include <QImage>
 #include <QRect>
@@ -11,20 +12,22 @@
 #include <vector>
 
 class QPainter;
-class TForm1;
+class QWidget;
 
 // One placed picture: its frame in preview pixels and its full-resolution
-// bitmap.
+// picture, either held in memory or read from the picture store when it is
+// drawn.
 struct PagePicture {
     QRect frame;
     QImage bitmap;
+    StoredPictureRef stored;
 };
 
 // The placed pictures in slot order, lowest slot first.
-[[nodiscard]] std::vector<PagePicture> PlacedPictures(const TForm1& form);
+[[nodiscard]] std::vector<PagePicture> PlacedPictures(const SlotArray& slots);
 
 // The page preview's client size in preview pixels.
-[[nodiscard]] QSize PreviewClientSize(const TForm1& form);
+[[nodiscard]] QSize PreviewClientSize(const QWidget* pagePanel);
 
 class PageRenderer {
 public:
@@ -38,16 +41,21 @@ public:
     // coordinates are output pixels. Nothing else is drawn. Successive areas
     // may be bands of one page: a picture is then reduced once for all the
     // bands it spans, and its reduced copy is let go once an area no longer
-    // meets it.
+    // meets it. A stored picture is read when an area first meets it and
+    // let go once reduced, or once no area meets it any more.
     void Draw(QPainter& painter, const QRect& area);
 
-    // How many reduced copies are held now.
+    // How many reduced copies, and stored pictures read whole, are held now.
     [[nodiscard]] int ReducedCopies() const;
+    [[nodiscard]] int PicturesRead() const;
 
 private:
     struct Placed {
         QRect target;
+        QSize size;
         QImage bitmap;
+        StoredPictureRef stored;
+        QImage read;
         QImage reduced;
     };
     std::vector<Placed> placed_;

@@ -1,12 +1,16 @@
 #include "app/Unit1.h"
 
 #include "output/PagePrinter.h"
+#include "output/PageRenderer.h"
+#include "platform/LongWork.h"
 #include "platform/MessageBox.h"
 #include "platform/PrintDialogs.h"
 #include "platform/Printer.h"
 #include "platform/StayOnTop.h"
 
+#include <QFrame>
 #include <QPrinter>
+#include <memory>
 
 void TForm1::SpeedButton2Click(QObject*)
 {
@@ -18,9 +22,19 @@ void TForm1::SpeedButton2Click(QObject*)
     UpdateStatus();
     if (!chosen)
         return;
-    const QString error = PrintPage(*printer, PlacedPictures(*this), PreviewClientSize(*this));
-    if (!error.isEmpty())
-        platform::ShowMessage(error, QStringLiteral("Zolleta"), platform::MessageIcon::Error,
+    // The printer belongs to the printing thread until the page is out, so
+    // there is no Cancel: the printing system's own queue cancels a job.
+    auto error = std::make_shared<QString>();
+    platform::LongWorkOptions options;
+    options.text = QStringLiteral("Printing the page ...");
+    options.cancellable = false;
+    (void)platform::RunLongWork(this, options,
+                                [error, printer, pictures = PlacedPictures(SlotTable),
+                                 preview = PreviewClientSize(Panel1)]() mutable {
+                                    *error = PrintPage(*printer, std::move(pictures), preview);
+                                });
+    if (!error->isEmpty())
+        platform::ShowMessage(*error, QStringLiteral("Zolleta"), platform::MessageIcon::Error,
                               platform::MessageButtons::Ok);
 }
 

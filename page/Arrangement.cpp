@@ -3,11 +3,17 @@
 #include "app/Unit1.h"
 #include "controls/graphp.h"
 #include "orvimg/orvimg.h"
+#include "output/Bmp24Reader.h"
 #include "page/FrameSize.h"
+#include "page/PictureStore.h"
 #include "page/SlotWidgets.h"
+#include "platform/LongWork.h"
 
+#include <QFile>
 #include <QFrame>
 #include <QToolButton>
+#include <QTransform>
+#include <memory>
 #include <utility>
 
 int AlignedToGrid(int value, int spacing)
@@ -86,21 +92,38 @@ void TForm1::Zoomtomaximumsize1Click(QObject*)
 
 void TForm1::SpeedButton10Click(QObject*)
 {
-    if (CurrentImage == -1)
+    if (CurrentImage == -1 || !Pictures)
         return;
-    ImageSlot& slot = SlotTable[CurrentImage];
-    // The frame and the ratios turn only with the picture itself: a bitmap
-    // that did not reach the scratch file, or did not come back turned,
-    // leaves the slot as it was (the file may still hold an older picture).
-    const QSize before = slot.Picture->Bitmap().size();
-    const QByteArray scratch = ScratchFile.toUtf8();
-    if (!slot.Picture->Bitmap().save(ScratchFile, "BMP"))
+    // The library turns the stored picture into a new file of the store;
+    // the screen copy turns in memory. The frame and the ratios turn only
+    // with the picture itself: a picture that did not come back turned
+    // leaves the slot as it was.
+    const int index = CurrentImage;
+    const StoredPictureRef before = SlotTable[index].Stored;
+    if (!before)
         return;
-    _TransformPicture(scratch.constData(), scratch.constData(), LibraryBuffer.data(), 0);
-    const QImage turned = ReadBitmapFile(ScratchFile);
-    if (turned.size() != before.transposed())
+    const QString turnedFile = Pictures->NewFileName();
+    auto turned = std::make_shared<bool>(false);
+    const bool finished = platform::RunLongWork(
+        this, QStringLiteral("Turning the picture ..."),
+        [turned, source = QFile::encodeName(before->File()), destination = QFile::encodeName(turnedFile)] {
+            *turned = _TransformPicture(source.constData(), destination.constData(), nullptr, 0) != 0;
+        },
+        [turnedFile] { QFile::remove(turnedFile); });
+    if (!finished)
         return;
-    slot.Picture->SetBitmap(turned);
+    ImageSlot& slot = SlotTable[index];
+    QFile file(turnedFile);
+    const std::optional<Bmp24Layout> layout =
+        *turned && file.open(QIODevice::ReadOnly) ? ReadBmp24Layout(file) : std::nullopt;
+    if (!layout || layout->size != before->Size().transposed() || !slot.InUse || slot.Stored != before) {
+        QFile::remove(turnedFile);
+        return;
+    }
+    auto picture = std::make_shared<const StoredPicture>(turnedFile, layout->size,
+                                                         before->ScreenCopy().transformed(QTransform().rotate(90)));
+    slot.Stored = picture;
+    slot.Picture->SetPicture(std::move(picture));
     slot.Frame->resize(slot.Frame->height(), slot.Frame->width());
     std::swap(slot.WidthToHeight, slot.HeightToWidth);
     UpdateStatus();

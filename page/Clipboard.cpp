@@ -3,7 +3,9 @@
 #include "app/Application.h"
 #include "app/Unit1.h"
 #include "page/ImageSlots.h"
+#include "page/PictureMimeData.h"
 #include "page/SlotWidgets.h"
+#include "platform/LongWork.h"
 #include "platform/MessageBox.h"
 
 #include <QClipboard>
@@ -65,7 +67,7 @@ void TForm1::Copyimagetoclipboard1Click(QObject*)
     }
     const ImageSlot& slot = SlotTable[CurrentImage];
     PasteFrame = slot.Frame->geometry();
-    QGuiApplication::clipboard()->setImage(slot.Picture->Bitmap());
+    QGuiApplication::clipboard()->setMimeData(new PictureMimeData(slot.Stored));
 }
 
 void TForm1::Cutimagetoclipboard1Click(QObject*)
@@ -79,17 +81,29 @@ void TForm1::Cutimagetoclipboard1Click(QObject*)
 
 void TForm1::loadclipClick(QObject*)
 {
-    const QImage picture = PictureFromMimeData(QGuiApplication::clipboard()->mimeData());
-    if (picture.isNull()) {
-        ShowUnhandledError("Invalid clipboard format");
-        return;
-    }
-    // A picture that did not reach the scratch file must not be replaced by
-    // whatever an earlier import left there.
-    if (!OpaqueOnWhite(picture).save(ScratchFile, "BMP"))
-        return;
     const int countBefore = ImageCount;
-    LoadImageFile(ScratchFile);
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    if (const StoredPictureRef own = StoredPictureOf(data)) {
+        // A picture this program copied is placed as it is.
+        if (!PlaceNewPicture(*this, own))
+            return;
+    } else {
+        const QImage picture = PictureFromMimeData(data);
+        if (picture.isNull()) {
+            ShowUnhandledError("Invalid clipboard format");
+            return;
+        }
+        // A picture that did not reach the scratch file must not be
+        // replaced by whatever an earlier import left there.
+        auto saved = std::make_shared<bool>(false);
+        if (!platform::RunLongWork(this, QStringLiteral("Pasting the picture ..."),
+                                   [saved, picture, scratch = ScratchFile] {
+                                       *saved = OpaqueOnWhite(picture).save(scratch, "BMP");
+                                   }) ||
+            !*saved)
+            return;
+        LoadImageFile(ScratchFile);
+    }
     if (ImageCount == countBefore || CurrentImage == -1)
         return;
     PasteFrame = NextPasteFrame(PasteFrame);
@@ -134,13 +148,12 @@ void TForm1::BringtoFront1Click(QObject*)
     // took the clipboard meanwhile) the picture goes back where it was.
     const int index = CurrentImage;
     const ImageSlot before = SlotTable[index];
-    const QImage bitmap = before.Picture->Bitmap();
     const QRect place = before.Frame->geometry();
     const int countBefore = ImageCount;
     Cutimagetoclipboard1Click();
     loadclipClick();
     if (ImageCount < countBefore && !SlotTable[index].InUse) {
-        PutPictureInSlot(*this, index, bitmap, place, before.WidthToHeight, before.HeightToWidth);
+        PutPictureInSlot(*this, index, before.Stored, place, before.WidthToHeight, before.HeightToWidth);
         CurrentImage = index;
         UpdateStatus();
         return;

@@ -2,11 +2,20 @@
 
 #include "controls/graphp.h"
 #include "orvimg/orvimg.h"
+#include "output/Bmp24Reader.h"
 #include "page/FrameSize.h"
+#include "page/PictureRefusal.h"
+#include "page/PictureStore.h"
 #include "page/SlotWidgets.h"
+#include "platform/LongWork.h"
 #include "platform/MessageBox.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QFrame>
+#include <QLabel>
+#include <QPointer>
+#include <QTimer>
 
 namespace {
 
@@ -25,12 +34,40 @@ void DestroySlotWidgets(ImageSlot& slot)
     slot.Marker = nullptr;
     slot.Picture = nullptr;
     slot.Frame = nullptr;
+    slot.Stored.reset();
     slot.InUse = 0;
 }
 
+// The size of the 24-bit bitmap at path; empty when it is none.
+QSize StoredBitmapSize(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const std::optional<Bmp24Layout> layout = ReadBmp24Layout(file);
+    return layout ? layout->size : QSize();
+}
+
+// What converting a picture file in the background brought.
+struct Conversion {
+    int result = ORVIMG_NOT_WRITTEN;
+    QSize size;
+    QImage screenCopy;
+};
+
 }  // namespace
 
-void PutPictureInSlot(TForm1& form, int index, const QImage& bitmap, const QRect& frame,
+bool PutPictureInSlot(TForm1& form, int index, const QImage& bitmap, const QRect& frame,
+                      double widthToHeight, double heightToWidth)
+{
+    StoredPictureRef picture = form.Pictures ? form.Pictures->Keep(bitmap) : nullptr;
+    if (!picture)
+        return false;
+    PutPictureInSlot(form, index, std::move(picture), frame, widthToHeight, heightToWidth);
+    return true;
+}
+
+void PutPictureInSlot(TForm1& form, int index, StoredPictureRef picture, const QRect& frame,
                       double widthToHeight, double heightToWidth)
 {
     ImageSlot& slot = form.SlotTable[index];
@@ -45,7 +82,8 @@ void PutPictureInSlot(TForm1& form, int index, const QImage& bitmap, const QRect
     slot.Frame->setBackgroundRole(QPalette::Button);
     slot.Frame->setAutoFillBackground(true);
     slot.Frame->setGeometry(frame);
-    slot.Picture->SetBitmap(bitmap);
+    slot.Stored = picture;
+    slot.Picture->SetPicture(std::move(picture));
     slot.Picture->FillFrame();
     slot.Frame->show();
     slot.Frame->raise();
@@ -55,7 +93,7 @@ void PutPictureInSlot(TForm1& form, int index, const QImage& bitmap, const QRect
     ++form.ImageCount;
 }
 
-int ChooseSlot(const std::array<ImageSlot, SlotCount>& slots, int imageCount)
+int ChooseSlot(const SlotArray& slots, int imageCount)
 {
     if (imageCount == 0)
         return 0;
@@ -82,29 +120,82 @@ QSize FirstFrameSize(int bitmapWidth, int bitmapHeight)
     return BoundedFrameSize(FirstFrameSide / heightToWidth, FirstFrameSide);
 }
 
+bool PlaceNewPicture(TForm1& form, StoredPictureRef picture)
+{
+    const int index = ChooseSlot(form.SlotTable, form.ImageCount);
+    if (index < 0 || !picture)
+        return false;
+    const QSize size = picture->Size();
+    PutPictureInSlot(form, index, picture,
+                     QRect(QPoint(FirstFramePosition, FirstFramePosition), FirstFrameSize(size.width(), size.height())),
+                     double(size.width()) / double(size.height()), double(size.height()) / double(size.width()));
+    form.CurrentImage = index;
+    form.FitPageToPrinter();
+    form.UpdateStatus();
+    return true;
+}
+
+void ShowPictureRefusal(TForm1& form, const QString& path, PictureRefusal refusal)
+{
+    const QString text = PictureRefusalText(QFileInfo(path).fileName(), refusal);
+    form.Label6->setText(text);
+    // Whatever changes the status line meanwhile takes its place at once.
+    QTimer::singleShot(PictureRefusalShownMs, form.Label6, [label = QPointer<QLabel>(form.Label6), &form, text] {
+        if (label && label->text() == text)
+            form.UpdateStatus();
+    });
+}
+
 void TForm1::LoadImageFile(const QString& path)
 {
-    if (_ConvertPicture(path.toUtf8().constData(), ScratchFile.toUtf8().constData(),
-                        LibraryBuffer.data(), 3, 0) == 0)
+    if (!Pictures || !Pictures->IsReady()) {
+        ShowPictureRefusal(*this, path, PictureRefusal::NotStored);
         return;
-    const int index = ChooseSlot(SlotTable, ImageCount);
-    if (index < 0)
+    }
+    // The library writes the picture into the store and, as it goes, the
+    // reduced copy the screen shows; the window never holds the whole
+    // picture. The slot is chosen once the picture is known to be good.
+    const QString file = Pictures->NewFileName();
+    const QString screenFile = Pictures->NewFileName(QStringLiteral(".screen.bmp"));
+    const auto removeFiles = [file, screenFile] {
+        QFile::remove(file);
+        QFile::remove(screenFile);
+    };
+    auto conversion = std::make_shared<Conversion>();
+    const bool finished = platform::RunLongWork(
+        this, QStringLiteral("Reading %1 ...").arg(QFileInfo(path).fileName()),
+        [conversion, source = path.toUtf8(), file, screenFile] {
+            conversion->result = _ConvertPictureForScreen(source.constData(), QFile::encodeName(file).constData(),
+                                                          QFile::encodeName(screenFile).constData(),
+                                                          ScreenSourceLimit);
+            if (conversion->result == 1) {
+                conversion->size = StoredBitmapSize(file);
+                conversion->screenCopy = ReadBitmapFile(screenFile);
+            }
+            QFile::remove(screenFile);
+        },
+        removeFiles);
+    if (!finished || closed_) {
+        removeFiles();
         return;
-
+    }
+    if (conversion->result != 1) {
+        removeFiles();
+        const QFileInfo info(path);
+        ShowPictureRefusal(*this, path, RefusalOfConversion(conversion->result, info.exists(), info.isReadable()));
+        return;
+    }
     // A bitmap that cannot be read, or has no area, has no proportions to
     // keep: it is not placed.
-    const QImage bitmap = ReadBitmapFile(ScratchFile);
-    if (bitmap.isNull() || bitmap.width() <= 0 || bitmap.height() <= 0)
+    if (conversion->size.isEmpty() || conversion->screenCopy.isNull()) {
+        removeFiles();
+        ShowPictureRefusal(*this, path, PictureRefusal::Unreadable);
         return;
-
-    PutPictureInSlot(*this, index, bitmap,
-                     QRect(QPoint(FirstFramePosition, FirstFramePosition),
-                           FirstFrameSize(bitmap.width(), bitmap.height())),
-                     double(bitmap.width()) / double(bitmap.height()),
-                     double(bitmap.height()) / double(bitmap.width()));
-    CurrentImage = index;
-    FitPageToPrinter();
-    UpdateStatus();
+    }
+    if (!PlaceNewPicture(*this, std::make_shared<const StoredPicture>(file, conversion->size, conversion->screenCopy))) {
+        ShowPictureRefusal(*this, path, PictureRefusal::PageFull);
+        return;
+    }
 }
 
 void TForm1::FreeSlot(int index)

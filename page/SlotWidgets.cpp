@@ -67,13 +67,10 @@ bool SlotPicture::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
-void SlotPicture::SetBitmap(const QImage& bitmap)
+void SlotPicture::SetPicture(StoredPictureRef picture)
 {
-    bitmap_ = bitmap;
-    const QSize sourceSize = ScreenSourceSize(bitmap.size());
-    screenSource_ = sourceSize == bitmap.size()
-                        ? bitmap
-                        : bitmap.scaled(sourceSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    picture_ = std::move(picture);
+    screenSource_ = picture_ ? picture_->ScreenCopy() : QImage();
     screenCopy_ = QPixmap();
     update();
 }
@@ -88,7 +85,7 @@ void SlotPicture::SetImageVisible(bool visible)
 
 void SlotPicture::paintEvent(QPaintEvent*)
 {
-    if (!imageVisible_ || bitmap_.isNull() || width() <= 0 || height() <= 0)
+    if (!imageVisible_ || screenSource_.isNull() || width() <= 0 || height() <= 0)
         return;
     // Scaling on every paint would make moving a picture sluggish: scale
     // once per frame size, in the screen's own pixels.

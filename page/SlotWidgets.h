@@ -2,6 +2,8 @@
 // frame, and the yellow marker that shows it is the current one.
 #pragma once
 
+#include "page/StoredPicture.h"
+
 #include <QImage>
 #include <QPixmap>
 #include <QWidget>
@@ -34,15 +36,16 @@ public:
 
     int Tag() const { return tag_; }
 
-    // The full-resolution picture, kept for printing and the page bitmap;
-    // the screen shows a copy scaled to the frame.
-    void SetBitmap(const QImage& bitmap);
-    const QImage& Bitmap() const { return bitmap_; }
+    // The picture shown; the screen shows its reduced copy scaled to the
+    // frame.
+    void SetPicture(StoredPictureRef picture);
+    const StoredPictureRef& Picture() const { return picture_; }
+    // The full-resolution picture, read from the picture store.
+    QImage Bitmap() const { return picture_ ? picture_->Load() : QImage(); }
 
-    // What the screen copy is made from: the bitmap itself when it is
-    // small, otherwise a reduced copy made once, so that a new frame size
-    // costs a scale of about a screen's worth of pixels, never of the whole
-    // photo.
+    // What the frame's screen copy is made from: the picture itself when it
+    // is small, otherwise its reduced copy, so that a new frame size costs a
+    // scale of about a screen's worth of pixels, never of the whole photo.
     const QImage& ScreenSource() const { return screenSource_; }
 
     // The picture always covers its whole frame.
@@ -64,7 +67,7 @@ protected:
 private:
     TForm1* form_;
     int tag_;
-    QImage bitmap_;
+    StoredPictureRef picture_;
     QImage screenSource_;
     QPixmap screenCopy_;
     bool imageVisible_ = true;

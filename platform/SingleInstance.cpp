@@ -171,9 +171,11 @@ bool SingleInstance::SendHandOver(const QStringList& pictures, int timeoutMs)
                     out << path;
             }
             socket.flush();
+            // The running copy answers from its event loop, which runs on
+            // while it works on a large picture: the answer is awaited as
+            // long as the connection lives, however busy it is.
             while (socket.bytesAvailable() < qint64(sizeof(qint32))) {
-                if (deadline.hasExpired() ||
-                    !socket.waitForReadyRead(static_cast<int>(qMax<qint64>(1, deadline.remainingTime()))))
+                if (!socket.waitForReadyRead(-1))
                     return false;
             }
             QDataStream in(&socket);

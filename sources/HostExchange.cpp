@@ -4,6 +4,7 @@
 #include "page/FrameSize.h"
 #include "page/SlotWidgets.h"
 #include "platform/Launcher.h"
+#include "platform/LongWork.h"
 #include "platform/MessageBox.h"
 #include "platform/StayOnTop.h"
 
@@ -13,6 +14,7 @@
 #include <QImageWriter>
 #include <QSaveFile>
 #include <QTimer>
+#include <memory>
 
 #include <unistd.h>
 
@@ -108,6 +110,10 @@ void TForm1::SpeedButton11Click(QObject*)
 
 void TForm1::Timer1Timer(QObject*)
 {
+    // A look while a long picture job runs would start a second one inside
+    // it; the next tick looks again.
+    if (platform::LongWorkRunning())
+        return;
     if (!ExchangeFileDelivered(ExchangeFile)) {
         CountFailedLook(*this, Timer1);
         return;
@@ -125,6 +131,8 @@ void TForm1::repClick(QObject*)
 
 void TForm1::Timer2Timer(QObject*)
 {
+    if (platform::LongWorkRunning())
+        return;
     if (CurrentImage == -1) {
         Timer2->stop();
         return;
@@ -152,11 +160,17 @@ void TForm1::send1Click(QObject*)
     if (CurrentImage == -1)
         return;
     platform::NormalStyleWhileBusy normalStyle(this);
-    const QString error = WriteExchangeBitmap(SlotTable[CurrentImage].Picture->Bitmap(), ExchangeFile);
-    if (!error.isEmpty()) {
+    auto error = std::make_shared<QString>();
+    platform::LongWorkOptions options;
+    options.text = QStringLiteral("Writing the picture ...");
+    options.cancellable = false;
+    (void)platform::RunLongWork(this, options, [error, picture = SlotTable[CurrentImage].Stored, file = ExchangeFile] {
+        *error = WriteExchangeBitmap(picture->Load(), file);
+    });
+    if (!error->isEmpty()) {
         // Sending whatever the file held before would hand the host the
         // wrong picture.
-        platform::ShowMessage(QStringLiteral("The picture could not be written to \"%1\".\n%2").arg(ExchangeFile, error),
+        platform::ShowMessage(QStringLiteral("The picture could not be written to \"%1\".\n%2").arg(ExchangeFile, *error),
                               QStringLiteral("Zolleta"), platform::MessageIcon::Error,
                               platform::MessageButtons::Ok);
         return;

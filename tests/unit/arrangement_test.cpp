@@ -2,6 +2,7 @@
 // zooming to the page and the quarter turn.
 #include "page/Arrangement.h"
 #include "controls/graphp.h"
+#include "page/PictureStore.h"
 #include "tests/unit/page_editing_support.h"
 
 namespace {
@@ -123,16 +124,20 @@ TEST_F(Arrangement, QuarterTurnExchangesFrameBitmapAndRatiosTwiceBringsThemBack)
     EXPECT_DOUBLE_EQ(slot.HeightToWidth, 40.0 / 60.0);
 }
 
-TEST_F(Arrangement, QuarterTurnThatCannotPassTheScratchFileLeavesTheSlotAsItWas)
+TEST_F(Arrangement, QuarterTurnThatFailsLeavesTheSlotAsItWas)
 {
     const int index = PlaceAt(QRect(30, 20, 150, 100), 60, 40);
     const ImageSlot& slot = form->SlotTable[index];
-    form->ScratchFile = QStringLiteral("/nonexistent-folder/zolt.bmp");
+    const StoredPictureRef before = slot.Stored;
+    // The stored picture is damaged, so the library cannot turn it.
+    ASSERT_TRUE(QFile::resize(before->File(), 20));
 
     form->SpeedButton10Click();
     EXPECT_EQ(Frame(index), QRect(30, 20, 150, 100));
-    EXPECT_EQ(Picture(index)->Bitmap().size(), QSize(60, 40));
+    EXPECT_EQ(slot.Stored, before);
+    EXPECT_EQ(slot.Stored->Size(), QSize(60, 40));
     EXPECT_DOUBLE_EQ(slot.WidthToHeight, 1.5);
+    EXPECT_EQ(QDir(form->Pictures->Folder()).entryList(QDir::Files).size(), 1);
 }
 
 TEST_F(Arrangement, GridFollowsItsToggleAndMovesNoFrame)

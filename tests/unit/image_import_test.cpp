@@ -192,10 +192,10 @@ TEST_F(ScanCommands, AScannedPageIsPlaced)
 
 TEST_F(ScanCommands, AFailedOrCancelledScanPlacesNothing)
 {
-    // An earlier picture leaves its bitmap in the scratch file; a scan that
-    // brings nothing must not place that one again.
+    // An earlier picture may have left its bitmap in the scratch file; a
+    // scan that brings nothing must not place that one again.
     Place(60, 40);
-    ASSERT_TRUE(QFile::exists(form->ScratchFile));
+    slot_test::SavePicture(form->ScratchFile, 60, 40, "BMP");
 
     OfferNoScanner();
     bool onTopDuringScan = true;

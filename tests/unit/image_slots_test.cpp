@@ -2,12 +2,14 @@
 // frame it gets, freeing and clearing, deselecting and the stacking order,
 // and files that give no picture.
 #include "page/ImageSlots.h"
+#include "page/PictureStore.h"
 #include "platform/MessageBox.h"
 #include "tests/unit/slot_test_support.h"
 
 #include "controls/graphp.h"
 
 #include <QBuffer>
+#include <QFileInfo>
 #include <QImageReader>
 
 using namespace slot_test;
@@ -219,16 +221,19 @@ TEST_F(PlacingPictures, AFullTableFillsTheLowestFreeSlotsThenDropsSilently)
     EXPECT_TRUE(boxes.Shown().empty());
 }
 
-TEST_F(PlacingPictures, ConvertsTheScratchFileInPlace)
+TEST_F(PlacingPictures, PlacesTheScratchFileIntoThePictureStore)
 {
-    // Pasted and scanned pictures arrive in the scratch file itself.
+    // Pasted and scanned pictures arrive in the scratch file itself; the
+    // placed picture lies in the picture store, not in memory.
     SavePicture(form->ScratchFile, 120, 360, "PNG");
     form->LoadImageFile(form->ScratchFile);
     ASSERT_EQ(form->ImageCount, 1);
-    EXPECT_EQ(form->SlotTable[0].Frame->size(), QSize(50, 150));
-    EXPECT_EQ(form->SlotTable[0].Picture->Bitmap().size(), QSize(120, 360));
-    // The scratch file now holds the converted bitmap.
-    EXPECT_EQ(orvimg_test::readBitmapHeader(form->ScratchFile).width, 120);
+    const ImageSlot& slot = form->SlotTable[0];
+    EXPECT_EQ(slot.Frame->size(), QSize(50, 150));
+    ASSERT_TRUE(slot.Stored);
+    EXPECT_EQ(QFileInfo(slot.Stored->File()).path(), form->Pictures->Folder());
+    EXPECT_EQ(orvimg_test::readBitmapHeader(slot.Stored->File()).width, 120);
+    EXPECT_EQ(slot.Picture->Bitmap().size(), QSize(120, 360));
 }
 
 TEST_F(PlacingPictures, FilesThatGiveNoPictureArePlacedNowhere)

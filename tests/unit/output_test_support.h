@@ -7,6 +7,7 @@
 #include "app/Unit1.h"
 #include "output/ColourSample.h"
 #include "output/Unit2.h"
+#include "page/PictureStore.h"
 #include "page/SlotWidgets.h"
 #include "private_environment.h"
 
@@ -150,7 +151,9 @@ protected:
         slot.Frame = new QFrame(form->Panel1);
         slot.Picture = new SlotPicture(form.get(), index, slot.Frame);
         slot.Frame->setGeometry(frame);
-        slot.Picture->SetBitmap(bitmap);
+        slot.Stored = form->Pictures->Keep(bitmap);
+        ASSERT_TRUE(slot.Stored);
+        slot.Picture->SetPicture(slot.Stored);
         slot.InUse = 1;
         slot.WidthToHeight = double(bitmap.width()) / bitmap.height();
         slot.HeightToWidth = double(bitmap.height()) / bitmap.width();

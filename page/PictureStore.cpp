@@ -1,0 +1,104 @@
+#include "page/PictureStore.h"
+
+#include "output/BmpWriter.h"
+#include "page/SlotWidgets.h"
+
+#include <QDir>
+#include <QImage>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+namespace {
+
+// Held, with an exclusive lock, by the run that owns the folder: the system
+// lets go of it however the run ends, so a folder whose lock can be taken
+// belongs to no running copy.
+const QString LockName = QStringLiteral(".run.lock");
+const QString RunPrefix = QStringLiteral("run-");
+
+int TakeLock(const QString& folder)
+{
+    const int descriptor =
+        ::open(QFile::encodeName(folder + QLatin1Char('/') + LockName).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (descriptor < 0)
+        return -1;
+    if (::flock(descriptor, LOCK_EX | LOCK_NB) != 0) {
+        ::close(descriptor);
+        return -1;
+    }
+    return descriptor;
+}
+
+}  // namespace
+
+QString PictureStore::DefaultRoot()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) +
+           QStringLiteral("/zolleta/pictures");
+}
+
+PictureStore::PictureStore(const QString& root)
+{
+    if (!QDir().mkpath(root))
+        return;
+    QFile::setPermissions(root, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    RemoveAbandonedRunFolders(root);
+    QTemporaryDir folder(root + QLatin1Char('/') + RunPrefix + QStringLiteral("XXXXXX"));
+    if (!folder.isValid())
+        return;
+    lock_ = TakeLock(folder.path());
+    if (lock_ < 0)
+        return;
+    folder.setAutoRemove(false);
+    folder_ = folder.path();
+}
+
+PictureStore::~PictureStore()
+{
+    if (lock_ < 0)
+        return;
+    QDir(folder_).removeRecursively();
+    ::close(lock_);
+}
+
+QString PictureStore::NewFileName(const QString& ending)
+{
+    return folder_ + QStringLiteral("/picture-%1%2").arg(++counter_).arg(ending);
+}
+
+StoredPictureRef PictureStore::Keep(const QImage& picture)
+{
+    if (!IsReady() || picture.isNull())
+        return nullptr;
+    const QImage rgb = picture.convertToFormat(QImage::Format_RGB32);
+    const QString file = NewFileName();
+    BmpWriter writer(file);
+    if (!writer.Begin(rgb.width(), rgb.height()) || !writer.AppendBandBottomUp(rgb) || !writer.Commit())
+        return nullptr;
+    const QSize screenSize = ScreenSourceSize(rgb.size());
+    return std::make_shared<const StoredPicture>(
+        file, rgb.size(),
+        screenSize == rgb.size() ? rgb : rgb.scaled(screenSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+}
+
+int RemoveAbandonedRunFolders(const QString& root)
+{
+    int removed = 0;
+    const QStringList runs = QDir(root).entryList({RunPrefix + QLatin1Char('*')}, QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString& run : runs) {
+        const QString folder = root + QLatin1Char('/') + run;
+        const int lock = TakeLock(folder);
+        if (lock < 0)
+            continue;
+        // Removed while the lock is held, so that no starting copy can
+        // take the folder in between.
+        if (QDir(folder).removeRecursively())
+            ++removed;
+        ::close(lock);
+    }
+    return removed;
+}

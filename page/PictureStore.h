@@ -1,0 +1,44 @@
+// Where placed pictures lie at full resolution while the program runs: a
+// private folder of this run's in the user's cache folder. The cache folder
+// is on disk, where /tmp is often memory; a photo of 24 megapixels takes
+// 72 MB there. The folder goes when the program closes; what a killed run
+// left is removed at a later start, once no running copy holds it.
+#pragma once
+
+#include "page/StoredPicture.h"
+
+#include <QString>
+
+class QImage;
+
+class PictureStore {
+public:
+    // Makes this run's folder under root (created private to the user) and
+    // removes the folders of runs that have ended without removing theirs.
+    explicit PictureStore(const QString& root = DefaultRoot());
+    ~PictureStore();
+    PictureStore(const PictureStore&) = delete;
+    PictureStore& operator=(const PictureStore&) = delete;
+
+    // $XDG_CACHE_HOME/zolleta/pictures, else ~/.cache/zolleta/pictures.
+    [[nodiscard]] static QString DefaultRoot();
+
+    [[nodiscard]] bool IsReady() const { return lock_ >= 0; }
+    [[nodiscard]] const QString& Folder() const { return folder_; }
+
+    // A name in the store that no other file has, with the given ending.
+    [[nodiscard]] QString NewFileName(const QString& ending = QStringLiteral(".bmp"));
+
+    // Keeps picture (made in memory: tests, a pasted picture) in the store;
+    // null when it cannot be written.
+    [[nodiscard]] StoredPictureRef Keep(const QImage& picture);
+
+private:
+    QString folder_;
+    int lock_ = -1;
+    quint64 counter_ = 0;
+};
+
+// Removes the run folders under root that no running copy holds; the number
+// removed.
+int RemoveAbandonedRunFolders(const QString& root);
