@@ -52,7 +52,7 @@ int main(int argc, char** argv)
 
     std::printf("window %lld ms, LoadImageFile %lld ms (bitmap %dx%d, frame %dx%d), first paint %lld ms, "
                 "paint at %dx%d %lld ms\n",
-                windowMs, placeMs, slot.Picture->Bitmap().width(), slot.Picture->Bitmap().height(),
+                windowMs, placeMs, slot.Stored->Size().width(), slot.Stored->Size().height(),
                 firstPaint.width(), firstPaint.height(), paintMs, resizedPaint.width(), resizedPaint.height(),
                 resizeMs);
     form.close();

@@ -120,8 +120,12 @@ void TForm1::SpeedButton10Click(QObject*)
         QFile::remove(turnedFile);
         return;
     }
-    auto picture = std::make_shared<const StoredPicture>(turnedFile, layout->size,
-                                                         before->ScreenCopy().transformed(QTransform().rotate(90)));
+    StoredPictureRef picture = Pictures->KeepWithScreenCopy(
+        turnedFile, layout->size, before->LoadScreenCopy().transformed(QTransform().rotate(90)));
+    if (!picture) {
+        QFile::remove(turnedFile);
+        return;
+    }
     slot.Stored = picture;
     slot.Picture->SetPicture(std::move(picture));
     slot.Frame->resize(slot.Frame->height(), slot.Frame->width());

@@ -52,7 +52,7 @@ QSize StoredBitmapSize(const QString& path)
 struct Conversion {
     int result = ORVIMG_NOT_WRITTEN;
     QSize size;
-    QImage screenCopy;
+    QSize screenSize;
 };
 
 }  // namespace
@@ -170,9 +170,8 @@ void TForm1::LoadImageFile(const QString& path)
                                                           ScreenSourceLimit);
             if (conversion->result == 1) {
                 conversion->size = StoredBitmapSize(file);
-                conversion->screenCopy = ReadBitmapFile(screenFile);
+                conversion->screenSize = StoredBitmapSize(screenFile);
             }
-            QFile::remove(screenFile);
         },
         removeFiles);
     if (!finished || closed_) {
@@ -187,12 +186,12 @@ void TForm1::LoadImageFile(const QString& path)
     }
     // A bitmap that cannot be read, or has no area, has no proportions to
     // keep: it is not placed.
-    if (conversion->size.isEmpty() || conversion->screenCopy.isNull()) {
+    if (conversion->size.isEmpty() || conversion->screenSize.isEmpty()) {
         removeFiles();
         ShowPictureRefusal(*this, path, PictureRefusal::Unreadable);
         return;
     }
-    if (!PlaceNewPicture(*this, std::make_shared<const StoredPicture>(file, conversion->size, conversion->screenCopy))) {
+    if (!PlaceNewPicture(*this, std::make_shared<const StoredPicture>(file, conversion->size, screenFile))) {
         ShowPictureRefusal(*this, path, PictureRefusal::PageFull);
         return;
     }

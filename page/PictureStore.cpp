@@ -74,15 +74,34 @@ StoredPictureRef PictureStore::Keep(const QImage& picture)
 {
     if (!IsReady() || picture.isNull())
         return nullptr;
-    const QImage rgb = picture.convertToFormat(QImage::Format_RGB32);
     const QString file = NewFileName();
-    BmpWriter writer(file);
-    if (!writer.Begin(rgb.width(), rgb.height()) || !writer.AppendBandBottomUp(rgb) || !writer.Commit())
+    if (!WriteBitmap24(file, picture))
         return nullptr;
-    const QSize screenSize = ScreenSourceSize(rgb.size());
-    return std::make_shared<const StoredPicture>(
-        file, rgb.size(),
-        screenSize == rgb.size() ? rgb : rgb.scaled(screenSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    const QSize screenSize = ScreenSourceSize(picture.size());
+    StoredPictureRef stored = KeepWithScreenCopy(
+        file, picture.size(),
+        screenSize == picture.size() ? picture
+                                     : picture.scaled(screenSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    if (!stored)
+        QFile::remove(file);
+    return stored;
+}
+
+StoredPictureRef PictureStore::KeepWithScreenCopy(const QString& file, QSize size, const QImage& screenCopy)
+{
+    const QString screenFile = NewFileName(QStringLiteral(".screen.bmp"));
+    if (!IsReady() || !WriteBitmap24(screenFile, screenCopy))
+        return nullptr;
+    return std::make_shared<const StoredPicture>(file, size, screenFile);
+}
+
+bool WriteBitmap24(const QString& path, const QImage& picture)
+{
+    if (picture.isNull())
+        return false;
+    BmpWriter writer(path);
+    return writer.Begin(picture.width(), picture.height()) &&
+           writer.AppendBandBottomUp(picture.convertToFormat(QImage::Format_RGB32)) && writer.Commit();
 }
 
 int RemoveAbandonedRunFolders(const QString& root)

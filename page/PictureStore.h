@@ -32,12 +32,18 @@ public:
     // Keeps picture (made in memory: tests, a pasted picture) in the store;
     // null when it cannot be written.
     [[nodiscard]] StoredPictureRef Keep(const QImage& picture);
+    // Keeps screenCopy as the reduced copy of the picture in file, of size;
+    // null when it cannot be written.
+    [[nodiscard]] StoredPictureRef KeepWithScreenCopy(const QString& file, QSize size, const QImage& screenCopy);
 
 private:
     QString folder_;
     int lock_ = -1;
     quint64 counter_ = 0;
 };
+
+// Writes picture as a 24-bit bitmap file; false when it cannot.
+[[nodiscard]] bool WriteBitmap24(const QString& path, const QImage& picture);
 
 // Removes the run folders under root that no running copy holds; the number
 // removed.

@@ -70,7 +70,6 @@ bool SlotPicture::eventFilter(QObject* watched, QEvent* event)
 void SlotPicture::SetPicture(StoredPictureRef picture)
 {
     picture_ = std::move(picture);
-    screenSource_ = picture_ ? picture_->ScreenCopy() : QImage();
     screenCopy_ = QPixmap();
     update();
 }
@@ -85,7 +84,7 @@ void SlotPicture::SetImageVisible(bool visible)
 
 void SlotPicture::paintEvent(QPaintEvent*)
 {
-    if (!imageVisible_ || screenSource_.isNull() || width() <= 0 || height() <= 0)
+    if (!imageVisible_ || !picture_ || width() <= 0 || height() <= 0)
         return;
     // Scaling on every paint would make moving a picture sluggish: scale
     // once per frame size, in the screen's own pixels.
@@ -98,12 +97,14 @@ void SlotPicture::paintEvent(QPaintEvent*)
         screenCopy_ = QPixmap();
         QPainter painter(this);
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        painter.drawImage(rect(), screenSource_);
+        painter.drawImage(rect(), picture_->LoadScreenCopy());
         return;
     }
+    // The reduced copy is read from the store for each new frame size and
+    // let go again: the window keeps only what it shows.
     if (screenCopy_.size() != devicePixels) {
         screenCopy_ = QPixmap::fromImage(
-            screenSource_.scaled(devicePixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+            picture_->LoadScreenCopy().scaled(devicePixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
         screenCopy_.setDevicePixelRatio(ratio);
     }
     QPainter painter(this);

@@ -46,7 +46,7 @@ public:
     // What the frame's screen copy is made from: the picture itself when it
     // is small, otherwise its reduced copy, so that a new frame size costs a
     // scale of about a screen's worth of pixels, never of the whole photo.
-    const QImage& ScreenSource() const { return screenSource_; }
+    QImage ScreenSource() const { return picture_ ? picture_->LoadScreenCopy() : QImage(); }
 
     // The picture always covers its whole frame.
     void FillFrame();
@@ -68,7 +68,6 @@ private:
     TForm1* form_;
     int tag_;
     StoredPictureRef picture_;
-    QImage screenSource_;
     QPixmap screenCopy_;
     bool imageVisible_ = true;
 };

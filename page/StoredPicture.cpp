@@ -4,17 +4,17 @@
 
 #include <QFile>
 
-StoredPicture::StoredPicture(QString file, QSize size, QImage screenCopy)
-    : file_(std::move(file)), size_(size), screenCopy_(std::move(screenCopy))
+StoredPicture::StoredPicture(QString file, QSize size, QString screenFile)
+    : file_(std::move(file)), screenFile_(std::move(screenFile)), size_(size)
 {
 }
 
 StoredPicture::~StoredPicture()
 {
     QFile::remove(file_);
+    QFile::remove(screenFile_);
 }
 
-QImage StoredPicture::Load() const
-{
-    return ReadBitmapFile(file_);
-}
+QImage StoredPicture::Load() const { return ReadBitmapFile(file_); }
+
+QImage StoredPicture::LoadScreenCopy() const { return ReadBitmapFile(screenFile_); }

@@ -1,7 +1,7 @@
-// A placed picture at full resolution. It lies in a file of the picture
-// store, not in memory: the window keeps only its reduced screen copy, and
-// whatever needs every pixel (printing, the page bitmap, the clipboard, the
-// quarter turn) reads the file.
+// A placed picture at full resolution and its reduced screen copy. Both lie
+// in files of the picture store, not in memory: the window keeps only the
+// frame-sized copy it shows, and whatever needs every pixel (printing, the
+// page bitmap, the clipboard, the quarter turn) reads the file.
 #pragma once
 
 #include <QImage>
@@ -11,23 +11,26 @@
 
 class StoredPicture {
 public:
-    // Takes over file, a 24-bit bitmap of size, which goes with this object.
-    StoredPicture(QString file, QSize size, QImage screenCopy);
+    // Takes over file, a 24-bit bitmap of size, and screenFile, its copy
+    // reduced to at most ScreenSourceLimit on the longer side; both go with
+    // this object.
+    StoredPicture(QString file, QSize size, QString screenFile);
     ~StoredPicture();
     StoredPicture(const StoredPicture&) = delete;
     StoredPicture& operator=(const StoredPicture&) = delete;
 
     [[nodiscard]] const QString& File() const { return file_; }
+    [[nodiscard]] const QString& ScreenFile() const { return screenFile_; }
     [[nodiscard]] QSize Size() const { return size_; }
-    // The picture reduced to at most ScreenSourceLimit on its longer side.
-    [[nodiscard]] const QImage& ScreenCopy() const { return screenCopy_; }
     // The whole picture, read from its file; null when the file is gone.
     [[nodiscard]] QImage Load() const;
+    // The reduced copy, read from its file (a few megabytes at most).
+    [[nodiscard]] QImage LoadScreenCopy() const;
 
 private:
     QString file_;
+    QString screenFile_;
     QSize size_;
-    QImage screenCopy_;
 };
 
 // Shared by the slot that shows it and by whatever still needs it after the

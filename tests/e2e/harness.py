@@ -104,7 +104,8 @@ class Session:
     def _environment(self):
         env = {k: v for k, v in os.environ.items()
                if k not in ("WAYLAND_DISPLAY", "TMP", "TMPDIR", "QT_QPA_PLATFORM",
-                            "XDG_CONFIG_HOME", "XDG_RUNTIME_DIR", "SESSION_MANAGER")}
+                            "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME",
+                            "XDG_RUNTIME_DIR", "SESSION_MANAGER")}
         env.update(DISPLAY=self.display, HOME=self.home, XDG_CONFIG_HOME=self.config,
                    XDG_RUNTIME_DIR=self.runtime, TEMP=self.temp, QT_QPA_PLATFORM="xcb",
                    LC_ALL="C.UTF-8", LANG="C.UTF-8")
@@ -131,6 +132,14 @@ class Session:
 
     def scratch_folder(self):
         return os.path.join(self.temp, f"zolleta-{os.getuid()}")
+
+    def picture_store(self):
+        """Where the program keeps its placed pictures: one folder per run."""
+        return os.path.join(self.home, ".cache", "zolleta", "pictures")
+
+    def stored_run_folders(self):
+        root = self.picture_store()
+        return sorted(os.listdir(root)) if os.path.isdir(root) else []
 
     # ---- looking from outside -----------------------------------------------
 

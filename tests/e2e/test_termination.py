@@ -1,6 +1,6 @@
 """A logout, `systemctl stop`, `kill` or Ctrl+C ends the program by a signal:
 it closes as the window manager's close does, with the settings written,
-the scratch file gone and exit code 0, even with a question open."""
+the placed pictures' store gone and exit code 0, even with a question open."""
 import os
 import signal
 import unittest
@@ -18,28 +18,27 @@ class Termination(unittest.TestCase):
         picture = write_png(os.path.join(session.root, "picture.png"), 60, 40)
         program = session.start(picture)
         window, _ = session.wait_window(MAIN_TITLE)
-        scratch = os.path.join(session.scratch_folder(), "zolt.bmp")
-        self.assertTrue(os.path.exists(scratch))
-        return program, window, scratch
+        self.assertEqual(len(session.stored_run_folders()), 1)
+        return program, window
 
     def test_each_signal_closes_the_window_tidily(self):
         for caught in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
             with self.subTest(signal=caught.name), Session() as session:
-                program, window, scratch = self.start_with_a_picture(session)
+                program, window = self.start_with_a_picture(session)
                 program.send_signal(caught)
                 self.assertEqual(program.wait(timeout=10), 0)
                 self.assertTrue(os.path.exists(session.settings_file()))
-                self.assertFalse(os.path.exists(scratch))
+                self.assertEqual(session.stored_run_folders(), [])
 
     def test_an_open_question_is_answered_no_and_the_window_closes(self):
         with Session() as session:
-            program, window, scratch = self.start_with_a_picture(session)
+            program, window = self.start_with_a_picture(session)
             session.key(window, "Escape")
             session.wait_window(EXIT_BOX)
             program.send_signal(signal.SIGTERM)
             self.assertEqual(program.wait(timeout=10), 0)
             self.assertTrue(os.path.exists(session.settings_file()))
-            self.assertFalse(os.path.exists(scratch))
+            self.assertEqual(session.stored_run_folders(), [])
 
 
 if __name__ == "__main__":

@@ -2,6 +2,7 @@
 // frame it gets, freeing and clearing, deselecting and the stacking order,
 // and files that give no picture.
 #include "page/ImageSlots.h"
+#include "output/PageRenderer.h"
 #include "page/PictureStore.h"
 #include "platform/MessageBox.h"
 #include "tests/unit/slot_test_support.h"
@@ -9,6 +10,9 @@
 #include "controls/graphp.h"
 
 #include <QBuffer>
+#include <QDir>
+#include <QLabel>
+#include <QPainter>
 #include <QFileInfo>
 #include <QImageReader>
 
@@ -274,8 +278,12 @@ TEST_F(PlacingPictures, FilesThatGiveNoPictureArePlacedNowhere)
         form->LoadImageFile(Path(file.name));
         EXPECT_EQ(form->ImageCount, 1) << file.name;
         EXPECT_EQ(form->CurrentImage, 0) << file.name;
+        // The status line says why, for a few seconds.
+        EXPECT_EQ(form->Label6->text(),
+                  QString::fromLatin1(file.name) + QStringLiteral(" not placed: not a picture Zolleta can read, or damaged"));
     }
     form->LoadImageFile(Path(QStringLiteral("missing.png")));
+    EXPECT_EQ(form->Label6->text(), QStringLiteral("missing.png not placed: no such file"));
     form->LoadImageFile(folder.path());
     form->LoadImageFile(QString());
 
@@ -284,6 +292,57 @@ TEST_F(PlacingPictures, FilesThatGiveNoPictureArePlacedNowhere)
     EXPECT_EQ(FramesBottomUp().size(), 1);
     EXPECT_EQ(form->SlotTable[0].Frame->geometry(), firstFrame);
     EXPECT_TRUE(boxes.Shown().empty());
+    // Nothing of the refused files is left in the picture store: only the
+    // placed picture and its screen copy.
+    EXPECT_EQ(QDir(form->Pictures->Folder()).entryList(QDir::Files).size(), 2);
+}
+
+// The largest picture the library takes, 20000 x 15000: placed, kept on disk
+// rather than in the window, and drawn on the page at its place.
+TEST_F(PlacingPictures, APictureOf300MegapixelsIsPlacedAndDrawnAtItsPlace)
+{
+#ifdef __SANITIZE_ADDRESS__
+    GTEST_SKIP() << "too large for a sanitizer build";
+#endif
+    const QString huge = Path(QStringLiteral("huge.jpg"));
+    const QString parts[] = {Path(QStringLiteral("tl.v")), Path(QStringLiteral("tr.v")), Path(QStringLiteral("bl.v")),
+                             Path(QStringLiteral("br.v"))};
+    const QColor colours[] = {orvimg_test::kTopLeft, orvimg_test::kTopRight, orvimg_test::kBottomLeft,
+                              orvimg_test::kBottomRight};
+    ASSERT_TRUE(orvimg_test::runVips({"black", Path(QStringLiteral("black.v")), "10000", "7500", "--bands", "3"}));
+    for (int i = 0; i < 4; ++i)
+        ASSERT_TRUE(orvimg_test::runVips({"linear", Path(QStringLiteral("black.v")), parts[i], "1 1 1",
+                                          QStringLiteral("%1 %2 %3").arg(colours[i].red()).arg(colours[i].green()).arg(colours[i].blue()),
+                                          "--uchar"}));
+    ASSERT_TRUE(orvimg_test::runVips({"arrayjoin", QStringList(std::begin(parts), std::end(parts)).join(' '),
+                                      huge + QStringLiteral("[Q=90]"), "--across", "2"}));
+    for (const QString& part : parts)
+        QFile::remove(part);
+    QFile::remove(Path(QStringLiteral("black.v")));
+
+    form->LoadImageFile(huge);
+    ASSERT_EQ(form->ImageCount, 1);
+    const ImageSlot& slot = form->SlotTable[0];
+    EXPECT_EQ(slot.Stored->Size(), QSize(20000, 15000));
+    EXPECT_EQ(QFileInfo(slot.Stored->File()).size(), 54 + 20000LL * 3 * 15000);
+    EXPECT_EQ(slot.Frame->size(), QSize(150, 112));
+
+    slot.Frame->setGeometry(40, 30, 200, 150);
+    const QSize preview(400, 300);
+    QImage page(800, 600, QImage::Format_RGB32);
+    page.fill(Qt::black);
+    {
+        QPainter painter(&page);
+        PageRenderer renderer(PlacedPictures(form->SlotTable), preview, page.size());
+        renderer.Draw(painter, page.rect());
+    }
+    // The frame maps to (80, 60) - (480, 360) on the page.
+    EXPECT_EQ(page.pixelColor(79, 59), QColor(Qt::black));
+    EXPECT_TRUE(orvimg_test::near(page.pixelColor(180, 135), colours[0], 6));
+    EXPECT_TRUE(orvimg_test::near(page.pixelColor(380, 135), colours[1], 6));
+    EXPECT_TRUE(orvimg_test::near(page.pixelColor(180, 285), colours[2], 6));
+    EXPECT_TRUE(orvimg_test::near(page.pixelColor(380, 285), colours[3], 6));
+    EXPECT_EQ(page.pixelColor(480, 360), QColor(Qt::black));
 }
 
 using FreeingSlots = FormTest;

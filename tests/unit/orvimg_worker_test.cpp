@@ -32,6 +32,7 @@ orvimg::WorkerLimits testLimits()
 struct StandIn {
     const char* name;
     const char* script;  // empty: no worker at all
+    orvimg::WorkerConversion refusal;
 };
 
 const char kStartOfWork[] = "printf BM >&3\nprintf x > \"$TMPDIR/picture.v\"\n";
@@ -42,12 +43,14 @@ void PrintTo(const StandIn& standIn, std::ostream* out)
 }
 
 const StandIn kStandIns[] = {
-    {"crashes", "kill -SEGV $$\n"},
-    {"hangs", "exec sleep 600\n"},
-    // tail keeps the endless line of /dev/zero in memory until it can't.
-    {"eats_memory", "exec tail /dev/zero\n"},
-    {"refuses", "exit 1\n"},
-    {"is_missing", ""},
+    {"crashes", "kill -SEGV $$\n", orvimg::WorkerConversion::ReaderFailed},
+    {"hangs", "exec sleep 600\n", orvimg::WorkerConversion::TooSlow},
+    // tail keeps the endless line of /dev/zero in memory until it can't,
+    // and then gives up with an error.
+    {"eats_memory", "exec tail /dev/zero\n", orvimg::WorkerConversion::Unreadable},
+    {"refuses", "exit 1\n", orvimg::WorkerConversion::Unreadable},
+    {"finds_it_too_large", "exit 3\n", orvimg::WorkerConversion::TooLarge},
+    {"is_missing", "", orvimg::WorkerConversion::NotWritten},
 };
 
 class OrvimgWorkerStandIn : public ::testing::TestWithParam<StandIn> {
@@ -92,9 +95,12 @@ TEST_P(OrvimgWorkerStandIn, RefusesThePictureAndLeavesNothingBehind)
     ASSERT_TRUE(quadrantPicture(40, 30).save(source));
     ASSERT_TRUE(writeFile(destination, "the previous picture"));
 
-    EXPECT_FALSE(orvimg::convertInWorker(worker.toStdString(), source.toUtf8().constData(),
-                                         destination.toUtf8().constData(), orvimg::QuarterTurn::None,
-                                         testLimits()));
+    const QByteArray screen = pictures.filePath(QStringLiteral("screen.bmp")).toUtf8();
+    const orvimg::ScreenCopyRequest screenCopy {screen.constData(), 100};
+    EXPECT_EQ(orvimg::convertWithWorker(worker.toStdString(), source.toUtf8().constData(),
+                                        destination.toUtf8().constData(), orvimg::QuarterTurn::None, &screenCopy,
+                                        testLimits()),
+              GetParam().refusal);
 
     EXPECT_EQ(readFile(destination), QByteArray("the previous picture"));
     EXPECT_EQ(entriesOf(pictures.path()), QStringList({"picture.png", "zolt.bmp"}));
@@ -155,6 +161,45 @@ TEST_F(OrvimgWorker, ConvertsAndTurnsWithTheSameBytesAsInThisProcess)
     EXPECT_EQ(readFile(path("worker.bmp")), readFile(path("here.bmp")));
     expectBitmap(path("worker.bmp"), 203, 301);
     EXPECT_EQ(entriesOf(folder.path()), QStringList({"here.bmp", "photo.jpg", "worker.bmp"}));
+}
+
+// The reduced screen copy comes with the converted picture from one run of
+// the worker, decoded or plain bitmap alike; the full picture is the same
+// as without it.
+TEST_F(OrvimgWorker, ConvertsForTheScreenWithAReducedCopy)
+{
+    const QImage picture = quadrantPicture(600, 400);
+    for (const char* format : {"PNG", "BMP"}) {
+        SCOPED_TRACE(format);
+        const QString source = path(QStringLiteral("picture.") + QString::fromLatin1(format).toLower());
+        ASSERT_TRUE(picture.save(source, format));
+        const QByteArray full = path(QStringLiteral("full.bmp")).toUtf8();
+        const QByteArray screen = path(QStringLiteral("screen.bmp")).toUtf8();
+
+        ASSERT_EQ(_ConvertPictureForScreen(source.toUtf8().constData(), full.constData(), screen.constData(), 60), 1);
+        ASSERT_EQ(_ConvertPicture(source.toUtf8().constData(), path("plain.bmp").toUtf8().constData(), nullptr, 3, 0),
+                  1);
+        EXPECT_EQ(readFile(full), readFile(path("plain.bmp")));
+        const QImage reduced = expectBitmap(screen, 60, 40);
+        const auto colours = quadrantColours(reduced);
+        EXPECT_EQ(colours[0], kTopLeft);
+        EXPECT_EQ(colours[1], kTopRight);
+        EXPECT_EQ(colours[2], kBottomRight);
+        EXPECT_EQ(colours[3], kBottomLeft);
+        // Where two quadrants meet inside one block, their average.
+        ASSERT_EQ(_ConvertPictureForScreen(source.toUtf8().constData(), full.constData(), screen.constData(), 3), 1);
+        const QImage tiny = expectBitmap(screen, 3, 2);
+        EXPECT_TRUE(near(tiny.pixelColor(1, 0),
+                         QColor((kTopLeft.red() + kTopRight.red()) / 2, (kTopLeft.green() + kTopRight.green()) / 2,
+                                (kTopLeft.blue() + kTopRight.blue()) / 2),
+                         1));
+        QFile::remove(source);
+    }
+    // A file that is not there changes nothing and leaves nothing.
+    EXPECT_EQ(_ConvertPictureForScreen(path("gone.png").toUtf8().constData(), path("new.bmp").toUtf8().constData(),
+                                       path("new-screen.bmp").toUtf8().constData(), 60),
+              ORVIMG_UNREADABLE);
+    EXPECT_EQ(entriesOf(folder.path()), QStringList({"full.bmp", "plain.bmp", "screen.bmp"}));
 }
 
 } // namespace

@@ -5,8 +5,10 @@
 #include "output/PageRenderer.h"
 #include "output/WholeFileCopy.h"
 #include "output_test_support.h"
+#include "page/PictureStore.h"
 #include "platform/FileDialogs.h"
 #include "platform/MessageBox.h"
+#include "tests/unit/orvimg_test_support.h"
 
 #include <QFile>
 #include <QPainter>
@@ -115,6 +117,41 @@ TEST_F(PageBitmapFileTest, BandsJoinWithoutSeams)
     ASSERT_EQ(Render(PathOf("rows.bmp"), pictures, QSize(100, 100), QSize(250, 260), {}, 1).outcome,
               BitmapOutcome::Written);
     EXPECT_EQ(ReadAll(PathOf("one.bmp")), ReadAll(PathOf("rows.bmp")));
+}
+
+// Pictures kept in the picture store are read from their files while the
+// page is drawn, band by band; the page comes out byte for byte as it did
+// from the same pictures held in memory, the way the page was drawn before
+// pictures moved out of the window.
+TEST_F(PageBitmapFileTest, StoredPicturesGiveTheSamePageAsPicturesInMemory)
+{
+    QImage gradient(4, 3, QImage::Format_RGB32);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 4; ++x)
+            gradient.setPixelColor(x, y, QColor(x * 80, y * 120, 255 - x * 60));
+    QImage stripes(900, 700, QImage::Format_RGB32);
+    for (int y = 0; y < stripes.height(); ++y)
+        for (int x = 0; x < stripes.width(); ++x)
+            stripes.setPixel(x, y, (x / 3 + y / 5) % 2 ? 0xff102030u : 0xffe0d0c0u);
+    const QImage photo = orvimg_test::quadrantPicture(1200, 800);
+    const QRect frames[] = {QRect(5, 7, 60, 70), QRect(30, 20, 50, 40), QRect(-10, 50, 80, 60)};
+    const QImage* bitmaps[] = {&gradient, &stripes, &photo};
+
+    PictureStore store(PathOf("store"));
+    std::vector<PagePicture> inMemory;
+    std::vector<PagePicture> stored;
+    for (int i = 0; i < 3; ++i) {
+        inMemory.push_back({frames[i], *bitmaps[i], nullptr});
+        stored.push_back({frames[i], QImage(), store.Keep(*bitmaps[i])});
+        ASSERT_TRUE(stored.back().stored);
+    }
+    for (const qint64 bandBytes : {qint64(1), DefaultBandBytes}) {
+        ASSERT_EQ(Render(PathOf("memory.bmp"), inMemory, QSize(100, 100), QSize(1250, 1300), {}, bandBytes).outcome,
+                  BitmapOutcome::Written);
+        ASSERT_EQ(Render(PathOf("stored.bmp"), stored, QSize(100, 100), QSize(1250, 1300), {}, bandBytes).outcome,
+                  BitmapOutcome::Written);
+        EXPECT_EQ(ReadAll(PathOf("memory.bmp")), ReadAll(PathOf("stored.bmp"))) << bandBytes;
+    }
 }
 
 TEST_F(PageBitmapFileTest, ScalingIsSmoothBothWays)

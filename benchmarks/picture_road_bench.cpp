@@ -1,0 +1,101 @@
+// What the picture road costs the program's own window (offscreen): memory
+// with 64 photos placed, the page bitmap at the largest size factor made
+// from them, and the longest pause of the window's event loop while a large
+// picture is placed, turned and brought to the front.
+//
+//   picture_road_bench place64 photo     64 placings; time and peak memory
+//   picture_road_bench page photo        64 placings, then the page bitmap
+//                                        at 12800 x 16960 (factor 100)
+//   picture_road_bench pauses picture    place, turn, bring to front
+#include "app/Unit1.h"
+#include "window_application.h"
+
+#include <QApplication>
+#include <QColor>
+#include <QElapsedTimer>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <sys/resource.h>
+
+namespace {
+
+long PeakMegabytes()
+{
+    rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss / 1024;
+}
+
+bool PlaceMany(TForm1& form, const QString& picture, int count)
+{
+    QElapsedTimer clock;
+    clock.start();
+    for (int i = 0; i < count; ++i)
+        form.LoadImageFile(picture);
+    std::printf("%d placings in %.1f s (%.2f s each); peak resident memory %ld MB\n", form.ImageCount,
+                clock.elapsed() / 1000.0, clock.elapsed() / 1000.0 / std::max(1, count), PeakMegabytes());
+    return form.ImageCount == count;
+}
+
+// The longest gap between the ticks of a 5 ms timer while step runs.
+qint64 LongestPause(const std::function<void()>& step)
+{
+    QElapsedTimer sinceTick;
+    qint64 longest = 0;
+    QTimer ticker;
+    ticker.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        longest = std::max(longest, sinceTick.restart());
+    });
+    ticker.start(5);
+    sinceTick.start();
+    step();
+    longest = std::max(longest, sinceTick.elapsed());
+    return longest;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: %s place64|page|pauses picture\n", argv[0]);
+        return 2;
+    }
+    WindowApplication application(argv[0]);
+    TForm1 form;
+    form.show();
+    QApplication::processEvents();
+    const QString picture = QString::fromLocal8Bit(argv[2]);
+    std::printf("window alone: peak resident memory %ld MB\n", PeakMegabytes());
+
+    if (std::strcmp(argv[1], "place64") == 0)
+        return PlaceMany(form, picture, SlotCount) ? 0 : 1;
+
+    if (std::strcmp(argv[1], "page") == 0) {
+        if (!PlaceMany(form, picture, SlotCount))
+            return 1;
+        QElapsedTimer clock;
+        clock.start();
+        const bool written = form.RenderPageBitmap(12800, 16960, Qt::white);
+        std::printf("page bitmap 12800 x 16960 %s in %.1f s; peak resident memory %ld MB\n",
+                    written ? "written" : "NOT written", clock.elapsed() / 1000.0, PeakMegabytes());
+        return written ? 0 : 1;
+    }
+
+    if (std::strcmp(argv[1], "pauses") == 0) {
+        const qint64 place = LongestPause([&] { form.LoadImageFile(picture); });
+        if (form.ImageCount != 1)
+            return 1;
+        const qint64 turn = LongestPause([&] { form.SpeedButton10Click(); });
+        const qint64 front = LongestPause([&] { form.BringtoFront1Click(); });
+        std::printf("longest event-loop pause: placing %lld ms, turning %lld ms, bringing to front %lld ms\n",
+                    place, turn, front);
+        return 0;
+    }
+    std::fprintf(stderr, "unknown mode %s\n", argv[1]);
+    return 2;
+}

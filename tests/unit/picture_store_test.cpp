@@ -1,0 +1,72 @@
+// The picture store: a private folder per run in the user's cache folder,
+// gone when the run ends; what a killed run left is removed at a later
+// start, never what a running copy still holds.
+#include "page/PictureStore.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+#include <memory>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QStringList RunFolders(const QString& root)
+{
+    return QDir(root).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+// What a run killed with SIGKILL leaves: its folder with pictures and the
+// lock file, which nobody holds any more.
+void LeaveKilledRun(const QString& root, const QString& name)
+{
+    ASSERT_TRUE(QDir().mkpath(root + QLatin1Char('/') + name));
+    for (const char* file : {"/.run.lock", "/picture-1.bmp", "/picture-2.screen.bmp"}) {
+        QFile leftover(root + QLatin1Char('/') + name + QLatin1String(file));
+        ASSERT_TRUE(leftover.open(QIODevice::WriteOnly));
+        leftover.write("BM");
+    }
+}
+
+TEST(PictureStore, KilledRunsDoNotPileUpAndRunningOnesAreLeftAlone)
+{
+    QTemporaryDir cache;
+    const QString root = cache.filePath(QStringLiteral("zolleta/pictures"));
+    auto running = std::make_unique<PictureStore>(root);
+    ASSERT_TRUE(running->IsReady());
+    const QString runningFolder = QFileInfo(running->Folder()).fileName();
+    // Over several starts, each after a run that was killed.
+    for (int start = 0; start < 3; ++start) {
+        LeaveKilledRun(root, QStringLiteral("run-killed%1").arg(start));
+        PictureStore next(root);
+        ASSERT_TRUE(next.IsReady());
+        QStringList expected {runningFolder, QFileInfo(next.Folder()).fileName()};
+        expected.sort();
+        EXPECT_EQ(RunFolders(root), expected) << "the running copy's folder and this start's";
+        EXPECT_EQ(QDir(running->Folder()).entryList(QDir::Files | QDir::Hidden), QStringList({".run.lock"}));
+    }
+    running.reset();
+    EXPECT_EQ(RunFolders(root), QStringList());
+}
+
+TEST(PictureStore, APictureKeptInTheStoreLeavesWithItsLastUser)
+{
+    QTemporaryDir cache;
+    PictureStore store(cache.filePath(QStringLiteral("pictures")));
+    QImage picture(3000, 1000, QImage::Format_RGB32);
+    picture.fill(QColor(10, 200, 30));
+    StoredPictureRef stored = store.Keep(picture);
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->Size(), QSize(3000, 1000));
+    EXPECT_EQ(stored->LoadScreenCopy().size(), QSize(1280, 427));
+    EXPECT_EQ(stored->Load().pixelColor(2999, 999), QColor(10, 200, 30));
+    StoredPictureRef alsoHeld = stored;
+    stored.reset();
+    EXPECT_EQ(QDir(store.Folder()).entryList(QDir::Files).size(), 2);
+    alsoHeld.reset();
+    EXPECT_EQ(QDir(store.Folder()).entryList(QDir::Files), QStringList());
+}
+
+}  // namespace
