@@ -165,7 +165,8 @@ Unpacking UnpackCarriedPictures(zip_t* archive, Layout& layout, const QString& f
         carried.push_back({&picture, zip_uint64_t(index), *size});
         totalSize += *size;
     }
-    if (!carried.empty() && qint64(totalSize) > QStorageInfo(folder).bytesAvailable())
+    const qint64 available = QStorageInfo(folder).bytesAvailable();
+    if (available >= 0 && totalSize > zip_uint64_t(available))
         return {LayoutFailure::CannotOpen, QStringLiteral("there is not enough free disk space to unpack its pictures")};
 
     QStringList unpacked;
