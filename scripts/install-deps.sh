@@ -11,6 +11,8 @@ build_packages=(
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libvips-dev libsane-dev
+  # layout files are ZIP archives
+  libzip-dev
   # GIMP's "Send to Zolleta" menu item is a GIMP plug-in
   libgimp2.0-dev
 )
@@ -19,6 +21,7 @@ run_packages=(
   libvips-tools libheif1 libjxl0.7
   libqt6svg6 qt6-image-formats-plugins qt6-qpa-plugins
   libsane1 sane-utils
+  libzip4
   # Help opens the guide, and the about box the maker's addresses, through xdg-open
   xdg-utils file
 )

@@ -1,0 +1,62 @@
+// A saved layout: the pictures on the page, where each sits and how it is
+// turned, and the page's settings, in one .zolleta file (a ZIP archive with
+// layout.json and the pictures the layout carries along).
+#pragma once
+
+#include <QRectF>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+#include <vector>
+
+// One picture of a layout, either a file picture (named by its path) or a
+// carried picture (its bytes inside the layout file).
+struct LayoutPicture {
+    int slot = 0;
+    QRectF paperInches;     // place and size on paper, from the printable area's top-left
+    int quarterTurns = 0;   // 0..3, clockwise
+    QString absolutePath;   // a file picture: where it was; empty for a carried picture
+    QString relativePath;   // the same from the layout file's folder (worked out when writing)
+    QString carriedFile;    // writing: the file whose bytes are carried; reading: where they were extracted
+};
+
+enum class DisplayUnit { Inches, Millimetres };
+enum class PaperOrientation { Portrait, Landscape };
+
+struct Layout {
+    DisplayUnit unit = DisplayUnit::Inches;
+    bool grid = false;
+    PaperOrientation orientation = PaperOrientation::Portrait;
+    std::vector<LayoutPicture> pictures;
+};
+
+// Why a layout could not be read; each has its own text for the user.
+enum class LayoutFailure { None, CannotOpen, NotALayout, Damaged, NewerVersion };
+
+struct LayoutReading {
+    std::optional<Layout> layout;
+    LayoutFailure failure = LayoutFailure::None;
+    QString error;
+};
+
+// Writes layout to path through a temporary file beside it that is flushed
+// to disk and then renamed into place, so that a failure leaves the old file
+// untouched and no temporary file behind; returns "" or a reason for the user.
+[[nodiscard]] QString WriteLayoutFile(const QString& path, const Layout& layout);
+
+// Reads the layout at path, extracting its carried pictures into
+// extractFolder under names of its own choosing; on any failure there is no
+// layout and nothing is left in extractFolder.
+[[nodiscard]] LayoutReading ReadLayoutFile(const QString& path, const QString& extractFolder);
+
+// Where a picture of a read layout is now: from the layout's folder when that
+// file exists (a folder moved with its layout), else at its old absolute
+// path, else "" (missing); a carried picture is where it was extracted.
+[[nodiscard]] QString LocatePicture(const LayoutPicture& picture, const QString& layoutFolder);
+
+inline constexpr int MostRecentLayouts = 5;
+
+// The recent layouts with path put first, without duplicates (the same file
+// written differently), at most MostRecentLayouts of them.
+[[nodiscard]] QStringList WithRecentLayout(QStringList recent, const QString& path);

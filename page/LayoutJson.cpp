@@ -1,0 +1,230 @@
+#include "page/LayoutJson.h"
+
+#include "page/SlotTable.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+constexpr char FormatName[] = "zolleta-layout";
+// Raised only when an older program could not read the layout correctly.
+constexpr int FormatVersion = 1;
+constexpr char CarriedFolder[] = "pictures/";
+
+constexpr std::array<std::pair<DisplayUnit, const char*>, 2> UnitNames{{
+    {DisplayUnit::Inches, "inches"}, {DisplayUnit::Millimetres, "millimetres"}}};
+constexpr std::array<std::pair<PaperOrientation, const char*>, 2> OrientationNames{{
+    {PaperOrientation::Portrait, "portrait"}, {PaperOrientation::Landscape, "landscape"}}};
+
+template <typename Value, std::size_t Count>
+QString NameOf(const std::array<std::pair<Value, const char*>, Count>& names, Value value)
+{
+    for (const auto& [known, name] : names)
+        if (known == value)
+            return QString::fromLatin1(name);
+    return {};
+}
+
+template <typename Value, std::size_t Count>
+std::optional<Value> ValueNamed(const std::array<std::pair<Value, const char*>, Count>& names,
+                                const QJsonValue& json)
+{
+    for (const auto& [value, name] : names)
+        if (json.toString() == QLatin1String(name))
+            return value;
+    return std::nullopt;
+}
+
+// A JSON number that is a whole number; anything else is not a count.
+std::optional<int> WholeNumber(const QJsonValue& json)
+{
+    if (!json.isDouble())
+        return std::nullopt;
+    const double number = json.toDouble();
+    if (!std::isfinite(number) || number != std::floor(number) || std::abs(number) > 1e9)
+        return std::nullopt;
+    return static_cast<int>(number);
+}
+
+std::optional<double> Number(const QJsonValue& json)
+{
+    if (!json.isDouble())
+        return std::nullopt;
+    return json.toDouble();
+}
+
+// A carried picture's member as written by this program: directly inside
+// the pictures folder, so that it names nothing outside the archive's own.
+bool IsCarriedMemberName(const QString& name)
+{
+    if (!name.startsWith(QLatin1String(CarriedFolder)))
+        return false;
+    const QString file = name.mid(int(std::strlen(CarriedFolder)));
+    return !file.isEmpty() && file != QLatin1String(".") && file != QLatin1String("..")
+           && !file.contains(QLatin1Char('/')) && !file.contains(QLatin1Char('\\'));
+}
+
+QJsonObject PictureToJson(const LayoutPicture& picture, const QDir& layoutFolder)
+{
+    QJsonObject json{
+        {QStringLiteral("slot"), picture.slot},
+        {QStringLiteral("x"), picture.paperInches.x()},
+        {QStringLiteral("y"), picture.paperInches.y()},
+        {QStringLiteral("width"), picture.paperInches.width()},
+        {QStringLiteral("height"), picture.paperInches.height()},
+        {QStringLiteral("quarterTurns"), picture.quarterTurns},
+    };
+    if (!picture.carriedFile.isEmpty()) {
+        json.insert(QStringLiteral("carried"), CarriedMemberName(picture.slot));
+    } else {
+        const QString absolute = QFileInfo(picture.absolutePath).absoluteFilePath();
+        json.insert(QStringLiteral("path"), absolute);
+        json.insert(QStringLiteral("relativePath"), layoutFolder.relativeFilePath(absolute));
+    }
+    return json;
+}
+
+std::optional<LayoutPicture> PictureFromJson(const QJsonValue& value)
+{
+    if (!value.isObject())
+        return std::nullopt;
+    const QJsonObject json = value.toObject();
+    const auto slot = WholeNumber(json.value(QStringLiteral("slot")));
+    const auto turns = WholeNumber(json.value(QStringLiteral("quarterTurns")));
+    const auto x = Number(json.value(QStringLiteral("x")));
+    const auto y = Number(json.value(QStringLiteral("y")));
+    const auto width = Number(json.value(QStringLiteral("width")));
+    const auto height = Number(json.value(QStringLiteral("height")));
+    if (!slot || !turns || !x || !y || !width || !height)
+        return std::nullopt;
+    LayoutPicture picture;
+    picture.slot = *slot;
+    picture.quarterTurns = *turns;
+    picture.paperInches = QRectF(*x, *y, *width, *height);
+    const QJsonValue carried = json.value(QStringLiteral("carried"));
+    const QJsonValue path = json.value(QStringLiteral("path"));
+    const QJsonValue relativePath = json.value(QStringLiteral("relativePath"));
+    if (carried.isString() == path.isString())
+        return std::nullopt;
+    if (carried.isString()) {
+        if (!IsCarriedMemberName(carried.toString()))
+            return std::nullopt;
+        picture.carriedFile = carried.toString();
+    } else {
+        if (!relativePath.isString() && !relativePath.isUndefined())
+            return std::nullopt;
+        picture.absolutePath = path.toString();
+        picture.relativePath = relativePath.toString();
+    }
+    return picture;
+}
+
+} // namespace
+
+QString CarriedMemberName(int slot)
+{
+    return QLatin1String(CarriedFolder) + QString::number(slot) + QStringLiteral(".bmp");
+}
+
+QString LayoutFault(const Layout& layout)
+{
+    if (layout.pictures.size() > std::size_t(SlotCount))
+        return QStringLiteral("more than %1 pictures").arg(SlotCount);
+    std::array<bool, SlotCount> taken{};
+    for (const LayoutPicture& picture : layout.pictures) {
+        if (picture.slot < 0 || picture.slot >= SlotCount)
+            return QStringLiteral("a picture in slot %1, which does not exist").arg(picture.slot);
+        if (taken[std::size_t(picture.slot)])
+            return QStringLiteral("two pictures in slot %1").arg(picture.slot);
+        taken[std::size_t(picture.slot)] = true;
+        const QRectF& place = picture.paperInches;
+        if (picture.quarterTurns < 0 || picture.quarterTurns > 3)
+            return QStringLiteral("the picture in slot %1 is turned %2 quarter turns")
+                .arg(picture.slot)
+                .arg(picture.quarterTurns);
+        if (!std::isfinite(place.x()) || !std::isfinite(place.y()) || !std::isfinite(place.width())
+            || !std::isfinite(place.height()) || place.width() < 0 || place.height() < 0)
+            return QStringLiteral("the picture in slot %1 has no proper place or size").arg(picture.slot);
+        if (picture.absolutePath.isEmpty() == picture.carriedFile.isEmpty())
+            return QStringLiteral("the picture in slot %1 is neither one file nor carried along")
+                .arg(picture.slot);
+    }
+    return {};
+}
+
+QByteArray LayoutToJson(const Layout& layout, const QString& layoutFolder)
+{
+    std::vector<LayoutPicture> inSlotOrder = layout.pictures;
+    std::ranges::sort(inSlotOrder, {}, &LayoutPicture::slot);
+    const QDir folder(layoutFolder);
+    QJsonArray pictures;
+    for (const LayoutPicture& picture : inSlotOrder)
+        pictures.append(PictureToJson(picture, folder));
+    const QJsonObject settings{
+        {QStringLiteral("unit"), NameOf(UnitNames, layout.unit)},
+        {QStringLiteral("grid"), layout.grid},
+        {QStringLiteral("orientation"), NameOf(OrientationNames, layout.orientation)},
+    };
+    const QJsonObject root{
+        {QStringLiteral("format"), QLatin1String(FormatName)},
+        {QStringLiteral("version"), FormatVersion},
+        {QStringLiteral("settings"), settings},
+        {QStringLiteral("pictures"), pictures},
+    };
+    return QJsonDocument(root).toJson(QJsonDocument::Indented);
+}
+
+ParsedLayout LayoutFromJson(const QByteArray& json)
+{
+    QJsonParseError parseError;
+    const QJsonDocument document = QJsonDocument::fromJson(json, &parseError);
+    if (parseError.error != QJsonParseError::NoError || !document.isObject())
+        return {std::nullopt, LayoutFailure::Damaged, QStringLiteral("its description cannot be read")};
+    const QJsonObject root = document.object();
+    if (root.value(QStringLiteral("format")).toString() != QLatin1String(FormatName))
+        return {std::nullopt, LayoutFailure::NotALayout, {}};
+    const auto version = WholeNumber(root.value(QStringLiteral("version")));
+    if (version && *version > FormatVersion)
+        return {std::nullopt, LayoutFailure::NewerVersion, {}};
+    const auto damaged = [](const char* detail) {
+        return ParsedLayout{std::nullopt, LayoutFailure::Damaged, QString::fromLatin1(detail)};
+    };
+    if (!version || *version < 1)
+        return damaged("its version is unknown");
+
+    const QJsonObject settings = root.value(QStringLiteral("settings")).toObject();
+    const auto unit = ValueNamed(UnitNames, settings.value(QStringLiteral("unit")));
+    const auto orientation = ValueNamed(OrientationNames, settings.value(QStringLiteral("orientation")));
+    const QJsonValue grid = settings.value(QStringLiteral("grid"));
+    if (!unit || !orientation || !grid.isBool())
+        return damaged("its page settings cannot be read");
+    Layout layout;
+    layout.unit = *unit;
+    layout.orientation = *orientation;
+    layout.grid = grid.toBool();
+
+    const QJsonValue pictures = root.value(QStringLiteral("pictures"));
+    if (!pictures.isArray())
+        return damaged("its list of pictures cannot be read");
+    if (pictures.toArray().size() > SlotCount)
+        return {std::nullopt, LayoutFailure::Damaged, QStringLiteral("more than %1 pictures").arg(SlotCount)};
+    for (const QJsonValue& value : pictures.toArray()) {
+        auto picture = PictureFromJson(value);
+        if (!picture)
+            return damaged("a picture's description cannot be read");
+        layout.pictures.push_back(std::move(*picture));
+    }
+    if (QString fault = LayoutFault(layout); !fault.isEmpty())
+        return {std::nullopt, LayoutFailure::Damaged, std::move(fault)};
+    std::ranges::sort(layout.pictures, {}, &LayoutPicture::slot);
+    return {std::move(layout), LayoutFailure::None, {}};
+}

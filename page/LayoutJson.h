@@ -1,0 +1,31 @@
+// The layout.json inside a layout file: the layout's settings and pictures
+// as JSON, and the rules a layout must keep to be written or read.
+#pragma once
+
+#include "page/LayoutFile.h"
+
+#include <QByteArray>
+#include <QString>
+
+// The archive member that holds a layout's description.
+inline constexpr char LayoutJsonMember[] = "layout.json";
+
+// The archive member that carries the bytes of the picture in slot.
+[[nodiscard]] QString CarriedMemberName(int slot);
+
+// What is wrong with layout for saving or opening it (a slot twice, a value
+// out of range, a picture that is neither a file nor carried), or "".
+[[nodiscard]] QString LayoutFault(const Layout& layout);
+
+// layout as JSON in slot order, file pictures also relative to layoutFolder
+// and carried pictures named by their archive member.
+[[nodiscard]] QByteArray LayoutToJson(const Layout& layout, const QString& layoutFolder);
+
+struct ParsedLayout {
+    std::optional<Layout> layout;   // carried pictures have their member name in carriedFile
+    LayoutFailure failure = LayoutFailure::None;
+    QString detail;                 // what exactly is wrong, for a damaged layout
+};
+
+// The layout described by json, in slot order, or why it is not one.
+[[nodiscard]] ParsedLayout LayoutFromJson(const QByteArray& json);
