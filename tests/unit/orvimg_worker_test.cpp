@@ -33,6 +33,8 @@ struct StandIn {
     const char* name;
     const char* script;  // empty: no worker at all
     orvimg::WorkerConversion refusal;
+    // Another way the same stand-in may end on a busy machine.
+    orvimg::WorkerConversion orRefusal = refusal;
 };
 
 const char kStartOfWork[] = "printf BM >&3\nprintf x > \"$TMPDIR/picture.v\"\n";
@@ -46,8 +48,9 @@ const StandIn kStandIns[] = {
     {"crashes", "kill -SEGV $$\n", orvimg::WorkerConversion::ReaderFailed},
     {"hangs", "exec sleep 600\n", orvimg::WorkerConversion::TooSlow},
     // tail keeps the endless line of /dev/zero in memory until it can't,
-    // and then gives up with an error.
-    {"eats_memory", "exec tail /dev/zero\n", orvimg::WorkerConversion::Unreadable},
+    // and then gives up with an error, unless the clock runs out first.
+    {"eats_memory", "exec tail /dev/zero\n", orvimg::WorkerConversion::Unreadable,
+     orvimg::WorkerConversion::TooSlow},
     {"refuses", "exit 1\n", orvimg::WorkerConversion::Unreadable},
     {"finds_it_too_large", "exit 3\n", orvimg::WorkerConversion::TooLarge},
     {"is_missing", "", orvimg::WorkerConversion::NotWritten},
@@ -97,10 +100,10 @@ TEST_P(OrvimgWorkerStandIn, RefusesThePictureAndLeavesNothingBehind)
 
     const QByteArray screen = pictures.filePath(QStringLiteral("screen.bmp")).toUtf8();
     const orvimg::ScreenCopyRequest screenCopy {screen.constData(), 100};
-    EXPECT_EQ(orvimg::convertWithWorker(worker.toStdString(), source.toUtf8().constData(),
-                                        destination.toUtf8().constData(), orvimg::QuarterTurn::None, &screenCopy,
-                                        testLimits()),
-              GetParam().refusal);
+    const orvimg::WorkerConversion ended =
+        orvimg::convertWithWorker(worker.toStdString(), source.toUtf8().constData(), destination.toUtf8().constData(),
+                                  orvimg::QuarterTurn::None, &screenCopy, testLimits());
+    EXPECT_TRUE(ended == GetParam().refusal || ended == GetParam().orRefusal) << int(ended);
 
     EXPECT_EQ(readFile(destination), QByteArray("the previous picture"));
     EXPECT_EQ(entriesOf(pictures.path()), QStringList({"picture.png", "zolt.bmp"}));

@@ -27,6 +27,26 @@ const QColor blue(20, 20, 220);
 const QColor green(20, 180, 20);
 const QColor paper(250, 240, 200);
 
+// A tiny picture of distinct colours, which the page enlarges.
+QImage GradientPicture()
+{
+    QImage gradient(4, 3, QImage::Format_RGB32);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 4; ++x)
+            gradient.setPixelColor(x, y, QColor(x * 80, y * 120, 255 - x * 60));
+    return gradient;
+}
+
+// Fine stripes of two colours, which the page reduces.
+QImage StripesPicture(QRgb dark, QRgb light)
+{
+    QImage stripes(900, 700, QImage::Format_RGB32);
+    for (int y = 0; y < stripes.height(); ++y)
+        for (int x = 0; x < stripes.width(); ++x)
+            stripes.setPixel(x, y, (x / 3 + y / 5) % 2 ? dark : light);
+    return stripes;
+}
+
 QByteArray ReadAll(const QString& path)
 {
     QFile file(path);
@@ -102,14 +122,8 @@ TEST_F(PageBitmapFileTest, BandsJoinWithoutSeams)
 {
     // A small picture enlarged across many bands, and a large one reduced:
     // one-row bands must give the very bytes of a single band.
-    QImage gradient(4, 3, QImage::Format_RGB32);
-    for (int y = 0; y < 3; ++y)
-        for (int x = 0; x < 4; ++x)
-            gradient.setPixelColor(x, y, QColor(x * 80, y * 120, 255 - x * 60));
-    QImage stripes(900, 700, QImage::Format_RGB32);
-    for (int y = 0; y < stripes.height(); ++y)
-        for (int x = 0; x < stripes.width(); ++x)
-            stripes.setPixel(x, y, (x / 3 + y / 5) % 2 ? 0xff000000u : 0xffffffffu);
+    const QImage gradient = GradientPicture();
+    const QImage stripes = StripesPicture(0xff000000u, 0xffffffffu);
     const std::vector<PagePicture> pictures{{QRect(5, 7, 60, 70), gradient}, {QRect(30, 20, 50, 40), stripes}};
 
     ASSERT_EQ(Render(PathOf("one.bmp"), pictures, QSize(100, 100), QSize(250, 260), {}, 1 << 30).outcome,
@@ -125,14 +139,8 @@ TEST_F(PageBitmapFileTest, BandsJoinWithoutSeams)
 // pictures moved out of the window.
 TEST_F(PageBitmapFileTest, StoredPicturesGiveTheSamePageAsPicturesInMemory)
 {
-    QImage gradient(4, 3, QImage::Format_RGB32);
-    for (int y = 0; y < 3; ++y)
-        for (int x = 0; x < 4; ++x)
-            gradient.setPixelColor(x, y, QColor(x * 80, y * 120, 255 - x * 60));
-    QImage stripes(900, 700, QImage::Format_RGB32);
-    for (int y = 0; y < stripes.height(); ++y)
-        for (int x = 0; x < stripes.width(); ++x)
-            stripes.setPixel(x, y, (x / 3 + y / 5) % 2 ? 0xff102030u : 0xffe0d0c0u);
+    const QImage gradient = GradientPicture();
+    const QImage stripes = StripesPicture(0xff102030u, 0xffe0d0c0u);
     const QImage photo = orvimg_test::quadrantPicture(1200, 800);
     const QRect frames[] = {QRect(5, 7, 60, 70), QRect(30, 20, 50, 40), QRect(-10, 50, 80, 60)};
     const QImage* bitmaps[] = {&gradient, &stripes, &photo};
