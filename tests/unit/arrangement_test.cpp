@@ -137,7 +137,7 @@ TEST_F(Arrangement, QuarterTurnThatFailsLeavesTheSlotAsItWas)
     EXPECT_EQ(slot.Stored, before);
     EXPECT_EQ(slot.Stored->Size(), QSize(60, 40));
     EXPECT_DOUBLE_EQ(slot.WidthToHeight, 1.5);
-    EXPECT_EQ(QDir(form->Pictures->Folder()).entryList(QDir::Files).size(), 1);
+    EXPECT_EQ(QDir(form->Pictures->Folder()).entryList(QDir::Files).size(), 2) << "the picture and its screen copy";
 }
 
 TEST_F(Arrangement, GridFollowsItsToggleAndMovesNoFrame)
