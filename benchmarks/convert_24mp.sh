@@ -20,23 +20,12 @@ cmake --build "$build" --target orvimg_convert_bench place_picture_bench >/dev/n
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
-# A photo-like picture: smooth colour shapes with fine grain, which
-# compresses about as a real photograph does (some 10 MB at quality 90)
-# rather than like a flat test card.
-for seed in 1 2 3; do
-  vips perlin "$work/band$seed.v" 6000 4000 --cell-size 96 --uchar --seed "$seed"
-done
-vips bandjoin "$work/band1.v $work/band2.v $work/band3.v" "$work/joined.v"
-vips gaussnoise "$work/grain.v" 6000 4000 --sigma 10 --mean 0
-vips add "$work/joined.v" "$work/grain.v" "$work/grainy.v"
-vips cast "$work/grainy.v" "$work/cast.v" uchar
-vips copy "$work/cast.v" "$work/photo.v" --interpretation srgb
-vips jpegsave "$work/photo.v" "$work/photo.jpg" --Q 90
-rm -f "$work"/*.v
-echo "picture: 6000 x 4000 JPEG, $(stat -c %s "$work/photo.jpg") bytes"
-
 # shellcheck source=measure.sh
 . "$(dirname "$0")/measure.sh"
+
+make_photo 6000 4000 "$work/photo.jpg"
+echo "picture: 6000 x 4000 JPEG, $(stat -c %s "$work/photo.jpg") bytes"
+
 
 printf '%-44s %12s %11s\n' "" "wall" "peak memory"
 measure "orvimg convert only (picture worker)" "$build/orvimg_convert_bench" "$work/photo.jpg" "$work/zolt.bmp" --convert-only

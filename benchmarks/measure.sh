@@ -2,6 +2,23 @@
 # its wall time and peak memory on one line, then its own output indented.
 # Needs $work, a scratch folder.
 
+# Writes a photo-like JPEG of width x height to out: smooth colour shapes
+# with fine grain, which compresses about as a real photograph does (some
+# 10 MB for 24 megapixels at quality 90) rather than like a flat test card.
+make_photo() {
+  local width="$1" height="$2" out="$3"
+  for seed in 1 2 3; do
+    vips perlin "$work/band$seed.v" "$width" "$height" --cell-size 96 --uchar --seed "$seed"
+  done
+  vips bandjoin "$work/band1.v $work/band2.v $work/band3.v" "$work/joined.v"
+  vips gaussnoise "$work/grain.v" "$width" "$height" --sigma 10 --mean 0
+  vips add "$work/joined.v" "$work/grain.v" "$work/grainy.v"
+  vips cast "$work/grainy.v" "$work/cast.v" uchar
+  vips copy "$work/cast.v" "$work/photo.v" --interpretation srgb
+  vips jpegsave "$work/photo.v" "$out" --Q 90
+  rm -f "$work"/*.v
+}
+
 measure() {
   local label="$1"
   shift

@@ -21,26 +21,12 @@ work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 export XDG_CACHE_HOME="$work/cache"
 
-# Photo-like pictures: smooth colour shapes with fine grain.
-photo() {
-  local width="$1" height="$2" out="$3"
-  for seed in 1 2 3; do
-    vips perlin "$work/band$seed.v" "$width" "$height" --cell-size 96 --uchar --seed "$seed"
-  done
-  vips bandjoin "$work/band1.v $work/band2.v $work/band3.v" "$work/joined.v"
-  vips gaussnoise "$work/grain.v" "$width" "$height" --sigma 10 --mean 0
-  vips add "$work/joined.v" "$work/grain.v" "$work/grainy.v"
-  vips cast "$work/grainy.v" "$work/cast.v" uchar
-  vips copy "$work/cast.v" "$work/photo.v" --interpretation srgb
-  vips jpegsave "$work/photo.v" "$out" --Q 90
-  rm -f "$work"/*.v
-}
-photo 6000 4000 "$work/24mp.jpg"
-photo 10000 10000 "$work/100mp.jpg"
-echo "pictures: 6000 x 4000 JPEG $(stat -c %s "$work/24mp.jpg") bytes, 10000 x 10000 JPEG $(stat -c %s "$work/100mp.jpg") bytes"
-
 # shellcheck source=measure.sh
 . "$(dirname "$0")/measure.sh"
+
+make_photo 6000 4000 "$work/24mp.jpg"
+make_photo 10000 10000 "$work/100mp.jpg"
+echo "pictures: 6000 x 4000 JPEG $(stat -c %s "$work/24mp.jpg") bytes, 10000 x 10000 JPEG $(stat -c %s "$work/100mp.jpg") bytes"
 
 for run in 1 2 3; do
   measure "vips copy 24 MP JPEG (run $run)" vips copy "$work/24mp.jpg" "$work/copy.v"

@@ -24,32 +24,16 @@ PictureRefusal RefusalOfConversion(int result, bool fileExists, bool fileReadabl
 
 QString PictureRefusalText(const QString& fileName, PictureRefusal refusal)
 {
-    const char* reason = "";
-    switch (refusal) {
-    case PictureRefusal::NoSuchFile:
-        reason = "no such file";
-        break;
-    case PictureRefusal::CannotOpen:
-        reason = "it cannot be opened";
-        break;
-    case PictureRefusal::Unreadable:
-        reason = "not a picture Zolleta can read, or damaged";
-        break;
-    case PictureRefusal::TooLarge:
-        reason = "larger than 300 megapixels";
-        break;
-    case PictureRefusal::TooSlow:
-        reason = "reading it took too long";
-        break;
-    case PictureRefusal::ReaderFailed:
-        reason = "the picture reader failed on it";
-        break;
-    case PictureRefusal::NotStored:
-        reason = "it could not be stored (disk full?)";
-        break;
-    case PictureRefusal::PageFull:
-        reason = "the page holds 64 pictures";
-        break;
-    }
-    return QStringLiteral("%1 not placed: %2").arg(fileName, QLatin1String(reason));
+    // In the order of PictureRefusal.
+    static const char* const reasons[] = {
+        "no such file",
+        "it cannot be opened",
+        "not a picture Zolleta can read, or damaged",
+        "larger than 300 megapixels",
+        "reading it took too long",
+        "the picture reader failed on it",
+        "it could not be stored (disk full?)",
+        "the page holds 64 pictures",
+    };
+    return QStringLiteral("%1 not placed: %2").arg(fileName, QLatin1String(reasons[int(refusal)]));
 }

@@ -5,6 +5,7 @@
 
 #include <QString>
 
+// Their reasons are listed in this order in PictureRefusalText.
 enum class PictureRefusal {
     NoSuchFile,
     CannotOpen,
