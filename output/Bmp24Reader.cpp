@@ -6,6 +6,8 @@
 #include <QIODevice>
 #include <QtEndian>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int FileHeaderBytes = 14;
@@ -51,26 +53,42 @@ QImage ReadBmp24(QIODevice& file)
     const std::optional<Bmp24Layout> layout = ReadBmp24Layout(file);
     if (!layout)
         return {};
-    const int width = layout->size.width();
-    const qint64 height = layout->size.height();
-    const bool bottomUp = layout->bottomUp;
-    const qint64 rowBytes = layout->rowBytes;
-    const qint64 pixelsAt = layout->pixelsAt;
-
-    QImage image(width, int(height), QImage::Format_RGB32);
-    if (image.isNull())
+    QImage image(layout->size, QImage::Format_RGB32);
+    if (image.isNull() || !ReadBmp24Rows(file, *layout, 0, layout->size.height(), image))
         return {};
-    QByteArray row(rowBytes, Qt::Uninitialized);
-    if (!file.seek(pixelsAt))
-        return {};
-    for (qint64 stored = 0; stored < height; ++stored) {
-        if (file.read(row.data(), rowBytes) != rowBytes)
-            return {};
-        const int y = int(bottomUp ? height - 1 - stored : stored);
-        auto* out = reinterpret_cast<QRgb*>(image.scanLine(y));
-        const auto* in = reinterpret_cast<const uchar*>(row.constData());
-        for (int x = 0; x < width; ++x, in += 3)
-            out[x] = qRgb(in[2], in[1], in[0]);
-    }
     return image;
+}
+
+bool ReadBmp24Rows(QIODevice& file, const Bmp24Layout& layout, int first, int count, QImage& into)
+{
+    const int width = layout.size.width();
+    const int height = layout.size.height();
+    if (into.size() != layout.size || into.format() != QImage::Format_RGB32 || first < 0 || count < 0 ||
+        first + count > height)
+        return false;
+    // The wanted rows lie side by side in the file, in one order or the
+    // other; a few of them are read at a time.
+    constexpr qint64 ChunkBytes = 1 << 20;
+    const qint64 rowBytes = layout.rowBytes;
+    const int rowsPerChunk = int(std::max<qint64>(1, ChunkBytes / rowBytes));
+    QByteArray chunk;
+    for (int done = 0; done < count;) {
+        const int rows = std::min(rowsPerChunk, count - done);
+        // Stored rows of this chunk, in file order.
+        const int topRow = first + done;
+        const qint64 firstStored = layout.bottomUp ? qint64(height) - topRow - rows : topRow;
+        chunk.resize(rows * rowBytes);
+        if (!file.seek(layout.pixelsAt + firstStored * rowBytes) ||
+            file.read(chunk.data(), chunk.size()) != chunk.size())
+            return false;
+        for (int i = 0; i < rows; ++i) {
+            const int y = layout.bottomUp ? topRow + rows - 1 - i : topRow + i;
+            auto* out = reinterpret_cast<QRgb*>(into.scanLine(y));
+            const auto* in = reinterpret_cast<const uchar*>(chunk.constData()) + i * rowBytes;
+            for (int x = 0; x < width; ++x, in += 3)
+                out[x] = qRgb(in[2], in[1], in[0]);
+        }
+        done += rows;
+    }
+    return true;
 }

@@ -26,3 +26,9 @@ struct Bmp24Layout {
 // or top-down) as an RGB32 image; a null image for any other file, a damaged
 // or short one, or one over the library's picture limit.
 [[nodiscard]] QImage ReadBmp24(QIODevice& file);
+
+// Reads rows first .. first + count - 1 (counted from the top) of the bitmap
+// laid out as layout into the same rows of into, an RGB32 image of the
+// bitmap's size; the other rows of into are not touched. False when the file
+// cannot give them.
+[[nodiscard]] bool ReadBmp24Rows(QIODevice& file, const Bmp24Layout& layout, int first, int count, QImage& into);

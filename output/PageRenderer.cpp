@@ -3,6 +3,8 @@
 #include <QFrame>
 #include <QPainter>
 #include <algorithm>
+#include <cmath>
+#include <utility>
 
 namespace {
 
@@ -19,6 +21,22 @@ QImage Reduced(const QImage& bitmap, const QSize& target)
 {
     const QSize size(std::min(bitmap.width(), target.width()), std::min(bitmap.height(), target.height()));
     return bitmap.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+// The picture rows that smooth scaling samples for output rows top ..
+// bottom of a picture of height rows drawn over target: each output row is
+// sampled at its centre between two neighbouring picture rows. Two rows of
+// margin each side keep rounding in the painter's own arithmetic covered.
+std::pair<int, int> SampledRows(int top, int bottom, const QRect& target, int rows)
+{
+    const double rowsPerOutputRow = double(rows) / target.height();
+    const auto pictureRow = [&](int outputRow) {
+        return int(std::floor((outputRow + 0.5 - target.y()) * rowsPerOutputRow - 0.5));
+    };
+    constexpr int Margin = 2;
+    const int first = std::clamp(pictureRow(top) - Margin, 0, rows - 1);
+    const int last = std::clamp(pictureRow(bottom) + 1 + Margin, 0, rows - 1);
+    return {first, last - first + 1};
 }
 
 }  // namespace
@@ -49,8 +67,8 @@ PageRenderer::PageRenderer(std::vector<PagePicture> pictures, QSize previewSize,
         const QSize size = picture.stored ? picture.stored->Size() : picture.bitmap.size();
         if (mapped.width() <= 0 || mapped.height() <= 0 || size.isEmpty())
             continue;
-        placed_.push_back(Placed{mapped.toRect(), size, std::move(picture.bitmap), std::move(picture.stored),
-                                 QImage(), QImage()});
+        placed_.push_back(
+            Placed{mapped.toRect(), size, std::move(picture.bitmap), std::move(picture.stored), QImage()});
     }
 }
 
@@ -65,32 +83,31 @@ void PageRenderer::Draw(QPainter& painter, const QRect& area)
     for (Placed& picture : placed_) {
         if (!picture.target.intersects(visibleArea)) {
             picture.reduced = QImage();
-            picture.read = QImage();
             continue;
         }
         const bool reduce = NeedsReduction(picture.size, picture.target.size());
-        const bool needsWhole = !reduce || picture.reduced.isNull();
-        if (needsWhole && picture.bitmap.isNull() && picture.read.isNull() && picture.stored)
-            picture.read = picture.stored->Load();
-        const QImage& whole = picture.bitmap.isNull() ? picture.read : picture.bitmap;
-        const QImage* source = &whole;
+        QImage rows;
         if (reduce) {
-            if (picture.reduced.isNull() && !whole.isNull())
-                picture.reduced = Reduced(whole, picture.target.size());
-            // The reduced copy is all that later areas need.
-            picture.read = QImage();
-            source = &picture.reduced;
+            // Reduced once, from the whole picture, for every area it spans.
+            if (picture.reduced.isNull()) {
+                const QImage whole = picture.bitmap.isNull() && picture.stored ? picture.stored->Load()
+                                                                               : picture.bitmap;
+                if (!whole.isNull())
+                    picture.reduced = Reduced(whole, picture.target.size());
+            }
+        } else if (picture.bitmap.isNull() && picture.stored) {
+            // Only the rows this area samples are read; the image keeps the
+            // picture's full size so that it is drawn exactly as the whole.
+            const QRect drawn = picture.target & visibleArea;
+            const auto [first, count] =
+                SampledRows(drawn.top(), drawn.bottom(), picture.target, picture.size.height());
+            rows = picture.stored->LoadRows(first, count);
         }
-        if (!source->isNull())
-            painter.drawImage(QRectF(picture.target), *source, QRectF(source->rect()));
+        const QImage& source = reduce ? picture.reduced : picture.bitmap.isNull() ? rows : picture.bitmap;
+        if (!source.isNull())
+            painter.drawImage(QRectF(picture.target), source, QRectF(source.rect()));
     }
     painter.restore();
-}
-
-int PageRenderer::PicturesRead() const
-{
-    return int(std::count_if(placed_.begin(), placed_.end(),
-                             [](const Placed& picture) { return !picture.read.isNull(); }));
 }
 
 int PageRenderer::ReducedCopies() const

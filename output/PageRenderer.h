@@ -41,13 +41,13 @@ public:
     // coordinates are output pixels. Nothing else is drawn. Successive areas
     // may be bands of one page: a picture is then reduced once for all the
     // bands it spans, and its reduced copy is let go once an area no longer
-    // meets it. A stored picture is read when an area first meets it and
-    // let go once reduced, or once no area meets it any more.
+    // meets it. A stored picture that needs reducing is read whole once, to
+    // be reduced; any other is read row by row, only the rows an area
+    // samples, and they are let go as soon as the area is drawn.
     void Draw(QPainter& painter, const QRect& area);
 
-    // How many reduced copies, and stored pictures read whole, are held now.
+    // How many reduced copies are held now.
     [[nodiscard]] int ReducedCopies() const;
-    [[nodiscard]] int PicturesRead() const;
 
 private:
     struct Placed {
@@ -55,7 +55,6 @@ private:
         QSize size;
         QImage bitmap;
         StoredPictureRef stored;
-        QImage read;
         QImage reduced;
     };
     std::vector<Placed> placed_;

@@ -1,5 +1,7 @@
 #include "page/StoredPicture.h"
 
+#include "output/Bmp24Reader.h"
+#include "output/SparseImage.h"
 #include "page/SlotWidgets.h"
 
 #include <QFile>
@@ -16,5 +18,19 @@ StoredPicture::~StoredPicture()
 }
 
 QImage StoredPicture::Load() const { return ReadBitmapFile(file_); }
+
+QImage StoredPicture::LoadRows(int first, int count) const
+{
+    QFile file(file_);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const std::optional<Bmp24Layout> layout = ReadBmp24Layout(file);
+    if (!layout || layout->size != size_)
+        return {};
+    QImage rows = SparseImage(size_);
+    if (rows.isNull() || !ReadBmp24Rows(file, *layout, first, count, rows))
+        return {};
+    return rows;
+}
 
 QImage StoredPicture::LoadScreenCopy() const { return ReadBitmapFile(screenFile_); }

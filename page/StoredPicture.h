@@ -24,6 +24,10 @@ public:
     [[nodiscard]] QSize Size() const { return size_; }
     // The whole picture, read from its file; null when the file is gone.
     [[nodiscard]] QImage Load() const;
+    // The picture with only rows first .. first + count - 1 read from its
+    // file; the other rows take no memory and read as black. Null when the
+    // rows cannot be read.
+    [[nodiscard]] QImage LoadRows(int first, int count) const;
     // The reduced copy, read from its file (a few megabytes at most).
     [[nodiscard]] QImage LoadScreenCopy() const;
 

@@ -2,6 +2,7 @@
 // Qt's own reader accepts.
 #include "output/Bmp24Reader.h"
 #include "output/BmpWriter.h"
+#include "output/SparseImage.h"
 #include "page/SlotWidgets.h"
 
 #include <QBuffer>
@@ -58,6 +59,31 @@ TEST(ReadBmp24, ReadsRowsInEitherOrder)
         EXPECT_EQ(image.pixel(2, 0), qRgb(0, 0, 255));
         EXPECT_EQ(image.pixel(0, 1), qRgb(255, 255, 255));
         EXPECT_EQ(image.pixel(2, 1), qRgb(128, 128, 128));
+    }
+}
+
+// A few rows of a tall picture, in either stored order, land in the same
+// rows of a sparse image of the picture's size; the rest stay untouched.
+TEST(ReadBmp24, ReadsChosenRowsIntoASparseImage)
+{
+    constexpr int Height = 40;
+    const auto rowColour = [](int y) { return qRgb(y * 5, 255 - y * 5, y); };
+    for (const bool bottomUp : {true, false}) {
+        QByteArray bytes = Headers(2, bottomUp ? Height : -Height);
+        for (int stored = 0; stored < Height; ++stored) {
+            const QRgb colour = rowColour(bottomUp ? Height - 1 - stored : stored);
+            const QByteArray pixel = QByteArray(1, char(qBlue(colour))) + char(qGreen(colour)) + char(qRed(colour));
+            bytes += pixel + pixel + QByteArray(2, '\0');
+        }
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::ReadOnly);
+        const std::optional<Bmp24Layout> layout = ReadBmp24Layout(buffer);
+        ASSERT_TRUE(layout);
+        QImage rows = SparseImage(layout->size);
+        ASSERT_TRUE(ReadBmp24Rows(buffer, *layout, 17, 5, rows));
+        for (int y = 0; y < Height; ++y)
+            EXPECT_EQ(rows.pixel(1, y), y >= 17 && y < 22 ? rowColour(y) : qRgb(0, 0, 0)) << bottomUp << ' ' << y;
+        EXPECT_FALSE(ReadBmp24Rows(buffer, *layout, 38, 3, rows));
     }
 }
 

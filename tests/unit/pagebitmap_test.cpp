@@ -134,9 +134,10 @@ TEST_F(PageBitmapFileTest, BandsJoinWithoutSeams)
 }
 
 // Pictures kept in the picture store are read from their files while the
-// page is drawn, band by band; the page comes out byte for byte as it did
-// from the same pictures held in memory, the way the page was drawn before
-// pictures moved out of the window.
+// page is drawn, band by band and only the rows each band samples; the page
+// comes out byte for byte as it does from the same pictures held whole in
+// memory, the way the page was drawn before pictures moved out of the
+// window.
 TEST_F(PageBitmapFileTest, StoredPicturesGiveTheSamePageAsPicturesInMemory)
 {
     const QImage gradient = GradientPicture();
@@ -153,12 +154,16 @@ TEST_F(PageBitmapFileTest, StoredPicturesGiveTheSamePageAsPicturesInMemory)
         stored.push_back({frames[i], QImage(), store.Keep(*bitmaps[i])});
         ASSERT_TRUE(stored.back().stored);
     }
-    for (const qint64 bandBytes : {qint64(1), DefaultBandBytes}) {
-        ASSERT_EQ(Render(PathOf("memory.bmp"), inMemory, QSize(100, 100), QSize(1250, 1300), {}, bandBytes).outcome,
-                  BitmapOutcome::Written);
-        ASSERT_EQ(Render(PathOf("stored.bmp"), stored, QSize(100, 100), QSize(1250, 1300), {}, bandBytes).outcome,
-                  BitmapOutcome::Written);
-        EXPECT_EQ(ReadAll(PathOf("memory.bmp")), ReadAll(PathOf("stored.bmp"))) << bandBytes;
+    // Whole scale factors and awkward ones; every band a single row, and
+    // bands of the usual size.
+    for (const QSize page : {QSize(1250, 1300), QSize(1001, 997)}) {
+        for (const qint64 bandBytes : {qint64(1), DefaultBandBytes}) {
+            ASSERT_EQ(Render(PathOf("memory.bmp"), inMemory, QSize(100, 100), page, {}, bandBytes).outcome,
+                      BitmapOutcome::Written);
+            ASSERT_EQ(Render(PathOf("stored.bmp"), stored, QSize(100, 100), page, {}, bandBytes).outcome,
+                      BitmapOutcome::Written);
+            EXPECT_EQ(ReadAll(PathOf("memory.bmp")), ReadAll(PathOf("stored.bmp"))) << page.width() << ' ' << bandBytes;
+        }
     }
 }
 
