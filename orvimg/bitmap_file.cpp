@@ -1,5 +1,6 @@
 #include "orvimg/bitmap_file.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <unistd.h>
@@ -96,15 +97,20 @@ bool BitmapWriter::writeRows(std::int32_t firstRow, std::int32_t count, const Ro
     // In the file the strip's rows are contiguous and reversed: its last row
     // comes first. One write per strip.
     const std::size_t stride = layout_.rowStride;
-    strip_.assign(stride * static_cast<std::size_t>(count), 0);
+    const std::size_t pixelBytes = std::size_t(layout_.width) * 3;
+    // The buffer is kept from strip to strip; fillers write every pixel, so
+    // only the padding at each row's end is cleared.
+    if (strip_.size() < stride * static_cast<std::size_t>(count))
+        strip_.resize(stride * static_cast<std::size_t>(count));
     for (std::int32_t i = 0; i < count; ++i) {
         std::uint8_t* row = strip_.data() + stride * static_cast<std::size_t>(count - 1 - i);
+        std::fill(row + pixelBytes, row + stride, std::uint8_t(0));
         fill(firstRow + i, row);
         if (observer_)
             observer_(firstRow + i, row);
     }
     const std::int32_t lowestStoredRow = layout_.height - (firstRow + count);
-    return writeAt(descriptor_, strip_.data(), strip_.size(),
+    return writeAt(descriptor_, strip_.data(), stride * static_cast<std::size_t>(count),
                    kBitmapHeaderSize + std::uint64_t(stride) * std::uint64_t(lowestStoredRow));
 }
 

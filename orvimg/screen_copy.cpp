@@ -47,35 +47,64 @@ void ScreenCopy::start(std::int32_t width, std::int32_t height)
     rowOf_ = cellsOf(height, size_.height);
     rowSpan_ = spansOf(rowOf_, size_.height);
     sums_.assign(std::size_t(size_.width) * std::size_t(size_.height) * 3, 0);
+    pending_.assign(std::size_t(width) * 3, 0);
+    pendingCopyRow_ = -1;
 }
 
 void ScreenCopy::addRow(std::int32_t row, const std::uint8_t* bgr)
 {
     if (row < 0 || row >= sourceHeight_)
         return;
-    std::uint32_t* sum = sums_.data() + std::size_t(rowOf_[static_cast<std::size_t>(row)]) * size_.width * 3;
-    // Each copy column covers a run of neighbouring picture columns: summed
-    // in registers, then added once.
-    const std::uint8_t* pixel = bgr;
-    for (std::int32_t column = 0; column < size_.width; ++column, sum += 3) {
+    const std::int32_t copyRow = rowOf_[static_cast<std::size_t>(row)];
+    if (copyRow != pendingCopyRow_) {
+        foldPending();
+        pendingCopyRow_ = copyRow;
+    }
+    // Blocks of a fixed length let the compiler add many values at once.
+    constexpr std::size_t Block = 32;
+    std::uint32_t* sum = pending_.data();
+    const std::size_t values = pending_.size();
+    std::size_t i = 0;
+    for (; i + Block <= values; i += Block)
+        for (std::size_t k = 0; k < Block; ++k)
+            sum[i + k] += bgr[i + k];
+    for (; i < values; ++i)
+        sum[i] += bgr[i];
+    // Rows come top to bottom: the copy row is complete at its last row.
+    // Folding early is harmless when they do not, since sums only add up.
+    if (row + 1 == sourceHeight_ || rowOf_[static_cast<std::size_t>(row) + 1] != copyRow)
+        foldPending();
+}
+
+void ScreenCopy::foldPending()
+{
+    if (pendingCopyRow_ < 0)
+        return;
+    std::uint32_t* sum = sums_.data() + std::size_t(pendingCopyRow_) * size_.width * 3;
+    const std::uint32_t* column = pending_.data();
+    // Each copy column covers a run of neighbouring picture columns.
+    for (std::int32_t x = 0; x < size_.width; ++x, sum += 3) {
         std::uint32_t blue = 0;
         std::uint32_t green = 0;
         std::uint32_t red = 0;
-        for (std::uint32_t n = columnSpan_[static_cast<std::size_t>(column)]; n > 0; --n, pixel += 3) {
-            blue += pixel[0];
-            green += pixel[1];
-            red += pixel[2];
+        for (std::uint32_t n = columnSpan_[static_cast<std::size_t>(x)]; n > 0; --n, column += 3) {
+            blue += column[0];
+            green += column[1];
+            red += column[2];
         }
         sum[0] += blue;
         sum[1] += green;
         sum[2] += red;
     }
+    std::fill(pending_.begin(), pending_.end(), 0u);
+    pendingCopyRow_ = -1;
 }
 
-bool ScreenCopy::writeInto(int descriptor) const
+bool ScreenCopy::writeInto(int descriptor)
 {
     if (size_.width <= 0 || size_.height <= 0)
         return false;
+    foldPending();
     BitmapWriter writer(descriptor, bitmapLayout(size_.width, size_.height));
     if (!writer.writeHeader(kDefaultPixelsPerMetre, kDefaultPixelsPerMetre))
         return false;

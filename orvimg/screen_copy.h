@@ -31,7 +31,7 @@ public:
     // Adds one row of width blue-green-red pixels, counted from the top.
     void addRow(std::int32_t row, const std::uint8_t* bgr);
     // Writes the copy as a 24-bit bitmap into the open, empty file.
-    [[nodiscard]] bool writeInto(int descriptor) const;
+    [[nodiscard]] bool writeInto(int descriptor);
 
     [[nodiscard]] ScreenCopySize size() const { return size_; }
 
@@ -43,6 +43,12 @@ private:
     std::vector<std::uint32_t> columnSpan_;   // picture columns that a copy column covers
     std::vector<std::uint32_t> rowSpan_;      // picture rows that a copy row covers
     std::vector<std::uint32_t> sums_;         // blue, green, red sums of each copy pixel
+    // The rows of one copy row are first added column by column, a cheap
+    // straight run over the row, and folded into the copy row's cells once.
+    std::vector<std::uint32_t> pending_;      // per picture column and colour
+    std::int32_t pendingCopyRow_ = -1;
+
+    void foldPending();
 };
 
 // Has writer hand every row of the picture laid out as layout to screen, when
