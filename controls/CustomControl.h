@@ -28,6 +28,27 @@ Q_SIGNALS:
     void clicked();
 
 protected:
+    // A property setter's usual work: stores value and repaints, when the
+    // value is accepted and differs from what is there.
+    template <typename T>
+    void assign(T& field, const T& value, bool accepted = true)
+    {
+        if (!accepted || field == value)
+            return;
+        field = value;
+        update();
+    }
+
+    // A flag setter's work: stores the value and shows it, even when it is
+    // the current value (what a control's own layout may depend on goes in
+    // flagChanged).
+    void setFlag(bool& flag, bool value)
+    {
+        flag = value;
+        flagChanged();
+    }
+    virtual void flagChanged() { update(); }
+
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;

@@ -192,12 +192,6 @@ void TExeButton::setCaption(const QString& value)
     UpdateLayout();
 }
 
-void TExeButton::setFlag(bool& flag, bool value)
-{
-    flag = value;
-    UpdateLayout();
-}
-
 void TExeButton::UpdateLayout()
 {
     iconSize = largeIcon ? 32 : 16;

@@ -69,8 +69,9 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 
+    void flagChanged() override { UpdateLayout(); }
+
 private:
-    void setFlag(bool& flag, bool value);
 
     QIcon icon;
     QPixmap largePixmap;

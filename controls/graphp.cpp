@@ -56,15 +56,6 @@ TGraphPaper::TGraphPaper(QWidget* parent)
 {
 }
 
-template <typename T>
-void TGraphPaper::assign(T& field, const T& value, bool accepted)
-{
-    if (!accepted || field == value)
-        return;
-    field = value;
-    update();
-}
-
 void TGraphPaper::setStart(int value) { assign(start, value, value >= 0); }
 void TGraphPaper::setEnd(int value) { assign(end, value); }
 void TGraphPaper::setTickSpacing(int value) { assign(tickSpacing, value, value >= 2); }

@@ -74,12 +74,6 @@ void TMButton::setBitmap(const QPixmap& picture)
     update();
 }
 
-void TMButton::setFlag(bool& flag, bool value)
-{
-    flag = value;
-    update();
-}
-
 void TMButton::stopTracking()
 {
     tracking = false;

@@ -60,7 +60,6 @@ protected:
     void leaveEvent(QEvent* event) override;
 
 private:
-    void setFlag(bool& flag, bool value);
     void stopTracking();
 
     QPointer<QMenu> dropDownMenu;

@@ -37,15 +37,6 @@ TRuler::TRuler(QWidget* parent)
 {
 }
 
-template <typename T>
-void TRuler::assign(T& field, const T& value, bool accepted)
-{
-    if (!accepted || field == value)
-        return;
-    field = value;
-    update();
-}
-
 void TRuler::setStart(int value) { assign(start, value, value >= 0); }
 void TRuler::setEnd(int value) { assign(end, value); }
 void TRuler::setTickSpacing(int value) { assign(tickSpacing, value, value >= 2); }

@@ -53,9 +53,6 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    template <typename T>
-    void assign(T& field, const T& value, bool accepted = true);
-
     int start = 0;
     int end = 0;
     int tickSpacing = 10;

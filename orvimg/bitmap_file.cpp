@@ -7,56 +7,6 @@
 
 namespace orvimg {
 
-namespace {
-
-void putLittle16(std::uint8_t* at, std::uint16_t value)
-{
-    at[0] = static_cast<std::uint8_t>(value);
-    at[1] = static_cast<std::uint8_t>(value >> 8);
-}
-
-void putLittle32(std::uint8_t* at, std::uint32_t value)
-{
-    for (int i = 0; i < 4; ++i)
-        at[i] = static_cast<std::uint8_t>(value >> (8 * i));
-}
-
-} // namespace
-
-BitmapLayout bitmapLayout(std::int32_t width, std::int32_t height)
-{
-    BitmapLayout layout;
-    layout.width = width;
-    layout.height = height;
-    layout.rowStride = static_cast<std::uint32_t>((static_cast<std::uint64_t>(width) * 3 + 3) & ~std::uint64_t(3));
-    layout.fileSize = kBitmapHeaderSize + std::uint64_t(layout.rowStride) * std::uint64_t(height);
-    return layout;
-}
-
-std::array<std::uint8_t, kBitmapHeaderSize>
-bitmapHeader(const BitmapLayout& layout, std::int32_t xPixelsPerMetre, std::int32_t yPixelsPerMetre)
-{
-    std::array<std::uint8_t, kBitmapHeaderSize> header {};
-    std::uint8_t* file = header.data();
-    file[0] = 'B';
-    file[1] = 'M';
-    putLittle32(file + 2, static_cast<std::uint32_t>(layout.fileSize));
-    putLittle32(file + 10, kBitmapHeaderSize);
-
-    std::uint8_t* info = file + 14;
-    putLittle32(info, 40);
-    putLittle32(info + 4, static_cast<std::uint32_t>(layout.width));
-    // Positive height: rows are stored bottom-up.
-    putLittle32(info + 8, static_cast<std::uint32_t>(layout.height));
-    putLittle16(info + 12, 1);
-    putLittle16(info + 14, 24);
-    putLittle32(info + 16, 0);  // BI_RGB
-    putLittle32(info + 20, static_cast<std::uint32_t>(layout.fileSize - kBitmapHeaderSize));
-    putLittle32(info + 24, static_cast<std::uint32_t>(xPixelsPerMetre));
-    putLittle32(info + 28, static_cast<std::uint32_t>(yPixelsPerMetre));
-    return header;
-}
-
 bool writeAt(int descriptor, const void* data, std::size_t size, std::uint64_t offset)
 {
     const auto* bytes = static_cast<const std::uint8_t*>(data);

@@ -1,9 +1,9 @@
-// The Windows bitmap files the library writes: 24 bits per pixel, no
-// compression, rows stored bottom-up in blue-green-red order, each row
-// padded to a multiple of four bytes.
+// Writing the library's bitmap files (laid out as bitmap_layout.h says) row
+// strip by row strip.
 #pragma once
 
-#include <array>
+#include "orvimg/bitmap_layout.h"
+
 #include <cstdint>
 #include <functional>
 #include <utility>
@@ -11,23 +11,8 @@
 
 namespace orvimg {
 
-inline constexpr std::uint32_t kBitmapHeaderSize = 14 + 40;
 // Resolution written when the picture tells none: 72 dpi.
 inline constexpr std::int32_t kDefaultPixelsPerMetre = 2835;
-
-struct BitmapLayout {
-    std::int32_t width = 0;
-    std::int32_t height = 0;
-    std::uint32_t rowStride = 0;  // bytes per stored row, padding included
-    std::uint64_t fileSize = 0;
-};
-
-// The layout of a width x height 24-bit bitmap.
-[[nodiscard]] BitmapLayout bitmapLayout(std::int32_t width, std::int32_t height);
-
-// BITMAPFILEHEADER followed by BITMAPINFOHEADER for layout.
-[[nodiscard]] std::array<std::uint8_t, kBitmapHeaderSize>
-bitmapHeader(const BitmapLayout& layout, std::int32_t xPixelsPerMetre, std::int32_t yPixelsPerMetre);
 
 // Writes a bitmap into an open file. Rows arrive top to bottom, in strips,
 // as a decoder delivers them; each lands at its place in the bottom-up file,

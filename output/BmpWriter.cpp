@@ -1,49 +1,32 @@
 #include "output/BmpWriter.h"
 
+#include "orvimg/bitmap_layout.h"
+
 #include <QImage>
-#include <QtEndian>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 
 namespace {
 
-constexpr qint64 FileHeaderBytes = 14;
-constexpr qint64 InfoHeaderBytes = 40;
-constexpr qint64 HeaderBytes = FileHeaderBytes + InfoHeaderBytes;
 constexpr qint64 LargestFile = 0xFFFFFFFFLL;
 
-void Put16(char* at, quint16 value) { qToLittleEndian(value, at); }
-void Put32(char* at, quint32 value) { qToLittleEndian(value, at); }
-
-QByteArray Headers(int width, int height, qint64 fileSize)
+// The page bitmap tells no resolution.
+QByteArray Headers(int width, int height)
 {
-    QByteArray headers(HeaderBytes, '\0');
-    char* at = headers.data();
-    at[0] = 'B';
-    at[1] = 'M';
-    Put32(at + 2, quint32(fileSize));
-    Put32(at + 10, quint32(HeaderBytes));
-    at += FileHeaderBytes;
-    Put32(at, quint32(InfoHeaderBytes));
-    Put32(at + 4, quint32(width));
-    Put32(at + 8, quint32(height));  // positive: bottom row first
-    Put16(at + 12, 1);               // planes
-    Put16(at + 14, 24);              // bits per pixel
-    Put32(at + 16, 0);               // no compression
-    Put32(at + 20, quint32(fileSize - HeaderBytes));
-    return headers;
+    const auto header = orvimg::bitmapHeader(orvimg::bitmapLayout(width, height), 0, 0);
+    return QByteArray(reinterpret_cast<const char*>(header.data()), qsizetype(header.size()));
 }
 
 }  // namespace
 
-qint64 Bmp24RowBytes(int width) { return (qint64(width) * 3 + 3) / 4 * 4; }
+qint64 Bmp24RowBytes(int width) { return orvimg::bitmapLayout(width, 1).rowStride; }
 
 std::optional<qint64> Bmp24FileSize(int width, int height)
 {
     if (width <= 0 || height <= 0)
         return std::nullopt;
-    const qint64 size = HeaderBytes + Bmp24RowBytes(width) * qint64(height);
+    const qint64 size = qint64(orvimg::bitmapLayout(width, height).fileSize);
     if (size > LargestFile)
         return std::nullopt;
     return size;
@@ -81,7 +64,7 @@ bool BmpWriter::Begin(int width, int height)
     if (reserved != 0 && reserved != EOPNOTSUPP && reserved != EINVAL)
         return Fail(QString::fromLocal8Bit(std::strerror(reserved)));
 
-    const QByteArray headers = Headers(width, height, *size);
+    const QByteArray headers = Headers(width, height);
     if (file_.write(headers) != headers.size())
         return Fail(file_.errorString());
     return true;
