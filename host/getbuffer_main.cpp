@@ -5,11 +5,11 @@
 #include "host/BridgeRun.h"
 #include "host/GimpBus.h"
 #include "host/ScriptFu.h"
+#include "orvimg/replacing_file.h"
 
 #include <QCoreApplication>
 #include <QFile>
 
-#include <cstdio>
 
 int main(int argc, char* argv[])
 {
@@ -21,22 +21,20 @@ int main(int argc, char* argv[])
     if (running.kind != host::GimpOutcome::Done)
         return host::Fail(bridge, running);
 
-    const QString partial = host::PrivateWorkFile(bridge, ".bmp");
+    // GIMP writes the picture into a new file beside the exchange file,
+    // which takes the exchange file's name once GIMP is done.
+    orvimg::ReplacingFile exchange(QFile::encodeName(host::ExchangeFilePath()).toStdString());
+    if (!exchange.isOpen())
+        return host::Fail(bridge, {host::GimpOutcome::Failed,
+                                   QStringLiteral("no file could be made beside the exchange file")});
+    const QString partial = QFile::decodeName(QByteArray::fromStdString(exchange.temporaryPath()));
     const QString status = host::PrivateWorkFile(bridge, ".status");
-    QFile::remove(partial);
     const host::GimpOutcome written =
         host::RunScriptInGimp(host::GetBufferScript(partial, status), status, deadline);
-    if (written.kind != host::GimpOutcome::Done) {
-        QFile::remove(partial);
+    if (written.kind != host::GimpOutcome::Done)
         return host::Fail(bridge, written);
-    }
-    // rename() replaces the old file in one step; QFile::rename would not
-    // overwrite it.
-    if (std::rename(QFile::encodeName(partial).constData(),
-                    QFile::encodeName(host::ExchangeFilePath()).constData()) != 0) {
-        QFile::remove(partial);
+    if (!exchange.commit())
         return host::Fail(bridge, {host::GimpOutcome::Failed,
                                    QStringLiteral("the exchange file could not be put in place")});
-    }
     return 0;
 }

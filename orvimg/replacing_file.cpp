@@ -45,9 +45,12 @@ ReplacingFile::ReplacingFile(std::string destination)
             temporaryPath_ = std::move(candidate);
             return;
         }
-        if (errno != EEXIST)
+        if (errno != EEXIST) {
+            error_ = errno;
             return;
+        }
     }
+    error_ = EEXIST;
 }
 
 ReplacingFile::~ReplacingFile()
@@ -58,14 +61,40 @@ ReplacingFile::~ReplacingFile()
         ::unlink(temporaryPath_.c_str());
 }
 
-bool ReplacingFile::commit()
+bool ReplacingFile::write(const void* data, std::size_t size)
+{
+    const auto* bytes = static_cast<const char*>(data);
+    while (size > 0 && descriptor_ >= 0) {
+        const ssize_t written = ::write(descriptor_, bytes, size);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0) {
+            error_ = written < 0 ? errno : ENOSPC;
+            return false;
+        }
+        bytes += written;
+        size -= static_cast<std::size_t>(written);
+    }
+    return size == 0;
+}
+
+bool ReplacingFile::commit(Sync sync)
 {
     if (descriptor_ < 0)
         return false;
+    // On disk before it takes the destination's name: after a crash the
+    // name holds the old file or the whole new one.
+    const bool synced = sync == Sync::Skip || ::fsync(descriptor_) == 0;
+    if (!synced)
+        error_ = errno;
     const int closed = ::close(descriptor_);
     descriptor_ = -1;
-    if (closed != 0 || ::rename(temporaryPath_.c_str(), destination_.c_str()) != 0)
+    if (!synced)
         return false;
+    if (closed != 0 || ::rename(temporaryPath_.c_str(), destination_.c_str()) != 0) {
+        error_ = errno;
+        return false;
+    }
     temporaryPath_.clear();
     return true;
 }

@@ -32,7 +32,7 @@ std::optional<qint64> Bmp24FileSize(int width, int height)
     return size;
 }
 
-BmpWriter::BmpWriter(const QString& path) : file_(path) {}
+BmpWriter::BmpWriter(const QString& path) : path_(path) {}
 
 BmpWriter::~BmpWriter() { Abandon(); }
 
@@ -51,8 +51,9 @@ bool BmpWriter::Begin(int width, int height)
                                    "choose a smaller size.")
                         .arg(width)
                         .arg(height));
-    if (!file_.open(QIODevice::WriteOnly))
-        return Fail(file_.errorString());
+    file_.emplace(path_);
+    if (!file_->IsOpen())
+        return Fail(file_->ErrorString());
     open_ = true;
     width_ = width;
     height_ = height;
@@ -60,13 +61,13 @@ bool BmpWriter::Begin(int width, int height)
     row_ = QByteArray(Bmp24RowBytes(width), '\0');
 
     // Filesystems that cannot reserve space are written to as they are.
-    const int reserved = posix_fallocate(file_.handle(), 0, *size);
+    const int reserved = posix_fallocate(file_->Device().handle(), 0, *size);
     if (reserved != 0 && reserved != EOPNOTSUPP && reserved != EINVAL)
         return Fail(QString::fromLocal8Bit(std::strerror(reserved)));
 
     const QByteArray headers = Headers(width, height);
-    if (file_.write(headers) != headers.size())
-        return Fail(file_.errorString());
+    if (file_->Device().write(headers) != headers.size())
+        return Fail(file_->ErrorString());
     return true;
 }
 
@@ -86,8 +87,8 @@ bool BmpWriter::AppendBandBottomUp(const QImage& band)
             at[1] = char(qGreen(pixel[x]));
             at[2] = char(qRed(pixel[x]));
         }
-        if (file_.write(row_) != row_.size())
-            return Fail(file_.errorString());
+        if (file_->Device().write(row_) != row_.size())
+            return Fail(file_->ErrorString());
         ++rowsWritten_;
     }
     return true;
@@ -99,21 +100,16 @@ bool BmpWriter::Commit()
         return false;
     if (rowsWritten_ != height_)
         return Fail(QStringLiteral("The bitmap is not complete."));
-    if (!file_.commit()) {
-        error_ = file_.errorString();
-        open_ = false;
-        return false;
-    }
     open_ = false;
-    return true;
+    const bool committed = file_->Commit();
+    if (!committed)
+        error_ = file_->ErrorString();
+    file_.reset();
+    return committed;
 }
 
 void BmpWriter::Abandon()
 {
-    if (open_)
-        file_.cancelWriting();
-    // QSaveFile removes its temporary file when it is cancelled and closed.
-    if (file_.isOpen())
-        file_.commit();
+    file_.reset();
     open_ = false;
 }

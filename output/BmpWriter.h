@@ -4,8 +4,9 @@
 // under a temporary name, and an unfinished file is removed.
 #pragma once
 
+#include "platform/ReplacingDevice.h"
+
 #include <QByteArray>
-#include <QSaveFile>
 #include <QString>
 #include <optional>
 
@@ -47,7 +48,8 @@ public:
 private:
     bool Fail(const QString& error);
 
-    QSaveFile file_;
+    QString path_;
+    std::optional<platform::ReplacingDevice> file_;
     int width_ = 0;
     int height_ = 0;
     int rowsWritten_ = 0;

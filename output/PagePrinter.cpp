@@ -1,13 +1,12 @@
 #include "output/PagePrinter.h"
 
 #include "platform/PrintQueue.h"
+#include "platform/ReplacingDevice.h"
 
 #include <QFile>
 #include <QPainter>
 #include <QPrinter>
 #include <QPrinterInfo>
-#include <QTemporaryFile>
-#include <cstdio>
 
 namespace {
 
@@ -20,25 +19,6 @@ bool PdfIsComplete(const QString& path)
         return false;
     file.seek(file.size() - 8);
     return file.read(8).contains("%%EOF");
-}
-
-// Puts the finished file in place of any file of that name in one step.
-bool ReplaceFile(const QString& from, const QString& to)
-{
-    return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
-}
-
-// Creates an empty file of a name nobody else has taken beside the chosen
-// one ("<name>.<random>.part"), for the printer to write the page into: a
-// fixed name would overwrite a file of the user's that happens to bear it.
-// Empty when the folder takes no new file.
-QString ReservePartialName(const QString& chosen)
-{
-    QTemporaryFile reserved(chosen + QStringLiteral(".XXXXXX.part"));
-    reserved.setAutoRemove(false);
-    if (!reserved.open())
-        return QString();
-    return reserved.fileName();
 }
 
 // Draws the page; false when the printing system would not take it.
@@ -57,25 +37,21 @@ bool DrawPage(QPrinter& printer, std::vector<PagePicture> pictures, QSize previe
 QString PrintToFile(QPrinter& printer, std::vector<PagePicture> pictures, QSize previewSize)
 {
     const QString chosen = printer.outputFileName();
-    const QString partial = ReservePartialName(chosen);
-    if (partial.isEmpty())
+    // The printer writes the page into a new file of a name nobody else has
+    // taken beside the chosen one, which takes the chosen name once whole.
+    platform::ReplacingDevice file(chosen);
+    if (!file.IsOpen())
         return QStringLiteral("The file \"%1\" could not be written.").arg(chosen);
-    printer.setOutputFileName(partial);
+    printer.setOutputFileName(file.TemporaryPath());
     const bool drawn = DrawPage(printer, std::move(pictures), previewSize);
     printer.setOutputFileName(chosen);
-    if (!drawn) {
-        QFile::remove(partial);
+    if (!drawn)
         return QStringLiteral("The file \"%1\" could not be written.").arg(chosen);
-    }
-    if (!PdfIsComplete(partial)) {
-        QFile::remove(partial);
+    if (!PdfIsComplete(file.TemporaryPath()))
         return QStringLiteral("The file \"%1\" could not be written completely. The disk may be full.")
             .arg(chosen);
-    }
-    if (!ReplaceFile(partial, chosen)) {
-        QFile::remove(partial);
+    if (!file.Commit())
         return QStringLiteral("The file \"%1\" could not be replaced.").arg(chosen);
-    }
     return QString();
 }
 

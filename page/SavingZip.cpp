@@ -1,20 +1,23 @@
 #include "page/SavingZip.h"
 
-#include <QSaveFile>
+#include "platform/ReplacingDevice.h"
 
 #include <cerrno>
+#include <optional>
 
 namespace {
 
 struct SavingFile {
     explicit SavingFile(const QString& path)
-        : file(path)
+        : path(path)
     {
         zip_error_init(&error);
     }
     ~SavingFile() { zip_error_fini(&error); }
 
-    QSaveFile file;
+    QString path;
+    // Made when libzip begins to write, gone once it commits or rolls back.
+    std::optional<platform::ReplacingDevice> file;
     zip_error_t error;
 };
 
@@ -42,10 +45,14 @@ zip_int64_t ReadEmpty(SavingFile& saving, void* data, zip_uint64_t length, zip_s
 
 zip_int64_t Write(SavingFile& saving, void* data, zip_uint64_t length, zip_source_cmd_t command)
 {
-    QSaveFile& file = saving.file;
+    if (command == ZIP_SOURCE_BEGIN_WRITE) {
+        saving.file.emplace(saving.path);
+        return saving.file->IsOpen() ? 0 : Failed(saving, ZIP_ER_OPEN);
+    }
+    if (!saving.file)
+        return Failed(saving, ZIP_ER_INTERNAL);
+    QFile& file = saving.file->Device();
     switch (command) {
-    case ZIP_SOURCE_BEGIN_WRITE:
-        return file.open(QIODevice::WriteOnly) ? 0 : Failed(saving, ZIP_ER_OPEN);
     case ZIP_SOURCE_WRITE:
         return file.write(static_cast<const char*>(data), qint64(length)) == qint64(length)
                    ? zip_int64_t(length)
@@ -59,12 +66,13 @@ zip_int64_t Write(SavingFile& saving, void* data, zip_uint64_t length, zip_sourc
     }
     case ZIP_SOURCE_TELL_WRITE:
         return file.pos();
-    case ZIP_SOURCE_COMMIT_WRITE:
-        return file.commit() ? 0 : Failed(saving, ZIP_ER_WRITE);
+    case ZIP_SOURCE_COMMIT_WRITE: {
+        const bool committed = saving.file->Commit();
+        saving.file.reset();
+        return committed ? 0 : Failed(saving, ZIP_ER_WRITE);
+    }
     case ZIP_SOURCE_ROLLBACK_WRITE:
-        // The temporary file goes when the archive lets go of this source;
-        // committing a cancelled file would only flush it to disk first.
-        file.cancelWriting();
+        saving.file.reset();
         return 0;
     default:
         return 0;

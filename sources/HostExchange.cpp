@@ -6,13 +6,13 @@
 #include "platform/Launcher.h"
 #include "platform/LongWork.h"
 #include "platform/MessageBox.h"
+#include "platform/ReplacingDevice.h"
 #include "platform/StayOnTop.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QFrame>
 #include <QImageWriter>
-#include <QSaveFile>
 #include <QTimer>
 #include <memory>
 
@@ -57,16 +57,15 @@ void ShowHostSilent()
 // a poll never finds half a picture.
 QString WriteExchangeBitmap(const QImage& picture, const QString& exchangeFile)
 {
-    QSaveFile file(exchangeFile);
-    if (!file.open(QIODevice::WriteOnly))
-        return file.errorString();
-    QImageWriter writer(&file, "bmp");
-    if (!writer.write(picture)) {
-        file.cancelWriting();
+    platform::ReplacingDevice file(exchangeFile);
+    if (!file.IsOpen())
+        return file.ErrorString();
+    QImageWriter writer(&file.Device(), "bmp");
+    if (!writer.write(picture))
         return writer.errorString();
-    }
-    if (!file.commit())
-        return file.errorString();
+    // A picture on its way to the paint program, not a document to keep.
+    if (!file.Commit(platform::ReplacingDevice::Sync::Skip))
+        return file.ErrorString();
     return {};
 }
 
