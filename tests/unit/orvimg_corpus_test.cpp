@@ -7,7 +7,6 @@
 #include "tests/unit/orvimg_test_support.h"
 
 #include <QDirIterator>
-#include <QFileInfo>
 #include <QSet>
 #include <QTemporaryDir>
 
@@ -15,11 +14,14 @@ using namespace orvimg_test;
 
 namespace {
 
+// The corpus is listed when ctest asks the program for its tests, before
+// any test's environment is set, so the source folder that the build names
+// stands in for ZOLLETA_TEST_DATA (__FILE__ may be relative to the build
+// folder, as ccache's base_dir makes it).
 QString corpusFolder()
 {
     const QByteArray data = qgetenv("ZOLLETA_TEST_DATA");
-    const QString root = data.isEmpty() ? QFileInfo(QStringLiteral(__FILE__)).absolutePath() + "/../data"
-                                        : QString::fromLocal8Bit(data);
+    const QString root = data.isEmpty() ? QStringLiteral(QT_TESTCASE_SOURCEDIR "/data") : QString::fromLocal8Bit(data);
     return root + "/corpus";
 }
 
