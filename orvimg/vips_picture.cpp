@@ -113,9 +113,16 @@ ImagePtr toBitmapColours(VipsImage* picture)
 
     // An embedded profile says what the numbers mean; without one, or with
     // one lcms cannot use, libvips' own colour spaces take over.
+    // The transform carries an alpha band across by casting it to the
+    // output depth, not scaling it: a 16-bit picture with alpha asked for
+    // 8 bits would come out with every half-transparent pixel opaque. Such
+    // a picture stays at 16 bits here, and the step to sRGB below brings
+    // colour and alpha down to 8 bits together.
     if (vips_image_get_typeof(image.get(), VIPS_META_ICC_NAME)) {
+        const bool wideAlpha = image->BandFmt == VIPS_FORMAT_USHORT && vips_image_hasalpha(image.get());
+        const int depth = wideAlpha ? 16 : 8;
         if (ImagePtr managed = adoptResult(
-                vips_icc_transform(image.get(), &out, "srgb", "embedded", TRUE, "depth", 8, nullptr), out))
+                vips_icc_transform(image.get(), &out, "srgb", "embedded", TRUE, "depth", depth, nullptr), out))
             image = std::move(managed);
     }
     image = adoptResult(vips_colourspace(image.get(), &out, VIPS_INTERPRETATION_sRGB, nullptr), out);
