@@ -194,13 +194,20 @@ std::optional<RecoveredPage> PageRecovery::LeftPage() const
 
 std::pair<QString, QString> PageRecovery::KeptNames(const StoredPicture& picture)
 {
-    if (const auto known = linked_.find(picture.File()); known != linked_.end())
-        return known->second;
+    // Linked before, unless someone has emptied the folder meanwhile.
+    const QDir pictures(PicturesFolder());
+    if (const auto known = linked_.find(picture.File()); known != linked_.end()) {
+        if (QFileInfo::exists(pictures.filePath(known->second.first)) &&
+            QFileInfo::exists(pictures.filePath(known->second.second)))
+            return known->second;
+        QFile::remove(pictures.filePath(known->second.first));
+        QFile::remove(pictures.filePath(known->second.second));
+        linked_.erase(known);
+    }
     // Named apart from whatever an ended run left here, which goes only once
     // this run's first page has replaced that run's.
     const QString stem = QStringLiteral("%1-%2").arg(runName_).arg(++counter_);
     const std::pair<QString, QString> names{stem + QStringLiteral(".bmp"), stem + QStringLiteral(".screen.bmp")};
-    const QDir pictures(PicturesFolder());
     if (!LinkOrCopy(picture.File(), pictures.filePath(names.first)))
         return {};
     if (!LinkOrCopy(picture.ScreenFile(), pictures.filePath(names.second))) {

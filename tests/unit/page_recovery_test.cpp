@@ -112,6 +112,12 @@ TEST_F(Keeper, PicturesThatLeaveThePageLeaveTheFolderAndAnEmptyPageLeavesNothing
     EXPECT_EQ(Files(PicturesFolder()).size(), 2);
     ASSERT_EQ(recovery.LeftPage()->pictures.size(), 1u);
 
+    // Someone tidied the folder away: the next change links the picture anew.
+    ASSERT_TRUE(QDir(PicturesFolder()).removeRecursively());
+    ASSERT_TRUE(recovery.Keep({{}, {{1, QRect(5, 0, 10, 20), second}}}));
+    EXPECT_EQ(Files(PicturesFolder()).size(), 2);
+    ASSERT_EQ(recovery.LeftPage()->pictures.size(), 1u);
+
     ASSERT_TRUE(recovery.Keep({}));
     EXPECT_FALSE(QFileInfo::exists(PageFile()));
     EXPECT_EQ(Files(PicturesFolder()), QStringList());
