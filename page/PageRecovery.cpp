@@ -1,6 +1,7 @@
 #include "page/PageRecovery.h"
 
 #include "output/Bmp24Reader.h"
+#include "page/LayoutJson.h"
 #include "page/PictureStore.h"
 
 #include <QDir>
@@ -15,7 +16,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cmath>
 #include <unistd.h>
 
 namespace {
@@ -26,38 +26,6 @@ const QString PageFileName = QStringLiteral("page.json");
 const QString PicturesFolderName = QStringLiteral("pictures");
 // page.json of 64 pictures with long paths is far smaller.
 constexpr qint64 LargestPageFileBytes = 4'000'000;
-
-constexpr std::array<std::pair<DisplayUnit, const char*>, 2> UnitNames{{
-    {DisplayUnit::Inches, "inches"}, {DisplayUnit::Millimetres, "millimetres"}}};
-constexpr std::array<std::pair<PaperOrientation, const char*>, 2> OrientationNames{{
-    {PaperOrientation::Portrait, "portrait"}, {PaperOrientation::Landscape, "landscape"}}};
-
-template <typename Value>
-QString NameOf(const std::array<std::pair<Value, const char*>, 2>& names, Value value)
-{
-    for (const auto& [known, name] : names)
-        if (known == value)
-            return QString::fromLatin1(name);
-    return {};
-}
-
-template <typename Value>
-std::optional<Value> ValueNamed(const std::array<std::pair<Value, const char*>, 2>& names, const QJsonValue& json)
-{
-    for (const auto& [value, name] : names)
-        if (json.toString() == QLatin1String(name))
-            return value;
-    return std::nullopt;
-}
-
-// A whole number of a JSON value within the range a frame can have.
-std::optional<int> WholeNumber(const QJsonValue& json)
-{
-    const double number = json.toDouble(std::nan(""));
-    if (!json.isDouble() || !std::isfinite(number) || number != std::floor(number) || std::abs(number) > 1e9)
-        return std::nullopt;
-    return int(number);
-}
 
 // A file name this keeper made: directly inside its pictures folder.
 bool IsPlainFileName(const QString& name)
@@ -126,7 +94,7 @@ std::optional<RecoveredPicture> PictureFromJson(const QJsonValue& value, const Q
 QString DefaultRecoveryFolder()
 {
     QString state = qEnvironmentVariable("XDG_STATE_HOME");
-    // The base directory specification asks for an absolute path.
+    // A relative XDG_STATE_HOME is not to be used.
     if (state.isEmpty() || QDir::isRelativePath(state))
         state = QDir::homePath() + QStringLiteral("/.local/state");
     return state + QStringLiteral("/zolleta/recovery");
@@ -171,8 +139,8 @@ std::optional<RecoveredPage> PageRecovery::LeftPage() const
         root.value(QStringLiteral("version")).toInt() != FormatVersion)
         return std::nullopt;
     const QJsonObject settings = root.value(QStringLiteral("settings")).toObject();
-    const auto unit = ValueNamed(UnitNames, settings.value(QStringLiteral("unit")));
-    const auto orientation = ValueNamed(OrientationNames, settings.value(QStringLiteral("orientation")));
+    const auto unit = UnitNamed(settings.value(QStringLiteral("unit")));
+    const auto orientation = OrientationNamed(settings.value(QStringLiteral("orientation")));
     const QJsonValue grid = settings.value(QStringLiteral("grid"));
     if (!unit || !orientation || !grid.isBool())
         return std::nullopt;
@@ -247,9 +215,9 @@ bool PageRecovery::Keep(const PageSnapshot& page)
         {QStringLiteral("format"), QLatin1String(FormatName)},
         {QStringLiteral("version"), FormatVersion},
         {QStringLiteral("settings"),
-         QJsonObject{{QStringLiteral("unit"), NameOf(UnitNames, page.settings.unit)},
+         QJsonObject{{QStringLiteral("unit"), UnitName(page.settings.unit)},
                      {QStringLiteral("grid"), page.settings.grid},
-                     {QStringLiteral("orientation"), NameOf(OrientationNames, page.settings.orientation)}}},
+                     {QStringLiteral("orientation"), OrientationName(page.settings.orientation)}}},
         {QStringLiteral("pictures"), pictures},
     };
     QSaveFile file(folder_ + QLatin1Char('/') + PageFileName);
