@@ -138,6 +138,14 @@ void TForm1::CreateCommandMap()
                &TForm1::SelectTwainsource1Click);
     build.Item(twain, "Acquireimage1", QStringLiteral("Acquire image"),
                &TForm1::Acquireimage1Click);
+    // Layouts: a group of their own, so that the items above and below keep
+    // their order; their shortcuts are keys no other command has.
+    build.Separator(File1, "N12");
+    build.Item(File1, "OpenLayout1", QStringLiteral("Open layout…"), &TForm1::OpenLayout1Click,
+               ctrl(Qt::Key_O));
+    RecentLayouts1 = NamedMenu(File1->addMenu(QStringLiteral("Open recent layout")), "RecentLayouts1");
+    build.Item(File1, "SaveLayoutAs1", QStringLiteral("Save layout as…"), &TForm1::SaveLayoutAs1Click,
+               QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
     build.Separator(File1, "N5");
     build.Item(File1, "Printersetup1", QStringLiteral("Printer setup"),
                &TForm1::SpeedButton3Click, key(Qt::Key_S));

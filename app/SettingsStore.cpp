@@ -2,6 +2,7 @@
 
 #include "app/Unit1.h"
 #include "controls/graphp.h"
+#include "page/LayoutFile.h"
 #include "platform/Printer.h"
 
 #include <QCoreApplication>
@@ -53,6 +54,11 @@ bool AllDigits(QStringView text, int base)
     return true;
 }
 
+QByteArray RecentLayoutKey(int number)
+{
+    return QByteArray(RecentLayout) + QByteArray::number(number);
+}
+
 }  // namespace
 
 QString SettingsFilePath()
@@ -99,6 +105,11 @@ StoredSettings LoadSettings(QSettings& store)
     values.saveFolder = StoredString(store, Save);
     values.landscape = StoredInteger(store, PrinterOrient, 0) == 1;
     values.printerName = StoredString(store, PrinterName);
+    for (int place = 1; place <= MostRecentLayouts; ++place) {
+        const QString layout = StoredString(store, RecentLayoutKey(place).constData());
+        if (!layout.isEmpty())
+            values.recentLayouts.append(layout);
+    }
     store.endGroup();
     return values;
 }
@@ -117,6 +128,13 @@ bool SaveSettings(QSettings& store, const StoredSettings& values)
     store.setValue(QLatin1String(PrinterOrient), number(values.landscape ? 1 : 0));
     store.setValue(QLatin1String(Printer), number(values.printerIndex));
     store.setValue(QLatin1String(PrinterName), values.printerName);
+    for (int place = 1; place <= MostRecentLayouts; ++place) {
+        const QString key = QString::fromLatin1(RecentLayoutKey(place));
+        if (place <= values.recentLayouts.size())
+            store.setValue(key, values.recentLayouts.at(place - 1));
+        else
+            store.remove(key);
+    }
     store.endGroup();
     // The file is replaced as a whole, so a failed write leaves the old one.
     store.sync();
@@ -145,6 +163,8 @@ void TForm1::RestoreSettings()
     // written; otherwise the default printer.
     PrinterName = stored.printerName;
     printer.SetPrinterIndex(static_cast<int>(ListBox1.indexOf(PrinterName)));
+    RecentLayouts = stored.recentLayouts;
+    ShowRecentLayouts();
 }
 
 void TForm1::StoreSettings()
@@ -164,6 +184,7 @@ void TForm1::StoreSettings()
     values.printerIndex = printer.PrinterIndex();
     SyncPrinterName();
     values.printerName = PrinterName;
+    values.recentLayouts = RecentLayouts;
     // The window is closing and has nobody left to show a box to; the
     // terminal or the session's log is the one place the user may look.
     if (!settings::SaveSettings(*SettingsStore, values))

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 class QSettings;
 
@@ -20,6 +21,8 @@ inline constexpr char PrinterOrient[] = "PrinterOrient";
 inline constexpr char Printer[] = "Printer";
 inline constexpr char PrinterName[] = "PrinterName";
 inline constexpr char Program[] = "Program";
+// Followed by 1 to MostRecentLayouts, the newest first.
+inline constexpr char RecentLayout[] = "RecentLayout";
 
 // The stored values with their defaults.
 struct StoredSettings {
@@ -33,6 +36,7 @@ struct StoredSettings {
     int printerIndex = -1;     // Printer: written, never read
     QString printerName;
     QString program;           // Program: written, never read
+    QStringList recentLayouts; // RecentLayout1 ...
 };
 
 // ~/.config/Orvane.ini, or Orvane.ini in XDG_CONFIG_HOME.
@@ -43,14 +47,15 @@ struct StoredSettings {
 [[nodiscard]] int IntegerFromText(const QString& text, int fallback);
 
 // Reads in the order WindowLeft, WindowTop, Metric, Grid, Directory, Save,
-// PrinterOrient, PrinterName. Anything missing or unreadable gives its
+// PrinterOrient, PrinterName, then the recent layouts. Anything missing or unreadable gives its
 // default; Metric and Grid count as set when not 0, PrinterOrient as
 // landscape only when 1.
 [[nodiscard]] StoredSettings LoadSettings(QSettings& store);
 
 // Writes in the order WindowTop, WindowLeft, Metric, Grid, Directory,
-// Program, Save, PrinterOrient, Printer, PrinterName, every value as text,
-// and flushes the file. False when the file could not be written; the
+// Program, Save, PrinterOrient, Printer, PrinterName, then the recent
+// layouts (a place left empty is removed), every value as text, and flushes
+// the file. False when the file could not be written; the
 // previous file is then left as it was.
 bool SaveSettings(QSettings& store, const StoredSettings& values);
 

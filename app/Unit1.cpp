@@ -3,6 +3,7 @@
 #include "app/CommandLine.h"
 
 #include "controls/TempFolder.h"
+#include "page/PageRecovery.h"
 #include "page/PictureStore.h"
 #include "platform/LongWork.h"
 #include "platform/MessageBox.h"
@@ -68,6 +69,10 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent)
     // 8. The display unit: page size, rulers, grid, title and status.
     SpeedButton9Click();
 
+    // The page a run that did not close left, offered back before any new
+    // picture joins it; from here on the page is kept as it changes.
+    StartPageRecovery();
+
     // 9. The pictures named on the command line, in their order.
     for (const QString& picture : CommandLinePictures(QCoreApplication::arguments()))
         LoadImageFile(picture);
@@ -126,6 +131,9 @@ void TForm1::SpeedButton4Click(QObject*)
 void TForm1::FormClose()
 {
     ClearAllSlots();
+    // A run that closes leaves no page to bring back.
+    if (Recovery)
+        Recovery->Discard();
     StoreSettings();
     delete SettingsStore;
     SettingsStore = nullptr;

@@ -33,6 +33,9 @@ class TTempFolder;
 class TForm2;
 class TAboutForm;
 class PictureStore;
+class PageRecovery;
+struct ConvertedPicture;
+struct PictureOrigin;
 
 // The name every title of the running main window begins with.
 inline constexpr char WindowTitlePrefix[] = ".Zolleta";
@@ -74,6 +77,7 @@ public:
 
     // Image slots (page/ImageSlots.cpp).
     void LoadImageFile(const QString& path);
+    ConvertedPicture ConvertPictureFile(const QString& path, const PictureOrigin& origin);
     void FreeSlot(int index);
     void ClearAllSlots();
     void SpeedButton6Click(QObject* Sender = nullptr);
@@ -106,6 +110,17 @@ public:
     void loadclipClick(QObject* Sender = nullptr);
     void SpeedButton5Click(QObject* Sender = nullptr);
     void BringtoFront1Click(QObject* Sender = nullptr);
+
+    // Layout files (page/LayoutCommands.cpp).
+    void SaveLayoutAs1Click(QObject* Sender = nullptr);
+    void OpenLayout1Click(QObject* Sender = nullptr);
+    void OpenLayoutFile(const QString& path);
+    void ShowRecentLayouts();
+
+    // Keeping the page for after a crash (page/Recovery.cpp).
+    void StartPageRecovery();
+    void OfferRecoveredPage();
+    void KeepPageForRecovery();
 
     // Image import (sources/ImageImport.cpp).
     void BuildOpenDialogFilter();
@@ -178,6 +193,12 @@ public:
     QString OpenDialogFilter;
     QString SaveDialogFolder;
 
+    // The layouts last saved or opened, the newest first; in the settings.
+    QStringList RecentLayouts;
+
+    // The page kept on disk as it changes, for the next start after a crash.
+    std::unique_ptr<PageRecovery> Recovery;
+
     // Host exchange polling.
     QTimer* Timer1 = nullptr;
     QTimer* Timer2 = nullptr;
@@ -195,6 +216,7 @@ public:
     QAction* send1 = nullptr;
     QAction* rep = nullptr;
     QAction* Help1 = nullptr;
+    QMenu* RecentLayouts1 = nullptr;
 
     // Toolbar.
     QFrame* Panel2 = nullptr;

@@ -90,42 +90,50 @@ void TForm1::Zoomtomaximumsize1Click(QObject*)
     UpdateStatus();
 }
 
-void TForm1::SpeedButton10Click(QObject*)
+StoredPictureRef TurnedPicture(TForm1& form, const StoredPictureRef& before)
 {
-    if (CurrentImage == -1 || !Pictures)
-        return;
     // The library turns the stored picture into a new file of the store;
-    // the screen copy turns in memory. The frame and the ratios turn only
-    // with the picture itself: a picture that did not come back turned
-    // leaves the slot as it was.
-    const int index = CurrentImage;
-    const StoredPictureRef before = SlotTable[index].Stored;
-    if (!before)
-        return;
-    const QString turnedFile = Pictures->NewFileName();
+    // the screen copy turns in memory.
+    if (!before || !form.Pictures)
+        return nullptr;
+    const QString turnedFile = form.Pictures->NewFileName();
     auto turned = std::make_shared<bool>(false);
     const bool finished = platform::RunLongWork(
-        this, QStringLiteral("Turning the picture ..."),
+        &form, QStringLiteral("Turning the picture ..."),
         [turned, source = QFile::encodeName(before->File()), destination = QFile::encodeName(turnedFile)] {
             *turned = _TransformPicture(source.constData(), destination.constData(), nullptr, 0) != 0;
         },
         [turnedFile] { QFile::remove(turnedFile); });
     if (!finished)
-        return;
-    ImageSlot& slot = SlotTable[index];
+        return nullptr;
     QFile file(turnedFile);
     const std::optional<Bmp24Layout> layout =
         *turned && file.open(QIODevice::ReadOnly) ? ReadBmp24Layout(file) : std::nullopt;
-    if (!layout || layout->size != before->Size().transposed() || !slot.InUse || slot.Stored != before) {
+    file.close();
+    StoredPictureRef picture;
+    if (layout && layout->size == before->Size().transposed())
+        picture = form.Pictures->KeepWithScreenCopy(turnedFile, layout->size,
+                                                    before->LoadScreenCopy().transformed(QTransform().rotate(90)),
+                                                    TurnedOnce(before->Origin()));
+    if (!picture)
         QFile::remove(turnedFile);
+    return picture;
+}
+
+void TForm1::SpeedButton10Click(QObject*)
+{
+    if (CurrentImage == -1 || !Pictures)
         return;
-    }
-    StoredPictureRef picture = Pictures->KeepWithScreenCopy(
-        turnedFile, layout->size, before->LoadScreenCopy().transformed(QTransform().rotate(90)));
-    if (!picture) {
-        QFile::remove(turnedFile);
+    // The frame and the ratios turn only with the picture itself: a picture
+    // that did not come back turned leaves the slot as it was.
+    const int index = CurrentImage;
+    const StoredPictureRef before = SlotTable[index].Stored;
+    if (!before)
         return;
-    }
+    StoredPictureRef picture = TurnedPicture(*this, before);
+    ImageSlot& slot = SlotTable[index];
+    if (!picture || !slot.InUse || slot.Stored != before)
+        return;
     slot.Stored = picture;
     slot.Picture->SetPicture(std::move(picture));
     slot.Frame->resize(slot.Frame->height(), slot.Frame->width());

@@ -1,8 +1,12 @@
 // Rules of the arrangement commands, as plain functions.
 #pragma once
 
+#include "page/StoredPicture.h"
+
 #include <QPoint>
 #include <QSize>
+
+class TForm1;
 
 // The grid line nearest to value for lines every spacing pixels from 0:
 // halves go up, and a negative value never moves away from zero by more than
@@ -19,3 +23,8 @@
 // squeezed to no width or height zooms like any other. The size stays within
 // BoundedFrameSize.
 [[nodiscard]] QSize ZoomedToPage(QSize page, double widthToHeight, double heightToWidth);
+
+// The picture turned a quarter clockwise into a new file of the picture
+// store, with its screen copy turned alike and its origin counting the turn;
+// null when it did not come back turned or the user cancelled.
+[[nodiscard]] StoredPictureRef TurnedPicture(TForm1& form, const StoredPictureRef& before);

@@ -146,15 +146,22 @@ void ShowPictureRefusal(TForm1& form, const QString& path, PictureRefusal refusa
     });
 }
 
-void TForm1::LoadImageFile(const QString& path)
+PictureOrigin OriginOfPictureFile(const QString& path, const QString& scratchFile, const QString& exchangeFile)
 {
-    if (!Pictures || !Pictures->IsReady()) {
-        ShowPictureRefusal(*this, path, PictureRefusal::NotStored);
-        return;
-    }
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    for (const QString& transit : {scratchFile, exchangeFile})
+        if (!transit.isEmpty() && QFileInfo(transit).absoluteFilePath() == absolute)
+            return {};
+    return {absolute, 0};
+}
+
+ConvertedPicture TForm1::ConvertPictureFile(const QString& path, const PictureOrigin& origin)
+{
+    if (!Pictures || !Pictures->IsReady())
+        return {nullptr, PictureRefusal::NotStored};
     // The library writes the picture into the store and, as it goes, the
     // reduced copy the screen shows; the window never holds the whole
-    // picture. The slot is chosen once the picture is known to be good.
+    // picture.
     const QString file = Pictures->NewFileName();
     const QString screenFile = Pictures->NewFileName(QStringLiteral(".screen.bmp"));
     const auto removeFiles = [file, screenFile] {
@@ -176,22 +183,32 @@ void TForm1::LoadImageFile(const QString& path)
         removeFiles);
     if (!finished || closed_) {
         removeFiles();
-        return;
+        return {};
     }
     if (conversion->result != 1) {
         removeFiles();
         const QFileInfo info(path);
-        ShowPictureRefusal(*this, path, RefusalOfConversion(conversion->result, info.exists(), info.isReadable()));
-        return;
+        return {nullptr, RefusalOfConversion(conversion->result, info.exists(), info.isReadable())};
     }
     // A bitmap that cannot be read, or has no area, has no proportions to
     // keep: it is not placed.
     if (conversion->size.isEmpty() || conversion->screenSize.isEmpty()) {
         removeFiles();
-        ShowPictureRefusal(*this, path, PictureRefusal::Unreadable);
+        return {nullptr, PictureRefusal::Unreadable};
+    }
+    return {std::make_shared<const StoredPicture>(file, conversion->size, screenFile, origin), std::nullopt};
+}
+
+void TForm1::LoadImageFile(const QString& path)
+{
+    // The slot is chosen once the picture is known to be good.
+    const ConvertedPicture converted = ConvertPictureFile(path, OriginOfPictureFile(path, ScratchFile, ExchangeFile));
+    if (!converted.picture) {
+        if (converted.refusal)
+            ShowPictureRefusal(*this, path, *converted.refusal);
         return;
     }
-    if (!PlaceNewPicture(*this, std::make_shared<const StoredPicture>(file, conversion->size, screenFile))) {
+    if (!PlaceNewPicture(*this, converted.picture)) {
         ShowPictureRefusal(*this, path, PictureRefusal::PageFull);
         return;
     }

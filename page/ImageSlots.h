@@ -2,10 +2,26 @@
 #pragma once
 
 #include "app/Unit1.h"
+#include "page/PictureRefusal.h"
 
 #include <QImage>
 #include <QRect>
 #include <QSize>
+
+#include <optional>
+
+// A picture file converted into the picture store, or why not: no picture
+// and no refusal means the user cancelled.
+struct ConvertedPicture {
+    StoredPictureRef picture;
+    std::optional<PictureRefusal> refusal;
+};
+
+// Where a picture placed from path came from: that file, unless path is one
+// of the files pictures only pass through on their way from the clipboard,
+// the scanner or the host, which has no file of its own.
+[[nodiscard]] PictureOrigin OriginOfPictureFile(const QString& path, const QString& scratchFile,
+                                                const QString& exchangeFile);
 
 // Creates a free slot's frame, picture and marker, shows the frame at the
 // given place on top of the others and counts the picture.

@@ -44,17 +44,6 @@ std::optional<Value> ValueNamed(const std::array<std::pair<Value, const char*>, 
     return std::nullopt;
 }
 
-// A JSON number that is a whole number; anything else is not a count.
-std::optional<int> WholeNumber(const QJsonValue& json)
-{
-    if (!json.isDouble())
-        return std::nullopt;
-    const double number = json.toDouble();
-    if (!std::isfinite(number) || number != std::floor(number) || std::abs(number) > 1e9)
-        return std::nullopt;
-    return static_cast<int>(number);
-}
-
 std::optional<double> Number(const QJsonValue& json)
 {
     if (!json.isDouble())
@@ -130,6 +119,36 @@ std::optional<LayoutPicture> PictureFromJson(const QJsonValue& value)
 
 } // namespace
 
+QString UnitName(DisplayUnit unit)
+{
+    return NameOf(UnitNames, unit);
+}
+
+std::optional<DisplayUnit> UnitNamed(const QJsonValue& json)
+{
+    return ValueNamed(UnitNames, json);
+}
+
+QString OrientationName(PaperOrientation orientation)
+{
+    return NameOf(OrientationNames, orientation);
+}
+
+std::optional<PaperOrientation> OrientationNamed(const QJsonValue& json)
+{
+    return ValueNamed(OrientationNames, json);
+}
+
+std::optional<int> WholeNumber(const QJsonValue& json)
+{
+    if (!json.isDouble())
+        return std::nullopt;
+    const double number = json.toDouble();
+    if (!std::isfinite(number) || number != std::floor(number) || std::abs(number) > 1e9)
+        return std::nullopt;
+    return static_cast<int>(number);
+}
+
 QString CarriedMemberName(int slot)
 {
     return QLatin1String(CarriedFolder) + QString::number(slot) + QStringLiteral(".bmp");
@@ -170,9 +189,9 @@ QByteArray LayoutToJson(const Layout& layout, const QString& layoutFolder)
     for (const LayoutPicture& picture : inSlotOrder)
         pictures.append(PictureToJson(picture, folder));
     const QJsonObject settings{
-        {QStringLiteral("unit"), NameOf(UnitNames, layout.unit)},
+        {QStringLiteral("unit"), UnitName(layout.unit)},
         {QStringLiteral("grid"), layout.grid},
-        {QStringLiteral("orientation"), NameOf(OrientationNames, layout.orientation)},
+        {QStringLiteral("orientation"), OrientationName(layout.orientation)},
     };
     const QJsonObject root{
         {QStringLiteral("format"), QLatin1String(FormatName)},
@@ -202,8 +221,8 @@ ParsedLayout LayoutFromJson(const QByteArray& json)
         return damaged("its version is unknown");
 
     const QJsonObject settings = root.value(QStringLiteral("settings")).toObject();
-    const auto unit = ValueNamed(UnitNames, settings.value(QStringLiteral("unit")));
-    const auto orientation = ValueNamed(OrientationNames, settings.value(QStringLiteral("orientation")));
+    const auto unit = UnitNamed(settings.value(QStringLiteral("unit")));
+    const auto orientation = OrientationNamed(settings.value(QStringLiteral("orientation")));
     const QJsonValue grid = settings.value(QStringLiteral("grid"));
     if (!unit || !orientation || !grid.isBool())
         return damaged("its page settings cannot be read");

@@ -5,6 +5,7 @@
 #include "page/LayoutFile.h"
 
 #include <QByteArray>
+#include <QJsonValue>
 #include <QString>
 
 // The archive member that holds a layout's description.
@@ -29,3 +30,14 @@ struct ParsedLayout {
 
 // The layout described by json, in slot order, or why it is not one.
 [[nodiscard]] ParsedLayout LayoutFromJson(const QByteArray& json);
+
+// The names a unit and an orientation are written under, and back; nothing
+// for a name that is none of them.
+[[nodiscard]] QString UnitName(DisplayUnit unit);
+[[nodiscard]] std::optional<DisplayUnit> UnitNamed(const QJsonValue& json);
+[[nodiscard]] QString OrientationName(PaperOrientation orientation);
+[[nodiscard]] std::optional<PaperOrientation> OrientationNamed(const QJsonValue& json);
+
+// A JSON number that is a whole number of at most a billion; anything else
+// is not a count or a place.
+[[nodiscard]] std::optional<int> WholeNumber(const QJsonValue& json);

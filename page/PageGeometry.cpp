@@ -19,6 +19,9 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
 constexpr int ToolbarHeight = 25;
@@ -48,6 +51,26 @@ QRect RescaledFrame(const QRect& frame, double factor)
     const auto scaled = [factor](int value) { return Truncated(value * factor + 0.5); };
     return QRect(QPoint(scaled(frame.x()), scaled(frame.y())),
                  BoundedFrameSize(frame.width() * factor + 0.5, frame.height() * factor + 0.5));
+}
+
+QRectF FrameOnPaper(const QRect& frame, double previewScale)
+{
+    return QRectF(frame.x() / previewScale, frame.y() / previewScale, frame.width() / previewScale,
+                  frame.height() / previewScale);
+}
+
+QRect FrameFromPaper(const QRectF& inches, double previewScale)
+{
+    // Far-off places are kept where a widget can still be put.
+    const auto pixels = [previewScale](double value) {
+        const double rounded = std::round(value * previewScale);
+        if (!std::isfinite(rounded))
+            return 0;
+        return static_cast<int>(std::clamp(rounded, -double(LargestFrameSide), double(LargestFrameSide)));
+    };
+    return QRect(QPoint(pixels(inches.x()), pixels(inches.y())),
+                 BoundedFrameSize(std::round(inches.width() * previewScale),
+                                  std::round(inches.height() * previewScale)));
 }
 
 PageFit FitPageToScreen(const PageFitInput& input)

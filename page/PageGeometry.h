@@ -5,6 +5,7 @@
 
 #include <QPoint>
 #include <QRect>
+#include <QRectF>
 #include <QSize>
 #include <QString>
 
@@ -28,6 +29,15 @@ struct UnitSettings {
 // factors are not exact reciprocals, so sizes may drift by a pixel. The
 // size stays within BoundedFrameSize.
 [[nodiscard]] QRect RescaledFrame(const QRect& frame, double factor);
+
+// A frame in preview pixels as a place on paper in inches, measured from the
+// printable area's top-left corner; previewScale is preview pixels per inch.
+[[nodiscard]] QRectF FrameOnPaper(const QRect& frame, double previewScale);
+
+// A place on paper in inches as a frame in preview pixels, each value
+// rounded to the nearest pixel, so that a frame carried to paper and back in
+// the same unit comes back exactly. The size stays within BoundedFrameSize.
+[[nodiscard]] QRect FrameFromPaper(const QRectF& inches, double previewScale);
 
 // What the page fitting needs to know of the printer, the window and the
 // screen. Outer sizes include the menu bar and the window frame;

@@ -14,13 +14,12 @@
 
 namespace {
 
-// Held, with an exclusive lock, by the run that owns the folder: the system
-// lets go of it however the run ends, so a folder whose lock can be taken
-// belongs to no running copy.
 const QString LockName = QStringLiteral(".run.lock");
 const QString RunPrefix = QStringLiteral("run-");
 
-int TakeLock(const QString& folder)
+}  // namespace
+
+int LockFolder(const QString& folder)
 {
     const int descriptor =
         ::open(QFile::encodeName(folder + QLatin1Char('/') + LockName).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
@@ -32,8 +31,6 @@ int TakeLock(const QString& folder)
     }
     return descriptor;
 }
-
-}  // namespace
 
 QString PictureStore::DefaultRoot()
 {
@@ -50,7 +47,7 @@ PictureStore::PictureStore(const QString& root)
     QTemporaryDir folder(root + QLatin1Char('/') + RunPrefix + QStringLiteral("XXXXXX"));
     if (!folder.isValid())
         return;
-    lock_ = TakeLock(folder.path());
+    lock_ = LockFolder(folder.path());
     if (lock_ < 0)
         return;
     folder.setAutoRemove(false);
@@ -87,12 +84,38 @@ StoredPictureRef PictureStore::Keep(const QImage& picture)
     return stored;
 }
 
-StoredPictureRef PictureStore::KeepWithScreenCopy(const QString& file, QSize size, const QImage& screenCopy)
+StoredPictureRef PictureStore::KeepWithScreenCopy(const QString& file, QSize size, const QImage& screenCopy,
+                                                  PictureOrigin origin)
 {
     const QString screenFile = NewFileName(QStringLiteral(".screen.bmp"));
     if (!IsReady() || !WriteBitmap24(screenFile, screenCopy))
         return nullptr;
-    return std::make_shared<const StoredPicture>(file, size, screenFile);
+    return std::make_shared<const StoredPicture>(file, size, screenFile, std::move(origin));
+}
+
+StoredPictureRef PictureStore::KeepCopyOf(const QString& file, QSize size, const QString& screenFile,
+                                          PictureOrigin origin)
+{
+    if (!IsReady())
+        return nullptr;
+    const QString kept = NewFileName();
+    const QString keptScreen = NewFileName(QStringLiteral(".screen.bmp"));
+    if (!LinkOrCopy(file, kept))
+        return nullptr;
+    if (!LinkOrCopy(screenFile, keptScreen)) {
+        QFile::remove(kept);
+        return nullptr;
+    }
+    return std::make_shared<const StoredPicture>(kept, size, keptScreen, std::move(origin));
+}
+
+bool LinkOrCopy(const QString& from, const QString& to)
+{
+    if (::link(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0)
+        return true;
+    // QFile::copy writes beside `to` and renames, so a failed copy leaves
+    // nothing behind.
+    return QFile::copy(from, to);
 }
 
 bool WriteBitmap24(const QString& path, const QImage& picture)
@@ -110,7 +133,7 @@ int RemoveAbandonedRunFolders(const QString& root)
     const QStringList runs = QDir(root).entryList({RunPrefix + QLatin1Char('*')}, QDir::Dirs | QDir::NoDotAndDotDot);
     for (const QString& run : runs) {
         const QString folder = root + QLatin1Char('/') + run;
-        const int lock = TakeLock(folder);
+        const int lock = LockFolder(folder);
         if (lock < 0)
             continue;
         // Removed while the lock is held, so that no starting copy can

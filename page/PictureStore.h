@@ -34,7 +34,12 @@ public:
     [[nodiscard]] StoredPictureRef Keep(const QImage& picture);
     // Keeps screenCopy as the reduced copy of the picture in file, of size;
     // null when it cannot be written.
-    [[nodiscard]] StoredPictureRef KeepWithScreenCopy(const QString& file, QSize size, const QImage& screenCopy);
+    [[nodiscard]] StoredPictureRef KeepWithScreenCopy(const QString& file, QSize size, const QImage& screenCopy,
+                                                      PictureOrigin origin = {});
+    // Keeps a picture whose two files lie outside the store (a recovered
+    // page), linked or copied in under new names; null when that fails.
+    [[nodiscard]] StoredPictureRef KeepCopyOf(const QString& file, QSize size, const QString& screenFile,
+                                              PictureOrigin origin);
 
 private:
     QString folder_;
@@ -44,6 +49,17 @@ private:
 
 // Writes picture as a 24-bit bitmap file; false when it cannot.
 [[nodiscard]] bool WriteBitmap24(const QString& path, const QImage& picture);
+
+// Makes `to` a second name of the file `from` (a hard link: no time, no
+// space), or a copy of it where no link can be made (another file system);
+// false when neither works, and then `to` does not exist.
+[[nodiscard]] bool LinkOrCopy(const QString& from, const QString& to);
+
+// Takes the lock of folder: a file in it held with an exclusive lock by the
+// run that owns the folder. The system lets go of it however the run ends,
+// so a folder whose lock can be taken belongs to no running copy. The open
+// descriptor that holds it, or -1 when another holds it or it cannot be made.
+[[nodiscard]] int LockFolder(const QString& folder);
 
 // Removes the run folders under root that no running copy holds; the number
 // removed.

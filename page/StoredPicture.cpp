@@ -6,8 +6,13 @@
 
 #include <QFile>
 
-StoredPicture::StoredPicture(QString file, QSize size, QString screenFile)
-    : file_(std::move(file)), screenFile_(std::move(screenFile)), size_(size)
+PictureOrigin TurnedOnce(const PictureOrigin& origin)
+{
+    return {origin.sourceFile, (origin.quarterTurns + 1) % 4};
+}
+
+StoredPicture::StoredPicture(QString file, QSize size, QString screenFile, PictureOrigin origin)
+    : file_(std::move(file)), screenFile_(std::move(screenFile)), size_(size), origin_(std::move(origin))
 {
 }
 

@@ -9,12 +9,24 @@
 #include <QString>
 #include <memory>
 
+// Where a placed picture came from: the picture file it was read from, and
+// how often it has been turned a quarter clockwise since. A picture without
+// a file of its own (clipboard, scanner, host) has no source file; a layout
+// then carries its pixels along.
+struct PictureOrigin {
+    QString sourceFile;    // absolute path; empty: no file of its own
+    int quarterTurns = 0;  // 0..3
+};
+
+// The origin of the same picture after one more quarter turn.
+[[nodiscard]] PictureOrigin TurnedOnce(const PictureOrigin& origin);
+
 class StoredPicture {
 public:
     // Takes over file, a 24-bit bitmap of size, and screenFile, its copy
     // reduced to at most ScreenSourceLimit on the longer side; both go with
     // this object.
-    StoredPicture(QString file, QSize size, QString screenFile);
+    StoredPicture(QString file, QSize size, QString screenFile, PictureOrigin origin = {});
     ~StoredPicture();
     StoredPicture(const StoredPicture&) = delete;
     StoredPicture& operator=(const StoredPicture&) = delete;
@@ -22,6 +34,7 @@ public:
     [[nodiscard]] const QString& File() const { return file_; }
     [[nodiscard]] const QString& ScreenFile() const { return screenFile_; }
     [[nodiscard]] QSize Size() const { return size_; }
+    [[nodiscard]] const PictureOrigin& Origin() const { return origin_; }
     // The whole picture, read from its file; null when the file is gone.
     [[nodiscard]] QImage Load() const;
     // The picture with only rows first .. first + count - 1 read from its
@@ -35,6 +48,7 @@ private:
     QString file_;
     QString screenFile_;
     QSize size_;
+    PictureOrigin origin_;
 };
 
 // Shared by the slot that shows it and by whatever still needs it after the

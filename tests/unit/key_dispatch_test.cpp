@@ -113,6 +113,8 @@ const KeyPress MenuKeys[] = {
     {Qt::Key_Delete, Qt::KeypadModifier, "DeletecurrentImage1"},
     {Qt::Key_A, Qt::ControlModifier, "Aligntogrid1"},
     {Qt::Key_Delete, Qt::ControlModifier, "DeleteAllImages2"},
+    {Qt::Key_O, Qt::ControlModifier, "OpenLayout1"},
+    {Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier, "SaveLayoutAs1"},
 };
 
 TEST_F(Keys, EveryMenuShortcutRunsItsItemOnceAndIsSpent)

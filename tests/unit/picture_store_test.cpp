@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QTemporaryDir>
 #include <memory>
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
@@ -67,6 +68,51 @@ TEST(PictureStore, APictureKeptInTheStoreLeavesWithItsLastUser)
     EXPECT_EQ(QDir(store.Folder()).entryList(QDir::Files).size(), 2);
     alsoHeld.reset();
     EXPECT_EQ(QDir(store.Folder()).entryList(QDir::Files), QStringList());
+}
+
+struct stat FileStatus(const QString& path)
+{
+    struct stat status {};
+    EXPECT_EQ(::stat(QFile::encodeName(path).constData(), &status), 0) << path.toStdString();
+    return status;
+}
+
+TEST(PictureStore, LinkOrCopyMakesASecondNameOrACopyAndNeverOverwrites)
+{
+    QTemporaryDir folder;
+    const QString original = folder.filePath(QStringLiteral("original.bmp"));
+    const QByteArray bytes(100'000, 'x');
+    {
+        QFile file(original);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write(bytes), bytes.size());
+    }
+    const QString linked = folder.filePath(QStringLiteral("linked.bmp"));
+    ASSERT_TRUE(LinkOrCopy(original, linked));
+    EXPECT_EQ(FileStatus(linked).st_ino, FileStatus(original).st_ino);
+
+    // A name already taken is left as it is.
+    const QString taken = folder.filePath(QStringLiteral("taken.bmp"));
+    {
+        QFile file(taken);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("mine");
+    }
+    EXPECT_FALSE(LinkOrCopy(original, taken));
+    QFile kept(taken);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), QByteArray("mine"));
+
+    // No link reaches another file system: the file is copied.
+    QTemporaryDir memory(QStringLiteral("/dev/shm/zolleta-test-XXXXXX"));
+    if (!memory.isValid() || FileStatus(memory.path()).st_dev == FileStatus(folder.path()).st_dev)
+        GTEST_SKIP() << "no second file system to copy to";
+    const QString copied = memory.filePath(QStringLiteral("copied.bmp"));
+    ASSERT_TRUE(LinkOrCopy(original, copied));
+    EXPECT_NE(FileStatus(copied).st_dev, FileStatus(original).st_dev);
+    QFile copy(copied);
+    ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+    EXPECT_EQ(copy.readAll(), bytes);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
-// Gives a test its own settings folder, runtime folder and temporary folder,
-// so that a main window built in a test never touches the user's files.
+// Gives a test its own settings, state, cache, runtime and temporary
+// folders, so that a main window built in a test never touches the user's
+// files (nor finds a page another test left for recovery).
 #pragma once
 
 #include <QByteArray>
@@ -13,6 +14,8 @@ public:
     PrivateEnvironment()
     {
         Set("XDG_CONFIG_HOME", Config());
+        Set("XDG_STATE_HOME", State());
+        Set("XDG_CACHE_HOME", root_.filePath(QStringLiteral("cache")));
         Set("XDG_RUNTIME_DIR", root_.filePath(QStringLiteral("runtime")));
         Set("TEMP", Temp());
         qunsetenv("TMP");
@@ -29,6 +32,7 @@ public:
 
     QString Config() const { return root_.filePath(QStringLiteral("config")); }
     QString Temp() const { return root_.filePath(QStringLiteral("temp")); }
+    QString State() const { return root_.filePath(QStringLiteral("state")); }
     QString SettingsFile() const { return Config() + QStringLiteral("/Orvane.ini"); }
 
 private:

@@ -129,6 +129,26 @@ TEST_F(SettingsFile, RoundTripStoresEveryValueAsText)
     EXPECT_FALSE(file.contains(QLatin1String("@Variant")));
 }
 
+TEST_F(SettingsFile, RecentLayoutsKeepTheirOrderAndAShorterListLeavesNoOldOne)
+{
+    settings::StoredSettings values;
+    values.recentLayouts = {QStringLiteral("/home/ann/Tom, Jerry.zolleta"), QStringLiteral("/b.zolleta"),
+                            QStringLiteral("/c.zolleta")};
+    {
+        QSettings store(path, QSettings::IniFormat);
+        ASSERT_TRUE(settings::SaveSettings(store, values));
+    }
+    EXPECT_EQ(Load().recentLayouts, values.recentLayouts);
+
+    values.recentLayouts = {QStringLiteral("/c.zolleta")};
+    {
+        QSettings store(path, QSettings::IniFormat);
+        ASSERT_TRUE(settings::SaveSettings(store, values));
+    }
+    EXPECT_EQ(Load().recentLayouts, values.recentLayouts);
+    EXPECT_FALSE(QString::fromUtf8(Read()).contains(QLatin1String("RecentLayout2")));
+}
+
 TEST_F(SettingsFile, NonZeroMeansSetAndBadNumbersGiveDefaults)
 {
     Write("[ZolletaBrush]\nWindowLeft=abc\nWindowTop=0x20\nMetric=5\nGrid=0\n"

@@ -1,0 +1,21 @@
+// Rules of the layout commands, as plain functions.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// What the layout dialogs offer.
+inline constexpr char LayoutFilter[] = "Zolleta layouts (*.zolleta);;All Files (*)";
+inline constexpr char LayoutSuffix[] = "zolleta";
+
+// Where the layout dialogs open: the folder of the newest recent layout, or
+// the dialog's own default when there is none.
+[[nodiscard]] QString LayoutDialogFolder(const QStringList& recentLayouts);
+
+// The recent layouts menu's item for the layout at path, numbered from 1
+// for the keyboard.
+[[nodiscard]] QString RecentLayoutCaption(int number, const QString& path);
+
+// The message that names the pictures of a layout that could not be placed;
+// `nonePlaced` when the page was therefore left as it was.
+[[nodiscard]] QString MissingPicturesText(const QString& layoutPath, const QStringList& missing, bool nonePlaced);

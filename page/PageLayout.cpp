@@ -1,0 +1,81 @@
+#include "page/PageLayout.h"
+
+#include "app/Unit1.h"
+#include "page/ImageSlots.h"
+#include "page/PageGeometry.h"
+#include "platform/Printer.h"
+
+#include <QFrame>
+#include <QToolButton>
+
+std::vector<PlacedPicture> PicturesOnPage(const SlotArray& slots)
+{
+    std::vector<PlacedPicture> pictures;
+    for (int index = 0; index < SlotCount; ++index) {
+        const ImageSlot& slot = slots[std::size_t(index)];
+        if (slot.InUse && slot.Frame && slot.Stored)
+            pictures.push_back({index, slot.Frame->geometry(), slot.Stored});
+    }
+    return pictures;
+}
+
+Layout LayoutOfPage(const std::vector<PlacedPicture>& pictures, double previewScale, const PageSettings& settings)
+{
+    Layout layout;
+    layout.unit = settings.unit;
+    layout.grid = settings.grid;
+    layout.orientation = settings.orientation;
+    for (const PlacedPicture& placed : pictures) {
+        LayoutPicture picture;
+        picture.slot = placed.slot;
+        picture.paperInches = FrameOnPaper(placed.frame, previewScale);
+        const PictureOrigin& origin = placed.picture->Origin();
+        if (origin.sourceFile.isEmpty()) {
+            picture.carriedFile = placed.picture->File();
+        } else {
+            picture.absolutePath = origin.sourceFile;
+            picture.quarterTurns = origin.quarterTurns;
+        }
+        layout.pictures.push_back(picture);
+    }
+    return layout;
+}
+
+PageSettings SettingsOfLayout(const Layout& layout)
+{
+    return {layout.unit, layout.grid, layout.orientation};
+}
+
+PageSettings CurrentPageSettings(const TForm1& form)
+{
+    PageSettings settings;
+    settings.unit = form.SpeedButton9()->isChecked() ? DisplayUnit::Millimetres : DisplayUnit::Inches;
+    settings.grid = form.SpeedButton7()->isChecked();
+    settings.orientation = platform::CurrentPrinter().Orientation() == platform::PageOrientation::Landscape
+                               ? PaperOrientation::Landscape
+                               : PaperOrientation::Portrait;
+    return settings;
+}
+
+void ClearPageFor(TForm1& form, const PageSettings& settings)
+{
+    form.ClearAllSlots();
+    if (form.Panel3)
+        form.Panel3->hide();
+    platform::CurrentPrinter().SetOrientation(settings.orientation == PaperOrientation::Landscape
+                                                  ? platform::PageOrientation::Landscape
+                                                  : platform::PageOrientation::Portrait);
+    form.SpeedButton7()->setChecked(settings.grid);
+    form.SpeedButton7Click(form.SpeedButton7());
+    // The unit switch fits the page to the printer in its new orientation;
+    // with no picture left there is nothing for it to rescale.
+    form.SpeedButton9()->setChecked(settings.unit == DisplayUnit::Millimetres);
+    form.SpeedButton9Click(form.SpeedButton9());
+}
+
+void PutPictureAt(TForm1& form, int slot, const QRect& frame, StoredPictureRef picture)
+{
+    const QSize size = picture->Size();
+    PutPictureInSlot(form, slot, std::move(picture), frame, double(size.width()) / double(size.height()),
+                     double(size.height()) / double(size.width()));
+}

@@ -1,0 +1,54 @@
+// The page as a whole: its settings and the pictures placed on it, read from
+// the window and put back, for saving layouts and keeping the page for
+// after a crash.
+#pragma once
+
+#include "page/LayoutFile.h"
+#include "page/SlotTable.h"
+
+#include <QRect>
+#include <vector>
+
+class TForm1;
+
+// What a page keeps besides its pictures.
+struct PageSettings {
+    DisplayUnit unit = DisplayUnit::Inches;
+    bool grid = true;
+    PaperOrientation orientation = PaperOrientation::Portrait;
+
+    bool operator==(const PageSettings&) const = default;
+};
+
+// One placed picture: its slot, its frame in preview pixels and the picture.
+struct PlacedPicture {
+    int slot = 0;
+    QRect frame;
+    StoredPictureRef picture;
+
+    bool operator==(const PlacedPicture&) const = default;
+};
+
+// The pictures in use on the page, in slot order; a slot without a stored
+// picture has nothing to keep and is left out.
+[[nodiscard]] std::vector<PlacedPicture> PicturesOnPage(const SlotArray& slots);
+
+// The layout of a page whose frames are measured at previewScale preview
+// pixels per inch: a picture read from a file is named by that file with the
+// turns it has had since; any other carries the store's bitmap, already
+// turned.
+[[nodiscard]] Layout LayoutOfPage(const std::vector<PlacedPicture>& pictures, double previewScale,
+                                  const PageSettings& settings);
+
+[[nodiscard]] PageSettings SettingsOfLayout(const Layout& layout);
+
+// The window's unit, grid and the printer's orientation.
+[[nodiscard]] PageSettings CurrentPageSettings(const TForm1& form);
+
+// Replaces the page with an empty one of these settings: unit, grid and
+// orientation applied, the page fitted to the printer.
+void ClearPageFor(TForm1& form, const PageSettings& settings);
+
+// Puts picture in the free slot with the given frame, its proportions taken
+// from the picture.
+void PutPictureAt(TForm1& form, int slot, const QRect& frame, StoredPictureRef picture);

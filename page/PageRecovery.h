@@ -1,0 +1,98 @@
+// The page kept on disk as it changes, so that a run that ends without
+// closing (a crash, a kill, a power cut) can be brought back at the next
+// start. A normal close removes it.
+//
+// The recovery folder holds page.json, written whole beside itself and
+// renamed into place, and in pictures/ a second name (a hard link) of each
+// placed picture's two files in the picture store, made once per picture.
+// A link costs neither time nor space, and it outlives the store's run
+// folder, which the next start removes before it offers the page back;
+// where no link can be made (another file system) the files are copied,
+// still once per picture. The running copy holds the folder's lock, so a
+// page is only ever offered from a run that has ended.
+#pragma once
+
+#include "page/PageLayout.h"
+
+#include <QRect>
+#include <QSize>
+#include <QString>
+
+#include <map>
+#include <optional>
+#include <vector>
+
+// How often the page is looked at, and kept when it has changed.
+inline constexpr int RecoveryIntervalMs = 1000;
+
+// A page as this run last saw it.
+struct PageSnapshot {
+    PageSettings settings;
+    std::vector<PlacedPicture> pictures;
+
+    bool operator==(const PageSnapshot&) const = default;
+};
+
+// A picture of a page left by an ended run, with its files in the recovery
+// folder.
+struct RecoveredPicture {
+    int slot = 0;
+    QRect frame;
+    QString file;
+    QString screenFile;
+    QSize size;
+    PictureOrigin origin;
+};
+
+struct RecoveredPage {
+    PageSettings settings;
+    std::vector<RecoveredPicture> pictures;
+};
+
+// $XDG_STATE_HOME/zolleta/recovery, else ~/.local/state/zolleta/recovery.
+[[nodiscard]] QString DefaultRecoveryFolder();
+
+// The question that offers a left page of this many pictures back.
+[[nodiscard]] QString RecoveryQuestion(std::size_t pictures);
+
+class PageRecovery {
+public:
+    // Takes the folder (made private to the user) unless a running copy
+    // holds it.
+    explicit PageRecovery(QString folder = DefaultRecoveryFolder());
+    // Lets go of the folder and leaves the kept page in it.
+    ~PageRecovery();
+    PageRecovery(const PageRecovery&) = delete;
+    PageRecovery& operator=(const PageRecovery&) = delete;
+
+    // Whether this run keeps its page here: no other running copy does.
+    [[nodiscard]] bool IsKeeping() const { return lock_ >= 0; }
+    [[nodiscard]] const QString& Folder() const { return folder_; }
+
+    // The page an ended run left, its pictures whose files are still there
+    // in slot order; nothing when there is none or it cannot be read.
+    [[nodiscard]] std::optional<RecoveredPage> LeftPage() const;
+
+    // Keeps page unless it is the page kept last; an empty page removes the
+    // kept one. Quiet: false when it could not be written, and the next call
+    // tries again.
+    bool Keep(const PageSnapshot& page);
+
+    // Removes the kept page and its pictures.
+    void Discard();
+
+private:
+    [[nodiscard]] QString PicturesFolder() const;
+    // The names in PicturesFolder() of picture's two files, linked there on
+    // first use; empty when they cannot be.
+    [[nodiscard]] std::pair<QString, QString> KeptNames(const StoredPicture& picture);
+    void RemovePicturesOtherThan(const QStringList& kept);
+
+    QString folder_;
+    int lock_ = -1;
+    std::optional<PageSnapshot> kept_;
+    // The store's file of each picture linked so far, and its names here.
+    std::map<QString, std::pair<QString, QString>> linked_;
+    QString runName_;
+    quint64 counter_ = 0;
+};

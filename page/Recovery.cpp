@@ -1,0 +1,56 @@
+// The page kept for after a crash: looked at every second and kept when it
+// has changed, offered back at the next start after a run that did not close.
+#include "app/Unit1.h"
+#include "page/PageLayout.h"
+#include "page/PageRecovery.h"
+#include "page/PictureStore.h"
+#include "platform/LongWork.h"
+#include "platform/MessageBox.h"
+
+#include <QTimer>
+
+void TForm1::StartPageRecovery()
+{
+    Recovery = std::make_unique<PageRecovery>();
+    // Another running copy keeps its page there; this one keeps none.
+    if (!Recovery->IsKeeping())
+        return;
+    OfferRecoveredPage();
+    // Looking costs a walk over 64 slots; the commands need not say when
+    // they change the page.
+    auto* timer = new QTimer(this);
+    timer->setInterval(RecoveryIntervalMs);
+    connect(timer, &QTimer::timeout, this, [this] { KeepPageForRecovery(); });
+    timer->start();
+}
+
+void TForm1::OfferRecoveredPage()
+{
+    const std::optional<RecoveredPage> left = Recovery->LeftPage();
+    if (!left || left->pictures.empty() ||
+        platform::ShowMessage(RecoveryQuestion(left->pictures.size()), QStringLiteral("Zolleta"),
+                              platform::MessageIcon::Warning,
+                              platform::MessageButtons::YesNo) != platform::MessageAnswer::Yes) {
+        Recovery->Discard();
+        return;
+    }
+    // The left page stays until this run's first page replaces it, so that
+    // a crash meanwhile offers it again.
+    ClearPageFor(*this, left->settings);
+    for (const RecoveredPicture& picture : left->pictures) {
+        StoredPictureRef kept = Pictures->KeepCopyOf(picture.file, picture.size, picture.screenFile, picture.origin);
+        if (kept)
+            PutPictureAt(*this, picture.slot, picture.frame, std::move(kept));
+    }
+    CurrentImage = -1;
+    UpdateStatus();
+}
+
+void TForm1::KeepPageForRecovery()
+{
+    // While long work runs a command is halfway (a picture cut and not yet
+    // pasted back): that is no page to keep.
+    if (!Recovery || closed_ || platform::LongWorkRunning())
+        return;
+    Recovery->Keep({CurrentPageSettings(*this), PicturesOnPage(SlotTable)});
+}

@@ -1,0 +1,426 @@
+// Saving the page as a layout and opening it again on a real window: file,
+// clipboard and scanned pictures come back at their places on paper with
+// their pixels, on another paper too; a layout moved with its pictures
+// opens; missing pictures are listed; a bad file changes nothing.
+#include "controls/graphp.h"
+#include "page/FrameSize.h"
+#include "page/LayoutCommands.h"
+#include "page/LayoutFile.h"
+#include "page/PageGeometry.h"
+#include "page/PageLayout.h"
+#include "page/PictureStore.h"
+#include "platform/FileDialogs.h"
+#include "tests/unit/slot_test_support.h"
+
+#include <QClipboard>
+#include <QDir>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QToolButton>
+
+#include <functional>
+#include <map>
+#include <zip.h>
+
+using namespace slot_test;
+
+namespace {
+
+const auto* const scannerConfiguration = ::testing::AddGlobalTestEnvironment(new ScannerConfiguration);
+
+struct PaperCase {
+    QRect frame;
+    double previewScale;
+    QRectF inches;
+};
+
+TEST(FrameOnPaper, PreviewPixelsAreInchesAtThePreviewScale)
+{
+    const PaperCase cases[] = {
+        {QRect(30, 30, 150, 100), 40.0, QRectF(0.75, 0.75, 3.75, 2.5)},
+        {QRect(-20, 0, 1, 41), 40.0, QRectF(-0.5, 0, 0.025, 1.025)},
+        {QRect(127, 254, 508, 51), 50.8, QRectF(2.5, 5, 10, 51 / 50.8)},
+    };
+    for (const PaperCase& c : cases) {
+        const QRectF inches = FrameOnPaper(c.frame, c.previewScale);
+        EXPECT_DOUBLE_EQ(inches.x(), c.inches.x());
+        EXPECT_DOUBLE_EQ(inches.y(), c.inches.y());
+        EXPECT_DOUBLE_EQ(inches.width(), c.inches.width());
+        EXPECT_DOUBLE_EQ(inches.height(), c.inches.height());
+        // Back in the same unit: the very same frame.
+        EXPECT_EQ(FrameFromPaper(inches, c.previewScale), c.frame);
+    }
+}
+
+TEST(FrameOnPaper, OnPaperInTheOtherUnitAFrameTakesTheNearestPixels)
+{
+    // 1.5 inches at 50.8 pixels per inch is 76.2 pixels.
+    EXPECT_EQ(FrameFromPaper(QRectF(-1.5, 0.51, 1.5, 2), 50.8), QRect(-76, 26, 76, 102));
+    // A side never vanishes; a place far off stays where a widget can be.
+    EXPECT_EQ(FrameFromPaper(QRectF(0, 0, 0, 1e12), 40.0).size(), QSize(1, LargestFrameSide));
+    EXPECT_EQ(FrameFromPaper(QRectF(-1e12, 1e12, 1, 1), 40.0).topLeft(),
+              QPoint(-LargestFrameSide, LargestFrameSide));
+}
+
+TEST(LayoutCommandTexts, DialogFolderRecentCaptionsAndTheMissingList)
+{
+    EXPECT_EQ(LayoutDialogFolder({}), QString());
+    EXPECT_EQ(LayoutDialogFolder({QStringLiteral("/home/ann/albums/2024.zolleta"), QStringLiteral("/tmp/x.zolleta")}),
+              QStringLiteral("/home/ann/albums"));
+    EXPECT_EQ(RecentLayoutCaption(2, QStringLiteral("/home/ann/Tom & Jerry.zolleta")),
+              QStringLiteral("&2 /home/ann/Tom && Jerry.zolleta"));
+
+    QStringList missing;
+    for (int i = 1; i <= 20; ++i)
+        missing << QStringLiteral("/photos/%1.jpg").arg(i);
+    const QString text = MissingPicturesText(QStringLiteral("/a/b.zolleta"), missing, false);
+    EXPECT_TRUE(text.startsWith(QStringLiteral("Some pictures of the layout “/a/b.zolleta”"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("\n/photos/16.jpg\n… and 4 more"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("/photos/17.jpg")));
+    EXPECT_TRUE(MissingPicturesText(QStringLiteral("/a/b.zolleta"), {missing.first()}, true)
+                    .contains(QStringLiteral("the page is left as it was")));
+}
+
+// What a test remembers of a placed picture.
+struct Placed {
+    QRect frame;
+    QImage pixels;
+    PictureOrigin origin;
+};
+
+class LayoutWindow : public FormTest {
+protected:
+    void SetUp() override
+    {
+        FormTest::SetUp();
+        QGuiApplication::clipboard()->clear();
+    }
+
+    static void OfferTestScanner()
+    {
+        const QDir sane(qEnvironmentVariable("SANE_CONFIG_DIR"));
+        ASSERT_TRUE(orvimg_test::writeFile(sane.filePath(QStringLiteral("dll.conf")), "test\n"));
+        ASSERT_TRUE(orvimg_test::writeFile(sane.filePath(QStringLiteral("test.conf")),
+                                           "number_of_devices 1\ntest-picture \"Color pattern\"\n"));
+    }
+
+    // A page of a file picture turned a quarter, a picture pasted from the
+    // clipboard and a scanned one, each moved to a place of its own.
+    void MakePageOfEverySource(const QString& photo)
+    {
+        form->LoadImageFile(photo);
+        ASSERT_EQ(form->CurrentImage, 0);
+        form->SpeedButton10Click();
+        form->SlotTable[0].Frame->setGeometry(200, 12, 66, 99);
+
+        QGuiApplication::clipboard()->setImage(orvimg_test::quadrantPicture(90, 30));
+        form->loadclipClick();
+        ASSERT_EQ(form->CurrentImage, 1);
+        form->SlotTable[1].Frame->setGeometry(-15, 300, 120, 40);
+
+        OfferTestScanner();
+        form->Acquireimage1Click();
+        ASSERT_EQ(form->CurrentImage, 2);
+        form->SlotTable[2].Frame->setGeometry(41, 77, 119, 150);
+        form->UpdateStatus();
+    }
+
+    std::map<int, Placed> PageNow() const
+    {
+        std::map<int, Placed> page;
+        for (const PlacedPicture& placed : PicturesOnPage(form->SlotTable))
+            page[placed.slot] = {placed.frame, placed.picture->Load(), placed.picture->Origin()};
+        return page;
+    }
+
+    void SaveLayout(const QString& path)
+    {
+        platform::ScriptedFileDialogs dialogs;
+        dialogs.QueueAnswer(path);
+        form->SaveLayoutAs1Click();
+        ASSERT_EQ(dialogs.Shown().size(), 1u);
+        EXPECT_TRUE(dialogs.Shown().front().save);
+        EXPECT_EQ(dialogs.Shown().front().defaultSuffix, QStringLiteral("zolleta"));
+        ASSERT_TRUE(QFileInfo::exists(path));
+    }
+
+    void OpenLayout(const QString& path)
+    {
+        platform::ScriptedFileDialogs dialogs;
+        dialogs.QueueAnswer(path);
+        form->OpenLayout1Click();
+        ASSERT_EQ(dialogs.Shown().size(), 1u);
+        EXPECT_FALSE(dialogs.Shown().front().save);
+    }
+
+    // A window started anew, as after closing the program.
+    void Restart()
+    {
+        Close();
+        FinishDeletions();
+        Start();
+    }
+
+    // Layout folders left in the picture store after opening.
+    QStringList UnpackFolders() const
+    {
+        return QDir(form->Pictures->Folder()).entryList({QStringLiteral("layout-*")}, QDir::Dirs);
+    }
+};
+
+void ExpectSamePage(const std::map<int, Placed>& actual, const std::map<int, Placed>& expected)
+{
+    ASSERT_EQ(actual.size(), expected.size());
+    for (const auto& [slot, picture] : expected) {
+        SCOPED_TRACE(slot);
+        ASSERT_TRUE(actual.contains(slot));
+        const Placed& now = actual.at(slot);
+        EXPECT_EQ(now.frame, picture.frame);
+        EXPECT_EQ(now.pixels.size(), picture.pixels.size());
+        EXPECT_TRUE(now.pixels == picture.pixels) << "the pixels differ";
+        EXPECT_EQ(now.origin.sourceFile, picture.origin.sourceFile);
+        EXPECT_EQ(now.origin.quarterTurns, picture.origin.quarterTurns);
+    }
+}
+
+TEST_F(LayoutWindow, TheLayoutItemsFormAGroupOfTheirOwnInTheFileMenu)
+{
+    QStringList names;
+    for (const QAction* item : form->File1->actions())
+        names << item->objectName();
+    EXPECT_EQ(names, (QStringList{"LoadImage1", "loadclip1", "N10", "SavecurrentpageasBitmap1", "Twain1", "N12",
+                                  "OpenLayout1", "RecentLayouts1", "SaveLayoutAs1", "N5", "Printersetup1", "Print1",
+                                  "N6", "About1", "N11", "Exit1"}));
+    // With no layout saved or opened yet there is nothing to list.
+    EXPECT_FALSE(form->RecentLayouts1->menuAction()->isEnabled());
+}
+
+TEST_F(LayoutWindow, APageOfEverySourceComesBackAtItsPlacesWithItsPixels)
+{
+    const QString photo = SavePicture(Path(QStringLiteral("photo.png")), 60, 40);
+    MakePageOfEverySource(photo);
+    const std::map<int, Placed> saved = PageNow();
+    ASSERT_EQ(saved.size(), 3u);
+    // Only the file picture is named by its file; the others are carried.
+    EXPECT_EQ(saved.at(0).origin.sourceFile, photo);
+    EXPECT_EQ(saved.at(0).origin.quarterTurns, 1);
+    EXPECT_EQ(saved.at(0).pixels.size(), QSize(40, 60));
+    EXPECT_TRUE(saved.at(1).origin.sourceFile.isEmpty());
+    EXPECT_TRUE(saved.at(2).origin.sourceFile.isEmpty());
+    const QString layout = Path(QStringLiteral("album.zolleta"));
+    SaveLayout(layout);
+
+    // Over a page of other pictures, in the same window.
+    form->ClearAllSlots();
+    Place(30, 30);
+    Place(30, 30);
+    OpenLayout(layout);
+    ExpectSamePage(PageNow(), saved);
+    EXPECT_EQ(form->ImageCount, 3);
+    EXPECT_EQ(form->CurrentImage, -1);
+    EXPECT_TRUE(boxes.Shown().empty());
+    EXPECT_EQ(UnpackFolders(), QStringList());
+    // On screen too a higher slot lies over a lower one, as printed.
+    EXPECT_EQ(FramesBottomUp(),
+              (QList<QFrame*>{form->SlotTable[0].Frame, form->SlotTable[1].Frame, form->SlotTable[2].Frame}));
+
+    // In a window started anew, from the recent layouts kept in the settings.
+    Restart();
+    ASSERT_EQ(form->RecentLayouts, QStringList{layout});
+    const QList<QAction*> recent = form->RecentLayouts1->actions();
+    ASSERT_EQ(recent.size(), 1);
+    EXPECT_TRUE(form->RecentLayouts1->menuAction()->isEnabled());
+    recent.front()->trigger();
+    ExpectSamePage(PageNow(), saved);
+
+    // A picture of the opened layout saves as it came: the file by its path.
+    const QString again = Path(QStringLiteral("again.zolleta"));
+    SaveLayout(again);
+    form->ClearAllSlots();
+    OpenLayout(again);
+    ExpectSamePage(PageNow(), saved);
+    EXPECT_EQ(form->RecentLayouts, (QStringList{again, layout}));
+}
+
+TEST_F(LayoutWindow, OnAnotherPaperAndInTheOtherUnitPicturesKeepTheirPlacesInInches)
+{
+    const QString photo = SavePicture(Path(QStringLiteral("photo.png")), 60, 40);
+    form->SpeedButton9()->setChecked(true);  // millimetres
+    form->SpeedButton9Click();
+    form->SpeedButton7()->setChecked(false);
+    form->SpeedButton7Click();
+    form->LoadImageFile(photo);
+    form->SlotTable[0].Frame->setGeometry(127, 254, 150, 100);
+    form->LoadImageFile(photo);
+    form->SlotTable[1].Frame->setGeometry(-3, 509, 77, 51);
+    const std::map<int, Placed> saved = PageNow();
+    const QString layout = Path(QStringLiteral("album.zolleta"));
+    SaveLayout(layout);
+    Close();
+    FinishDeletions();
+
+    // Tabloid paper at 600 dpi, and a window that starts in inches.
+    platform::FixedPrinter tabloid(11.0, 17.0, 600, 600);
+    WriteSettings("Metric=0\nGrid=1\n");
+    Start();
+    ASSERT_EQ(form->PreviewScale, 40.0);
+    OpenLayout(layout);
+
+    // The layout's unit and grid come with it.
+    EXPECT_TRUE(form->SpeedButton9()->isChecked());
+    EXPECT_EQ(form->PreviewScale, 50.8);
+    EXPECT_TRUE(form->GraphPaper1->isHidden());
+    EXPECT_FALSE(form->SpeedButton7()->isChecked());
+    EXPECT_EQ(form->Panel1->size(), QSize(558, 863)) << "the page is the tabloid's";
+    ExpectSamePage(PageNow(), saved);
+    for (const auto& [slot, picture] : saved) {
+        const QRectF inches = FrameOnPaper(form->SlotTable[slot].Frame->geometry(), form->PreviewScale);
+        EXPECT_EQ(inches, FrameOnPaper(picture.frame, 50.8));
+    }
+}
+
+TEST_F(LayoutWindow, ALayoutMovedWithItsPicturesToAnotherFolderOpens)
+{
+    QDir root(folder.path());
+    ASSERT_TRUE(root.mkpath(QStringLiteral("trip/photos")));
+    const QString photo = SavePicture(Path(QStringLiteral("trip/photos/beach.png")), 80, 40);
+    form->LoadImageFile(photo);
+    form->SlotTable[0].Frame->setGeometry(10, 20, 150, 75);
+    const std::map<int, Placed> saved = PageNow();
+    SaveLayout(Path(QStringLiteral("trip/trip.zolleta")));
+    form->ClearAllSlots();
+
+    ASSERT_TRUE(root.rename(QStringLiteral("trip"), QStringLiteral("moved")));
+    OpenLayout(Path(QStringLiteral("moved/trip.zolleta")));
+    ASSERT_EQ(form->ImageCount, 1);
+    EXPECT_EQ(form->SlotTable[0].Frame->geometry(), QRect(10, 20, 150, 75));
+    EXPECT_TRUE(form->SlotTable[0].Stored->Load() == saved.at(0).pixels);
+    EXPECT_EQ(form->SlotTable[0].Stored->Origin().sourceFile, Path(QStringLiteral("moved/photos/beach.png")));
+    EXPECT_TRUE(boxes.Shown().empty());
+}
+
+TEST_F(LayoutWindow, MissingPicturesAreListedInOneMessageAndTheRestPlaced)
+{
+    const QString kept = SavePicture(Path(QStringLiteral("kept.png")), 60, 40);
+    const QString gone = SavePicture(Path(QStringLiteral("gone.png")), 40, 40);
+    const QString spoilt = SavePicture(Path(QStringLiteral("spoilt.png")), 40, 60);
+    form->LoadImageFile(kept);
+    form->LoadImageFile(gone);
+    form->LoadImageFile(spoilt);
+    QGuiApplication::clipboard()->setImage(orvimg_test::quadrantPicture(20, 20));
+    form->loadclipClick();
+    form->SlotTable[0].Frame->setGeometry(5, 6, 150, 100);
+    const std::map<int, Placed> before = PageNow();
+    const QString layout = Path(QStringLiteral("album.zolleta"));
+    SaveLayout(layout);
+    form->ClearAllSlots();
+
+    ASSERT_TRUE(QFile::remove(gone));
+    ASSERT_TRUE(orvimg_test::writeFile(spoilt, "no longer a picture"));
+    OpenLayout(layout);
+
+    ASSERT_EQ(boxes.Shown().size(), 1u);
+    const platform::MessageRequest& box = boxes.Shown().front();
+    EXPECT_EQ(box.icon, platform::MessageIcon::Warning);
+    EXPECT_TRUE(box.text.contains(gone + QStringLiteral(" not placed: no such file"))) << box.text.toStdString();
+    EXPECT_TRUE(box.text.contains(spoilt + QStringLiteral(" not placed: not a picture"))) << box.text.toStdString();
+    EXPECT_FALSE(box.text.contains(kept)) << box.text.toStdString();
+    ExpectSamePage(PageNow(), {{0, before.at(0)}, {3, before.at(3)}});
+
+    // With none of its pictures left, a layout changes nothing.
+    const QString only = SavePicture(Path(QStringLiteral("only.png")), 50, 50);
+    form->ClearAllSlots();
+    form->LoadImageFile(only);
+    const QString filesOnly = Path(QStringLiteral("files-only.zolleta"));
+    SaveLayout(filesOnly);
+    ASSERT_TRUE(QFile::remove(only));
+    const std::map<int, Placed> page = PageNow();
+    OpenLayout(filesOnly);
+    ASSERT_EQ(boxes.Shown().size(), 2u);
+    EXPECT_TRUE(boxes.Shown().back().text.contains(QStringLiteral("left as it was")));
+    ExpectSamePage(PageNow(), page);
+}
+
+struct BadLayout {
+    const char* name;
+    std::function<void(const QString& good, const QString& bad)> make;
+    const char* told;
+};
+
+void PrintTo(const BadLayout& bad, std::ostream* out) { *out << bad.name; }
+
+class BadLayoutFile : public LayoutWindow, public ::testing::WithParamInterface<BadLayout> {};
+
+TEST_P(BadLayoutFile, SaysWhatIsWrongAndChangesNothing)
+{
+    const QString photo = SavePicture(Path(QStringLiteral("photo.png")), 60, 40);
+    form->LoadImageFile(photo);
+    const QString good = Path(QStringLiteral("good.zolleta"));
+    SaveLayout(good);
+    // The page the layout would replace: another unit and frame.
+    form->SpeedButton9()->setChecked(true);
+    form->SpeedButton9Click();
+    form->SlotTable[0].Frame->setGeometry(7, 8, 100, 66);
+    form->CurrentImage = 0;
+    form->UpdateStatus();
+    const std::map<int, Placed> page = PageNow();
+    const StoredPictureRef picture = form->SlotTable[0].Stored;
+    const QString bad = Path(QStringLiteral("bad.zolleta"));
+    GetParam().make(good, bad);
+
+    OpenLayout(bad);
+
+    ASSERT_EQ(boxes.Shown().size(), 1u);
+    EXPECT_EQ(boxes.Shown().front().icon, platform::MessageIcon::Error);
+    EXPECT_TRUE(boxes.Shown().front().text.contains(QLatin1String(GetParam().told)))
+        << boxes.Shown().front().text.toStdString();
+    ExpectSamePage(PageNow(), page);
+    EXPECT_EQ(form->SlotTable[0].Stored, picture);
+    EXPECT_EQ(form->CurrentImage, 0);
+    EXPECT_TRUE(form->SpeedButton9()->isChecked());
+    EXPECT_EQ(form->RecentLayouts, QStringList{good});
+    EXPECT_EQ(UnpackFolders(), QStringList());
+}
+
+QByteArray Bytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void Write(const QString& path, const QByteArray& bytes)
+{
+    EXPECT_TRUE(orvimg_test::writeFile(path, bytes));
+}
+
+// An archive holding only a layout description, made without the program.
+void WriteArchive(const QString& path, const QByteArray& description)
+{
+    int error = 0;
+    zip_t* archive = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    ASSERT_NE(archive, nullptr);
+    zip_source_t* source = zip_source_buffer(archive, description.constData(), zip_uint64_t(description.size()), 0);
+    ASSERT_GE(zip_file_add(archive, "layout.json", source, 0), 0);
+    ASSERT_EQ(zip_close(archive), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, BadLayoutFile,
+    ::testing::Values(
+        BadLayout{"NotALayout", [](const QString&, const QString& bad) { Write(bad, "shopping list\n"); },
+                  "is not a Zolleta layout"},
+        BadLayout{"CutShort",
+                  [](const QString& good, const QString& bad) {
+                      const QByteArray bytes = Bytes(good);
+                      Write(bad, bytes.left(bytes.size() * 2 / 3));
+                  },
+                  "is damaged"},
+        BadLayout{"FromANewerVersion",
+                  [](const QString&, const QString& bad) {
+                      WriteArchive(bad, R"({"format": "zolleta-layout", "version": 9, "settings": {},
+                                            "pictures": [], "frames": "of a kind to come"})");
+                  },
+                  "newer version"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace

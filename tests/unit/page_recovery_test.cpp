@@ -1,0 +1,264 @@
+// The page kept for after a crash: written only when it changes, its
+// pictures linked once; offered back at the next start after a run that did
+// not close, never while a running copy holds it; gone after a normal close.
+#include "page/PageRecovery.h"
+#include "page/PictureStore.h"
+#include "tests/unit/slot_test_support.h"
+
+#include <QClipboard>
+#include <QDir>
+#include <QGuiApplication>
+#include <QTemporaryDir>
+#include <QToolButton>
+
+#include <sys/stat.h>
+
+using namespace slot_test;
+
+namespace {
+
+QStringList Files(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::Files, QDir::Name);
+}
+
+ino_t Inode(const QString& path)
+{
+    struct stat info {};
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_ino : 0;
+}
+
+// The keeper alone, with pictures from a store of its own.
+class Keeper : public ::testing::Test {
+protected:
+    QTemporaryDir root;
+    PictureStore store{root.filePath(QStringLiteral("cache"))};
+    QString folder = root.filePath(QStringLiteral("recovery"));
+
+    StoredPictureRef Picture(int width, int height, PictureOrigin origin = {})
+    {
+        const QImage picture = orvimg_test::quadrantPicture(width, height);
+        const QString file = store.NewFileName();
+        const QString screenFile = store.NewFileName(QStringLiteral(".screen.bmp"));
+        EXPECT_TRUE(WriteBitmap24(file, picture) && WriteBitmap24(screenFile, picture));
+        return std::make_shared<const StoredPicture>(file, picture.size(), screenFile, std::move(origin));
+    }
+
+    QString PageFile() const { return folder + QStringLiteral("/page.json"); }
+    QString PicturesFolder() const { return folder + QStringLiteral("/pictures"); }
+};
+
+TEST_F(Keeper, KeepsAChangedPageOnceAndLinksEachPictureOnce)
+{
+    const StoredPictureRef photo = Picture(60, 40, {QStringLiteral("/photos/beach.jpg"), 3});
+    const StoredPictureRef pasted = Picture(30, 30);
+    PageSnapshot page{{DisplayUnit::Millimetres, false, PaperOrientation::Landscape},
+                      {{0, QRect(30, 30, 150, 100), photo}, {7, QRect(-5, 400, 40, 40), pasted}}};
+    {
+        PageRecovery recovery(folder);
+        ASSERT_TRUE(recovery.IsKeeping());
+        ASSERT_TRUE(recovery.Keep(page));
+        const QStringList linked = Files(PicturesFolder());
+        ASSERT_EQ(linked.size(), 4);
+        // A second name of the store's file, not a copy.
+        bool sharesTheStoreFile = false;
+        for (const QString& name : linked)
+            sharesTheStoreFile |= Inode(PicturesFolder() + QLatin1Char('/') + name) == Inode(photo->File());
+        EXPECT_TRUE(sharesTheStoreFile);
+
+        // The same page again is not written again.
+        QFile::remove(PageFile());
+        ASSERT_TRUE(recovery.Keep(page));
+        EXPECT_FALSE(QFileInfo::exists(PageFile())) << "an unchanged page was written again";
+
+        // A moved frame writes the page, and links no picture again.
+        page.pictures[1].frame.moveTo(12, 13);
+        ASSERT_TRUE(recovery.Keep(page));
+        EXPECT_TRUE(QFileInfo::exists(PageFile()));
+        EXPECT_EQ(Files(PicturesFolder()), linked);
+
+        // While this run holds the folder, nobody else keeps or offers it.
+        PageRecovery second(folder);
+        EXPECT_FALSE(second.IsKeeping());
+        EXPECT_FALSE(second.LeftPage());
+        EXPECT_FALSE(second.Keep(page));
+    }
+
+    // The run ended without closing: its page is there for the next.
+    PageRecovery next(folder);
+    const std::optional<RecoveredPage> left = next.LeftPage();
+    ASSERT_TRUE(left);
+    EXPECT_EQ(left->settings, page.settings);
+    ASSERT_EQ(left->pictures.size(), 2u);
+    EXPECT_EQ(left->pictures[0].slot, 0);
+    EXPECT_EQ(left->pictures[0].frame, QRect(30, 30, 150, 100));
+    EXPECT_EQ(left->pictures[0].size, QSize(60, 40));
+    EXPECT_EQ(left->pictures[0].origin.sourceFile, QStringLiteral("/photos/beach.jpg"));
+    EXPECT_EQ(left->pictures[0].origin.quarterTurns, 3);
+    EXPECT_EQ(left->pictures[1].slot, 7);
+    EXPECT_EQ(left->pictures[1].frame, QRect(12, 13, 40, 40));
+    EXPECT_TRUE(left->pictures[1].origin.sourceFile.isEmpty());
+    EXPECT_TRUE(ReadBitmapFile(left->pictures[1].file) == pasted->Load());
+}
+
+TEST_F(Keeper, PicturesThatLeaveThePageLeaveTheFolderAndAnEmptyPageLeavesNothing)
+{
+    const StoredPictureRef first = Picture(20, 10);
+    const StoredPictureRef second = Picture(10, 20);
+    PageRecovery recovery(folder);
+    ASSERT_TRUE(recovery.Keep({{}, {{0, QRect(0, 0, 20, 10), first}, {1, QRect(0, 0, 10, 20), second}}}));
+    ASSERT_EQ(Files(PicturesFolder()).size(), 4);
+    ASSERT_TRUE(recovery.Keep({{}, {{1, QRect(0, 0, 10, 20), second}}}));
+    EXPECT_EQ(Files(PicturesFolder()).size(), 2);
+    ASSERT_EQ(recovery.LeftPage()->pictures.size(), 1u);
+
+    // Someone tidied the folder away: the next change links the picture anew.
+    ASSERT_TRUE(QDir(PicturesFolder()).removeRecursively());
+    ASSERT_TRUE(recovery.Keep({{}, {{1, QRect(5, 0, 10, 20), second}}}));
+    EXPECT_EQ(Files(PicturesFolder()).size(), 2);
+    ASSERT_EQ(recovery.LeftPage()->pictures.size(), 1u);
+
+    ASSERT_TRUE(recovery.Keep({}));
+    EXPECT_FALSE(QFileInfo::exists(PageFile()));
+    EXPECT_EQ(Files(PicturesFolder()), QStringList());
+}
+
+TEST_F(Keeper, ADamagedPageOrMissingPicturesOfferOnlyWhatIsWhole)
+{
+    const StoredPictureRef first = Picture(20, 10);
+    const StoredPictureRef second = Picture(10, 20);
+    {
+        PageRecovery recovery(folder);
+        ASSERT_TRUE(recovery.Keep({{}, {{0, QRect(0, 0, 20, 10), first}, {1, QRect(0, 0, 10, 20), second}}}));
+    }
+    PageRecovery next(folder);
+    QFile::remove(next.LeftPage()->pictures[0].file);
+    const std::optional<RecoveredPage> left = next.LeftPage();
+    ASSERT_TRUE(left);
+    ASSERT_EQ(left->pictures.size(), 1u);
+    EXPECT_EQ(left->pictures[0].slot, 1);
+
+    for (const QByteArray& damaged :
+         {QByteArray("{\"format\": \"zolleta-recovery\", \"vers"), QByteArray("[]"),
+          QByteArray(R"({"format": "zolleta-recovery", "version": 2, "settings": {}, "pictures": []})")}) {
+        ASSERT_TRUE(orvimg_test::writeFile(PageFile(), damaged));
+        EXPECT_FALSE(next.LeftPage()) << damaged.constData();
+    }
+    // A name that leads out of the folder is not followed.
+    ASSERT_TRUE(orvimg_test::writeFile(
+        PageFile(), R"({"format": "zolleta-recovery", "version": 1,
+                       "settings": {"unit": "inches", "grid": true, "orientation": "portrait"},
+                       "pictures": [{"slot": 0, "x": 0, "y": 0, "width": 9, "height": 9, "quarterTurns": 0,
+                                     "file": "../page.json", "screenFile": "../page.json"}]})"));
+    ASSERT_TRUE(next.LeftPage());
+    EXPECT_TRUE(next.LeftPage()->pictures.empty());
+}
+
+// The window keeps its page as it changes and offers it back after a run
+// that did not close.
+class WindowRecovery : public FormTest {
+protected:
+    void SetUp() override
+    {
+        FormTest::SetUp();
+        QGuiApplication::clipboard()->clear();
+    }
+
+    QString RecoveryFolder() const { return environment.State() + QStringLiteral("/zolleta/recovery"); }
+    QString PageFile() const { return RecoveryFolder() + QStringLiteral("/page.json"); }
+
+    // A page of a turned file picture and a pasted one, in millimetres.
+    void MakePage()
+    {
+        form->SpeedButton9()->setChecked(true);
+        form->SpeedButton9Click();
+        form->LoadImageFile(SavePicture(Path(QStringLiteral("photo.png")), 60, 40));
+        form->SpeedButton10Click();
+        form->SlotTable[0].Frame->setGeometry(200, 12, 66, 99);
+        QGuiApplication::clipboard()->setImage(orvimg_test::quadrantPicture(90, 30));
+        form->loadclipClick();
+        form->SlotTable[1].Frame->setGeometry(-15, 300, 120, 40);
+    }
+
+    // The run ends as a killed one does: nothing of the close runs. Its
+    // picture store goes too, as the next start would remove it.
+    void Crash()
+    {
+        form.reset();
+        FinishDeletions();
+    }
+};
+
+TEST_F(WindowRecovery, AKilledRunsPageIsOfferedAndBroughtBackOnYes)
+{
+    MakePage();
+    const StoredPictureRef photo = form->SlotTable[0].Stored;
+    const StoredPictureRef pasted = form->SlotTable[1].Stored;
+    const QImage photoPixels = photo->Load();
+    const QImage pastedPixels = pasted->Load();
+    const QString photoPath = photo->Origin().sourceFile;
+
+    // The timer keeps the page within about a second of the change.
+    ASSERT_TRUE(QTest::qWaitFor([this] { return QFileInfo::exists(PageFile()); }, 3000));
+    form->SlotTable[1].Frame->move(16, 301);
+    form->KeepPageForRecovery();
+    Crash();
+
+    boxes.QueueAnswer(platform::MessageAnswer::Yes);
+    Start();
+    ASSERT_EQ(boxes.Shown().size(), 1u);
+    EXPECT_EQ(boxes.Shown().front().buttons, platform::MessageButtons::YesNo);
+    EXPECT_TRUE(boxes.Shown().front().text.contains(QStringLiteral("with 2 pictures")))
+        << boxes.Shown().front().text.toStdString();
+    ASSERT_EQ(form->ImageCount, 2);
+    EXPECT_TRUE(form->SpeedButton9()->isChecked());
+    EXPECT_EQ(form->SlotTable[0].Frame->geometry(), QRect(200, 12, 66, 99));
+    EXPECT_EQ(form->SlotTable[1].Frame->geometry(), QRect(16, 301, 120, 40));
+    EXPECT_TRUE(form->SlotTable[0].Stored->Load() == photoPixels);
+    EXPECT_TRUE(form->SlotTable[1].Stored->Load() == pastedPixels);
+    EXPECT_EQ(form->SlotTable[0].Stored->Origin().sourceFile, photoPath);
+    EXPECT_EQ(form->SlotTable[0].Stored->Origin().quarterTurns, 1);
+    EXPECT_TRUE(form->SlotTable[1].Stored->Origin().sourceFile.isEmpty());
+    EXPECT_DOUBLE_EQ(form->SlotTable[0].WidthToHeight, 40.0 / 60.0);
+
+    // Killed again at once: the page is still there to offer.
+    Crash();
+    boxes.QueueAnswer(platform::MessageAnswer::No);
+    Start();
+    ASSERT_EQ(boxes.Shown().size(), 2u);
+    // No throws it away.
+    EXPECT_EQ(form->ImageCount, 0);
+    EXPECT_FALSE(QFileInfo::exists(PageFile()));
+    EXPECT_EQ(Files(RecoveryFolder() + QStringLiteral("/pictures")), QStringList());
+    Crash();
+    Start();
+    EXPECT_EQ(boxes.Shown().size(), 2u);
+}
+
+TEST_F(WindowRecovery, ANormalCloseLeavesNothingToOffer)
+{
+    MakePage();
+    form->KeepPageForRecovery();
+    ASSERT_TRUE(QFileInfo::exists(PageFile()));
+    Close();
+    EXPECT_FALSE(QFileInfo::exists(PageFile()));
+    Start();
+    EXPECT_TRUE(boxes.Shown().empty());
+    EXPECT_EQ(form->ImageCount, 0);
+}
+
+TEST_F(WindowRecovery, ACopyThatFindsTheFolderHeldOffersNothingAndKeepsNothing)
+{
+    MakePage();
+    form->KeepPageForRecovery();
+    const QByteArray kept = orvimg_test::readFile(PageFile());
+    // A second window in this process stands for a second running copy.
+    TForm1 second;
+    EXPECT_TRUE(boxes.Shown().empty());
+    EXPECT_FALSE(second.Recovery->IsKeeping());
+    second.LoadImageFile(SavePicture(Path(QStringLiteral("other.png")), 10, 10));
+    second.KeepPageForRecovery();
+    EXPECT_EQ(orvimg_test::readFile(PageFile()), kept);
+}
+
+}  // namespace
