@@ -2,6 +2,7 @@
 // its command, and the rules that enable menu items.
 #include "app/KeyDispatch.h"
 #include "app/Unit1.h"
+#include "page/UndoCommands.h"
 
 #include <QClipboard>
 #include <QFrame>
@@ -195,6 +196,16 @@ void TForm1::CreateCommandMap()
 
     Help1 = MainMenu1->addAction(QStringLiteral("Help"));
     build.Bind(Help1, "Help1", &TForm1::Help1Click);
+
+    // Undo and redo go in a menu of their own, after the other menus and
+    // before Help, so that every menu keeps its order and Help stays last.
+    Edit1 = NamedMenu(new QMenu(QStringLiteral("Edit  "), MainMenu1), "Edit1");
+    MainMenu1->insertMenu(Help1, Edit1);
+    Undo1 = build.Item(Edit1, "Undo1", QStringLiteral("Undo"), &TForm1::Undo1Click, ctrl(Qt::Key_Z));
+    Redo1 = build.Item(Edit1, "Redo1", QStringLiteral("Redo"), &TForm1::Redo1Click,
+                       QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z));
+    Redo1->setShortcuts({Redo1->shortcut(), ctrl(Qt::Key_Y)});
+    UpdateUndoItems(*this);
 
     // The picture menu: it acts on the picture the right press has just
     // made current.

@@ -4,6 +4,7 @@
 
 #include "controls/TempFolder.h"
 #include "page/PictureStore.h"
+#include "page/UndoCommands.h"
 #include "platform/LongWork.h"
 #include "platform/MessageBox.h"
 #include "platform/ScratchFolder.h"
@@ -27,6 +28,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent)
     setWindowTitle(QStringLiteral("Zolt"));
     resize(450, 435);
     TempFolder1 = new TTempFolder(this);
+    History = std::make_unique<PageUndo>();
 
     // 1. The controls.
     CreateCommandMap();
@@ -125,6 +127,7 @@ void TForm1::SpeedButton4Click(QObject*)
 
 void TForm1::FormClose()
 {
+    ForgetHistory(*this);
     ClearAllSlots();
     StoreSettings();
     delete SettingsStore;

@@ -33,6 +33,7 @@ class TTempFolder;
 class TForm2;
 class TAboutForm;
 class PictureStore;
+struct PageUndo;
 
 // The name every title of the running main window begins with.
 inline constexpr char WindowTitlePrefix[] = ".Zolleta";
@@ -107,6 +108,10 @@ public:
     void SpeedButton5Click(QObject* Sender = nullptr);
     void BringtoFront1Click(QObject* Sender = nullptr);
 
+    // Undo and redo of the page (page/UndoCommands.cpp).
+    void Undo1Click(QObject* Sender = nullptr);
+    void Redo1Click(QObject* Sender = nullptr);
+
     // Image import (sources/ImageImport.cpp).
     void BuildOpenDialogFilter();
     void SpeedButton1Click(QObject* Sender = nullptr);
@@ -173,6 +178,9 @@ public:
     // Where the next pasted picture goes.
     QRect PasteFrame;
 
+    // The page's earlier states, for undo and redo.
+    std::unique_ptr<PageUndo> History;
+
     // Dialog folders and filters, kept between uses and in the settings.
     QString OpenDialogFolder;
     QString OpenDialogFilter;
@@ -195,6 +203,9 @@ public:
     QAction* send1 = nullptr;
     QAction* rep = nullptr;
     QAction* Help1 = nullptr;
+    QMenu* Edit1 = nullptr;
+    QAction* Undo1 = nullptr;
+    QAction* Redo1 = nullptr;
 
     // Toolbar.
     QFrame* Panel2 = nullptr;
