@@ -203,7 +203,6 @@ public:
     QAction* send1 = nullptr;
     QAction* rep = nullptr;
     QAction* Help1 = nullptr;
-    QMenu* Edit1 = nullptr;
     QAction* Undo1 = nullptr;
     QAction* Redo1 = nullptr;
 

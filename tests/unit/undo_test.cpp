@@ -399,13 +399,19 @@ TEST_F(Undo, StepsFollowTheUnitSwitch)
     EXPECT_EQ(Frame(index), movedInMillimetres);
 }
 
-TEST_F(Undo, MenuItemsBeforeHelpWithTheirKeysAndNoKeyOfAnotherCommand)
+TEST_F(Undo, MenuItemsHeadTheFileMenuWithKeysNoOtherCommandHas)
 {
     QStringList bar;
     for (QAction* item : form->MainMenu1->actions())
         bar << item->text();
     EXPECT_EQ(bar, QStringList({QStringLiteral("File  "), QStringLiteral("Brushwick  "), QStringLiteral("Current Image  "),
-                                QStringLiteral("All Images  "), QStringLiteral("Edit  "), QStringLiteral("Help")}));
+                                QStringLiteral("All Images  "), QStringLiteral("Help")}));
+    const QList<QAction*> file = form->File1->actions();
+    ASSERT_GE(file.size(), 4);
+    EXPECT_EQ(file[0], form->Undo1);
+    EXPECT_EQ(file[1], form->Redo1);
+    EXPECT_TRUE(file[2]->isSeparator());
+    EXPECT_EQ(file[3]->text(), QStringLiteral("Load Image from File"));
     EXPECT_EQ(form->Undo1->text(), QStringLiteral("Undo"));
     EXPECT_EQ(form->Undo1->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Z));
     EXPECT_EQ(form->Redo1->text(), QStringLiteral("Redo"));
