@@ -85,6 +85,8 @@ struct RunCase {
     int steps;
 };
 
+void PrintTo(const RunCase& c, std::ostream* out) { *out << c.name; }
+
 class Runs : public ::testing::TestWithParam<RunCase> {};
 
 TEST_P(Runs, JoinOnlyTheSameRunSoonAfter)
@@ -363,6 +365,25 @@ TEST_F(Undo, AHundredStepsBack)
     EXPECT_FALSE(form->Undo1->isEnabled());
     UndoKey();
     EXPECT_EQ(Frame(index), tenth);
+}
+
+// The host's picture takes the place of the current one: the cut and the
+// placing are one step.
+TEST_F(Undo, ReplacingWithTheHostsPictureIsOneStep)
+{
+    const int index = Place(60, 40);
+    Key(Qt::Key_Right);
+    const ShownPage before = Shown();
+    const StoredPicture* old = form->SlotTable[index].Stored.get();
+    const int steps = UndoSteps();
+    form->ExchangeFile = Path(QStringLiteral("orvimg.bmp"));
+    slot_test::SavePicture(form->ExchangeFile, 90, 90, "BMP");
+    form->Timer2Timer(form->Timer2);
+    ASSERT_EQ(form->ImageCount, 1);
+    ASSERT_NE(form->SlotTable[form->CurrentImage].Stored.get(), old);
+    EXPECT_EQ(UndoSteps(), steps + 1);
+    UndoKey();
+    EXPECT_EQ(Shown(), before);
 }
 
 // The steps keep removed pictures as files of the picture store, which go
