@@ -2,6 +2,7 @@
 // its command, and the rules that enable menu items.
 #include "app/KeyDispatch.h"
 #include "app/Unit1.h"
+#include "page/UndoCommands.h"
 
 #include <QClipboard>
 #include <QFrame>
@@ -126,6 +127,15 @@ void TForm1::CreateCommandMap()
     const auto ctrl = [](Qt::Key pressed) { return QKeySequence(Qt::CTRL | pressed); };
 
     File1 = NamedMenu(MainMenu1->addMenu(QStringLiteral("File  ")), "File1");
+    // Undo and redo head the File menu in a group of their own: the menu bar
+    // has no room for another menu over the narrowest page, and the other
+    // items keep their order.
+    Undo1 = build.Item(File1, "Undo1", QStringLiteral("Undo"), &TForm1::Undo1Click, ctrl(Qt::Key_Z));
+    Redo1 = build.Item(File1, "Redo1", QStringLiteral("Redo"), &TForm1::Redo1Click,
+                       QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z));
+    Redo1->setShortcuts({Redo1->shortcut(), ctrl(Qt::Key_Y)});
+    UpdateUndoItems(*this);
+    build.Separator(File1, "N13");
     build.Item(File1, "LoadImage1", QStringLiteral("Load Image from File"),
                &TForm1::SpeedButton1Click, key(Qt::Key_O));
     loadclip1 = build.Item(File1, "loadclip1", QStringLiteral("Load Image from clipboard"),

@@ -1,6 +1,7 @@
 #include "app/KeyDispatch.h"
 
 #include "app/Unit1.h"
+#include "page/UndoCommands.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -12,6 +13,16 @@
 
 namespace {
 
+// An item may carry more than one shortcut (Redo has two); each is a single
+// key press.
+bool CarriesShortcut(const QAction* action, QKeyCombination shortcut)
+{
+    for (const QKeySequence& sequence : action->shortcuts())
+        if (sequence.count() == 1 && sequence[0] == shortcut)
+            return true;
+    return false;
+}
+
 bool SearchMenu(const QList<QAction*>& actions, QKeyCombination shortcut,
                 std::vector<QAction*>& path, MenuShortcutHit& hit)
 {
@@ -21,8 +32,7 @@ bool SearchMenu(const QList<QAction*>& actions, QKeyCombination shortcut,
             if (SearchMenu(submenu->actions(), shortcut, path, hit))
                 return true;
             path.pop_back();
-        } else if (!action->isSeparator() && !action->shortcut().isEmpty() &&
-                   action->shortcut()[0] == shortcut && action->shortcut().count() == 1) {
+        } else if (!action->isSeparator() && CarriesShortcut(action, shortcut)) {
             hit.item = action;
             hit.menus = path;
             return true;
@@ -166,6 +176,11 @@ void TForm1::FormKeyDown(int Key, Qt::KeyboardModifiers Shift)
         NudgedFrame(slot.Frame->geometry(), Key, Shift, slot.WidthToHeight);
     if (!nudged)
         return;
+    // Presses of the arrows on one picture in a row are one step, and so are
+    // presses of plus and minus.
+    enum NudgeKind { Moving, Resizing };
+    const NudgeKind kind = nudged->topLeft() != slot.Frame->pos() ? Moving : Resizing;
+    const PageChange change(*this, ChangeRun{CurrentImage, kind});
     slot.Frame->setGeometry(*nudged);
     UpdateStatus();
 }

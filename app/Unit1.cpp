@@ -5,6 +5,7 @@
 #include "controls/TempFolder.h"
 #include "page/PageRecovery.h"
 #include "page/PictureStore.h"
+#include "page/UndoCommands.h"
 #include "platform/LongWork.h"
 #include "platform/MessageBox.h"
 #include "platform/ScratchFolder.h"
@@ -28,6 +29,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent)
     setWindowTitle(QStringLiteral("Zolt"));
     resize(450, 435);
     TempFolder1 = new TTempFolder(this);
+    History = std::make_unique<PageUndo>();
 
     // 1. The controls.
     CreateCommandMap();
@@ -130,6 +132,7 @@ void TForm1::SpeedButton4Click(QObject*)
 
 void TForm1::FormClose()
 {
+    ForgetHistory(*this);
     ClearAllSlots();
     // A run that closes leaves no page to bring back.
     if (Recovery)

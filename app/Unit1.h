@@ -36,6 +36,7 @@ class PictureStore;
 class PageRecovery;
 struct ConvertedPicture;
 struct PictureOrigin;
+struct PageUndo;
 
 // The name every title of the running main window begins with.
 inline constexpr char WindowTitlePrefix[] = ".Zolleta";
@@ -121,6 +122,9 @@ public:
     void StartPageRecovery();
     void OfferRecoveredPage();
     void KeepPageForRecovery();
+    // Undo and redo of the page (page/UndoCommands.cpp).
+    void Undo1Click(QObject* Sender = nullptr);
+    void Redo1Click(QObject* Sender = nullptr);
 
     // Image import (sources/ImageImport.cpp).
     void BuildOpenDialogFilter();
@@ -188,6 +192,9 @@ public:
     // Where the next pasted picture goes.
     QRect PasteFrame;
 
+    // The page's earlier states, for undo and redo.
+    std::unique_ptr<PageUndo> History;
+
     // Dialog folders and filters, kept between uses and in the settings.
     QString OpenDialogFolder;
     QString OpenDialogFilter;
@@ -217,6 +224,8 @@ public:
     QAction* rep = nullptr;
     QAction* Help1 = nullptr;
     QMenu* RecentLayouts1 = nullptr;
+    QAction* Undo1 = nullptr;
+    QAction* Redo1 = nullptr;
 
     // Toolbar.
     QFrame* Panel2 = nullptr;

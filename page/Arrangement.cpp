@@ -7,6 +7,7 @@
 #include "page/FrameSize.h"
 #include "page/PictureStore.h"
 #include "page/SlotWidgets.h"
+#include "page/UndoCommands.h"
 #include "platform/LongWork.h"
 
 #include <QFile>
@@ -58,12 +59,14 @@ void TForm1::SnaptoGrid1Click(QObject*)
 {
     if (CurrentImage == -1)
         return;
+    const PageChange change(*this);
     AlignFrame(SlotTable[CurrentImage].Frame, GraphPaper1->MidSpacing());
     UpdateStatus();
 }
 
 void TForm1::Alignallimageswithgrid1Click(QObject*)
 {
+    const PageChange change(*this);
     const int spacing = GraphPaper1->MidSpacing();
     for (ImageSlot& slot : SlotTable)
         if (slot.InUse)
@@ -75,6 +78,7 @@ void TForm1::Centreonpage1Click(QObject*)
 {
     if (CurrentImage == -1)
         return;
+    const PageChange change(*this);
     QFrame* frame = SlotTable[CurrentImage].Frame;
     frame->move(CentredOnPage(frame->size(), Panel1->contentsRect().size()));
     UpdateStatus();
@@ -84,6 +88,7 @@ void TForm1::Zoomtomaximumsize1Click(QObject*)
 {
     if (CurrentImage == -1)
         return;
+    const PageChange change(*this);
     const ImageSlot& slot = SlotTable[CurrentImage];
     slot.Frame->setGeometry(QRect(QPoint(0, 0), ZoomedToPage(Panel1->contentsRect().size(),
                                                              slot.WidthToHeight, slot.HeightToWidth)));
@@ -134,6 +139,7 @@ void TForm1::SpeedButton10Click(QObject*)
     ImageSlot& slot = SlotTable[index];
     if (!picture || !slot.InUse || slot.Stored != before)
         return;
+    const PageChange change(*this);
     slot.Stored = picture;
     slot.Picture->SetPicture(std::move(picture));
     slot.Frame->resize(slot.Frame->height(), slot.Frame->width());

@@ -5,6 +5,7 @@
 #include "page/ImageSlots.h"
 #include "page/PictureMimeData.h"
 #include "page/SlotWidgets.h"
+#include "page/UndoCommands.h"
 #include "platform/LongWork.h"
 #include "platform/MessageBox.h"
 
@@ -74,6 +75,7 @@ void TForm1::Cutimagetoclipboard1Click(QObject*)
 {
     if (CurrentImage == -1)
         return;
+    const PageChange change(*this);
     Copyimagetoclipboard1Click();
     FreeSlot(CurrentImage);
     UpdateStatus();
@@ -81,6 +83,7 @@ void TForm1::Cutimagetoclipboard1Click(QObject*)
 
 void TForm1::loadclipClick(QObject*)
 {
+    const PageChange change(*this);
     const int countBefore = ImageCount;
     const QMimeData* data = QGuiApplication::clipboard()->mimeData();
     if (const StoredPictureRef own = StoredPictureOf(data)) {
@@ -134,6 +137,7 @@ void TForm1::SpeedButton5Click(QObject*)
         return;
     }
     CurrentImage = index;
+    const PageChange change(*this);
     Copyimagetoclipboard1Click();
     FreeSlot(index);
     UpdateStatus();
@@ -143,6 +147,7 @@ void TForm1::BringtoFront1Click(QObject*)
 {
     if (CurrentImage == -1)
         return;
+    const PageChange change(*this);
     // The cut frees the slot before the paste places the picture again; if
     // the paste fails (the scratch file cannot be written, another program
     // took the clipboard meanwhile) the picture goes back where it was.

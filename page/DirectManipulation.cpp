@@ -3,6 +3,7 @@
 #include "app/Unit1.h"
 #include "page/FrameSize.h"
 #include "page/SlotWidgets.h"
+#include "page/UndoCommands.h"
 
 #include <QFrame>
 
@@ -52,6 +53,7 @@ void TForm1::Panel3MouseDown(SlotPicture* Sender, int X, int Y)
     if (DragMode == DragResize)
         Sender->SetImageVisible(false);
     UpdateStatus();
+    BeginGesture(*this);
 }
 
 void TForm1::Panel3MouseMove(SlotPicture* Sender, int X, int Y)
@@ -86,4 +88,5 @@ void TForm1::Panel3MouseUp(SlotPicture* Sender)
 {
     DragMode = DragNone;
     Sender->SetImageVisible(true);
+    EndGesture(*this);
 }

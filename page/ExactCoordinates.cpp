@@ -3,6 +3,7 @@
 #include "app/Unit1.h"
 #include "controls/NumEdit.h"
 #include "page/FrameSize.h"
+#include "page/UndoCommands.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -148,6 +149,7 @@ void TForm1::Button1Click(QObject*)
     const double width = NumEdit3->Number();
     const double height = NumEdit4->Number();
     Panel3->hide();
+    const PageChange change(*this);
     QFrame* frame = SlotTable[CurrentImage].Frame;
     frame->setGeometry(FrameFromFields(frame->geometry(), left, top, width, height, UnitFactor));
     UpdateStatus();

@@ -6,6 +6,7 @@
 #include "page/FrameSize.h"
 #include "page/PictureRefusal.h"
 #include "page/PictureStore.h"
+#include "page/UndoCommands.h"
 #include "page/SlotWidgets.h"
 #include "platform/LongWork.h"
 #include "platform/MessageBox.h"
@@ -208,6 +209,7 @@ void TForm1::LoadImageFile(const QString& path)
             ShowPictureRefusal(*this, path, *converted.refusal);
         return;
     }
+    const PageChange change(*this);
     if (!PlaceNewPicture(*this, converted.picture)) {
         ShowPictureRefusal(*this, path, PictureRefusal::PageFull);
         return;
@@ -240,6 +242,7 @@ void TForm1::SpeedButton6Click(QObject*)
                               platform::MessageIcon::Warning, platform::MessageButtons::YesNo) !=
         platform::MessageAnswer::Yes)
         return;
+    const PageChange change(*this);
     ClearAllSlots();
     UpdateStatus();
 }
@@ -256,6 +259,7 @@ void TForm1::SendtoBack1Click(QObject*)
 {
     if (CurrentImage == -1)
         return;
+    const PageChange change(*this);
     SlotTable[CurrentImage].Frame->lower();
     // The grid always lies beneath every picture.
     if (GraphPaper1)

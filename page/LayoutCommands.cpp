@@ -8,6 +8,7 @@
 #include "page/PageGeometry.h"
 #include "page/PageLayout.h"
 #include "page/PictureStore.h"
+#include "page/UndoCommands.h"
 #include "platform/FileDialogs.h"
 #include "platform/LongWork.h"
 #include "platform/MessageBox.h"
@@ -175,7 +176,9 @@ void TForm1::OpenLayoutFile(const QString& path)
         return;
     }
 
-    // In slot order, so that a higher slot lies on top, as it prints.
+    // In slot order, so that a higher slot lies on top, as it prints. The
+    // page it replaces is one undo away.
+    const PageChange change(*this);
     ClearPageFor(*this, SettingsOfLayout(*reading.layout));
     for (OpenedPicture& picture : opened)
         PutPictureAt(*this, picture.slot, FrameFromPaper(picture.paperInches, PreviewScale),

@@ -6,6 +6,7 @@
 #include "page/FrameSize.h"
 #include "page/PreviewEvents.h"
 #include "page/SlotWidgets.h"
+#include "page/UndoCommands.h"
 #include "platform/PrinterChanges.h"
 #include "platform/Printer.h"
 
@@ -256,6 +257,7 @@ void TForm1::SpeedButton9Click(QObject*)
         if (slot.InUse && slot.Frame)
             slot.Frame->setGeometry(RescaledFrame(slot.Frame->geometry(), unit.frameFactor));
     }
+    RescaleHistory(*this, unit.frameFactor);
 
     FitPageToPrinter();
     UpdateStatus();

@@ -3,6 +3,7 @@
 #include "app/Unit1.h"
 #include "page/FrameSize.h"
 #include "page/SlotWidgets.h"
+#include "page/UndoCommands.h"
 #include "platform/Launcher.h"
 #include "platform/LongWork.h"
 #include "platform/MessageBox.h"
@@ -142,6 +143,8 @@ void TForm1::Timer2Timer(QObject*)
     }
     Timer2->stop();
 
+    // The cut and the placing are one step.
+    const PageChange change(*this);
     const QRect replaced = SlotTable[CurrentImage].Frame->geometry();
     Cutimagetoclipboard1Click();
     const int before = ImageCount;

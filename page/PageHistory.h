@@ -1,0 +1,100 @@
+// The page's earlier states, for undo and redo. A state is small: for each
+// placed picture its slot, frame, proportions and a reference to the stored
+// picture (a file on disk), never its pixels; so a removed picture can come
+// back while the window holds nothing of it.
+#pragma once
+
+#include "page/StoredPicture.h"
+
+#include <QRect>
+
+#include <chrono>
+#include <deque>
+#include <functional>
+#include <optional>
+#include <vector>
+
+// One placed picture as a state of the page remembers it.
+struct PlacedPicture {
+    int slot = 0;
+    QRect frame;  // preview pixels
+    double widthToHeight = 1.0;
+    double heightToWidth = 1.0;
+    StoredPictureRef picture;
+
+    bool operator==(const PlacedPicture&) const = default;
+};
+
+// The page at one moment: its pictures as stacked on screen, bottom first,
+// and the current one (slot index, or -1).
+struct PageSnapshot {
+    std::vector<PlacedPicture> pictures;
+    int current = -1;
+};
+
+// Whether two states show the same page: the same pictures in the same
+// slots, frames, proportions and stacking. Which picture is current does not
+// count: selecting is no change to the page.
+[[nodiscard]] bool SamePage(const PageSnapshot& a, const PageSnapshot& b);
+
+// What a run of small changes works on: one picture, and one kind of change
+// (the keyboard's moving or its resizing). Changes of one run make one step.
+struct ChangeRun {
+    int picture = -1;
+    int kind = 0;
+
+    bool operator==(const ChangeRun&) const = default;
+};
+
+class PageHistory {
+public:
+    using Clock = std::chrono::steady_clock;
+
+    static constexpr int DefaultLimit = 100;
+    // A run's changes a little apart, as key presses typed one by one or
+    // held down, belong together; a longer pause, the time the user takes
+    // to look at the result, starts a new step.
+    static constexpr std::chrono::milliseconds RunPause{1000};
+
+    explicit PageHistory(int limit = DefaultLimit);
+
+    // A change has been made; before is the page as it was. The oldest step
+    // goes once there are more than the limit, and nothing can be redone
+    // any more.
+    void Record(PageSnapshot before);
+
+    // A change that belongs to run: it joins the step of the run before it
+    // when that run is the same, is still open and its last change came at
+    // most RunPause before now; otherwise it is a new step that opens a run.
+    void RecordInRun(PageSnapshot before, ChangeRun run, Clock::time_point now);
+
+    // The next change is a step of its own, whatever run it belongs to.
+    void EndRun();
+
+    // The state to go back to, given the page as it is now (which redo
+    // brings back); nothing when there is nothing to undo.
+    [[nodiscard]] std::optional<PageSnapshot> Undo(PageSnapshot current);
+    // The state to go forward to, given the page as it is now (which undo
+    // brings back); nothing when there is nothing to redo.
+    [[nodiscard]] std::optional<PageSnapshot> Redo(PageSnapshot current);
+
+    [[nodiscard]] bool CanUndo() const { return !undo_.empty(); }
+    [[nodiscard]] bool CanRedo() const { return !redo_.empty(); }
+    [[nodiscard]] int UndoSteps() const { return int(undo_.size()); }
+    [[nodiscard]] int RedoSteps() const { return int(redo_.size()); }
+
+    // Forgets every step, letting go of the pictures they keep.
+    void Clear();
+
+    // Applies map to the frame of every picture of every step: whatever
+    // carries the page's frames into other preview pixels carries the
+    // steps along, so that they keep matching the page.
+    void MapFrames(const std::function<QRect(const QRect&)>& map);
+
+private:
+    int limit_;
+    std::deque<PageSnapshot> undo_;
+    std::deque<PageSnapshot> redo_;
+    std::optional<ChangeRun> openRun_;
+    Clock::time_point lastInRun_{};
+};
