@@ -64,7 +64,7 @@ int main(int argc, char** argv)
     const int height = argc > 3 ? std::atoi(argv[3]) : 4000;
 
     PictureStore store(work.filePath(QStringLiteral("cache")));
-    PageSnapshot page;
+    KeptPage page;
     for (int slot = 0; slot < Pictures; ++slot) {
         const QString file = store.NewFileName();
         const QString screenFile = store.NewFileName(QStringLiteral(".screen.bmp"));
@@ -72,7 +72,7 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "cannot write pictures in %s\n", qPrintable(work.path()));
             return 1;
         }
-        page.pictures.push_back({slot, QRect(10 * slot, 5 * slot, 150, 100),
+        page.pictures.push_back({slot, QRect(10 * slot, 5 * slot, 150, 100), 1.5, 1.0 / 1.5,
                                  std::make_shared<const StoredPicture>(
                                      file, QSize(width, height), screenFile,
                                      PictureOrigin{QStringLiteral("/home/someone/Pictures/holiday/photo-%1.jpg").arg(slot),

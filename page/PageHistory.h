@@ -4,7 +4,7 @@
 // back while the window holds nothing of it.
 #pragma once
 
-#include "page/StoredPicture.h"
+#include "page/SlotTable.h"
 
 #include <QRect>
 
@@ -13,17 +13,6 @@
 #include <functional>
 #include <optional>
 #include <vector>
-
-// One placed picture as a state of the page remembers it.
-struct PlacedPicture {
-    int slot = 0;
-    QRect frame;  // preview pixels
-    double widthToHeight = 1.0;
-    double heightToWidth = 1.0;
-    StoredPictureRef picture;
-
-    bool operator==(const PlacedPicture&) const = default;
-};
 
 // The page at one moment: its pictures as stacked on screen, bottom first,
 // and the current one (slot index, or -1).

@@ -14,7 +14,7 @@ std::vector<PlacedPicture> PicturesOnPage(const SlotArray& slots)
     for (int index = 0; index < SlotCount; ++index) {
         const ImageSlot& slot = slots[std::size_t(index)];
         if (slot.InUse && slot.Frame && slot.Stored)
-            pictures.push_back({index, slot.Frame->geometry(), slot.Stored});
+            pictures.push_back({index, slot.Frame->geometry(), slot.WidthToHeight, slot.HeightToWidth, slot.Stored});
     }
     return pictures;
 }

@@ -20,15 +20,6 @@ struct PageSettings {
     bool operator==(const PageSettings&) const = default;
 };
 
-// One placed picture: its slot, its frame in preview pixels and the picture.
-struct PlacedPicture {
-    int slot = 0;
-    QRect frame;
-    StoredPictureRef picture;
-
-    bool operator==(const PlacedPicture&) const = default;
-};
-
 // The pictures in use on the page, in slot order; a slot without a stored
 // picture has nothing to keep and is left out.
 [[nodiscard]] std::vector<PlacedPicture> PicturesOnPage(const SlotArray& slots);

@@ -186,7 +186,7 @@ std::pair<QString, QString> PageRecovery::KeptNames(const StoredPicture& picture
     return names;
 }
 
-bool PageRecovery::Keep(const PageSnapshot& page)
+bool PageRecovery::Keep(const KeptPage& page)
 {
     if (!IsKeeping())
         return false;

@@ -26,11 +26,11 @@
 inline constexpr int RecoveryIntervalMs = 1000;
 
 // A page as this run last saw it.
-struct PageSnapshot {
+struct KeptPage {
     PageSettings settings;
     std::vector<PlacedPicture> pictures;
 
-    bool operator==(const PageSnapshot&) const = default;
+    bool operator==(const KeptPage&) const = default;
 };
 
 // A picture of a page left by an ended run, with its files in the recovery
@@ -76,7 +76,7 @@ public:
     // Keeps page unless it is the page kept last; an empty page removes the
     // kept one. Quiet: false when it could not be written, and the next call
     // tries again.
-    bool Keep(const PageSnapshot& page);
+    bool Keep(const KeptPage& page);
 
     // Removes the kept page and its pictures.
     void Discard();
@@ -90,7 +90,7 @@ private:
 
     QString folder_;
     int lock_ = -1;
-    std::optional<PageSnapshot> kept_;
+    std::optional<KeptPage> kept_;
     // The store's file of each picture linked so far, and its names here.
     std::map<QString, std::pair<QString, QString>> linked_;
     QString runName_;

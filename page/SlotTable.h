@@ -6,6 +6,8 @@
 
 #include "page/StoredPicture.h"
 
+#include <QRect>
+
 #include <array>
 
 class QFrame;
@@ -28,3 +30,16 @@ struct ImageSlot {
 };
 
 using SlotArray = std::array<ImageSlot, SlotCount>;
+
+// One placed picture as the page's history, its layout and its recovery
+// copy remember it: the slot, the frame in preview pixels, the proportions
+// and the stored picture (a file on disk, never pixels in memory).
+struct PlacedPicture {
+    int slot = 0;
+    QRect frame;
+    double widthToHeight = 1.0;
+    double heightToWidth = 1.0;
+    StoredPictureRef picture;
+
+    bool operator==(const PlacedPicture&) const = default;
+};

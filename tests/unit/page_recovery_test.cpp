@@ -52,8 +52,8 @@ TEST_F(Keeper, KeepsAChangedPageOnceAndLinksEachPictureOnce)
 {
     const StoredPictureRef photo = Picture(60, 40, {QStringLiteral("/photos/beach.jpg"), 3});
     const StoredPictureRef pasted = Picture(30, 30);
-    PageSnapshot page{{DisplayUnit::Millimetres, false, PaperOrientation::Landscape},
-                      {{0, QRect(30, 30, 150, 100), photo}, {7, QRect(-5, 400, 40, 40), pasted}}};
+    KeptPage page{{DisplayUnit::Millimetres, false, PaperOrientation::Landscape},
+                      {{0, QRect(30, 30, 150, 100), 1.0, 1.0, photo}, {7, QRect(-5, 400, 40, 40), 1.0, 1.0, pasted}}};
     {
         PageRecovery recovery(folder);
         ASSERT_TRUE(recovery.IsKeeping());
@@ -106,15 +106,15 @@ TEST_F(Keeper, PicturesThatLeaveThePageLeaveTheFolderAndAnEmptyPageLeavesNothing
     const StoredPictureRef first = Picture(20, 10);
     const StoredPictureRef second = Picture(10, 20);
     PageRecovery recovery(folder);
-    ASSERT_TRUE(recovery.Keep({{}, {{0, QRect(0, 0, 20, 10), first}, {1, QRect(0, 0, 10, 20), second}}}));
+    ASSERT_TRUE(recovery.Keep({{}, {{0, QRect(0, 0, 20, 10), 1.0, 1.0, first}, {1, QRect(0, 0, 10, 20), 1.0, 1.0, second}}}));
     ASSERT_EQ(Files(PicturesFolder()).size(), 4);
-    ASSERT_TRUE(recovery.Keep({{}, {{1, QRect(0, 0, 10, 20), second}}}));
+    ASSERT_TRUE(recovery.Keep({{}, {{1, QRect(0, 0, 10, 20), 1.0, 1.0, second}}}));
     EXPECT_EQ(Files(PicturesFolder()).size(), 2);
     ASSERT_EQ(recovery.LeftPage()->pictures.size(), 1u);
 
     // Someone tidied the folder away: the next change links the picture anew.
     ASSERT_TRUE(QDir(PicturesFolder()).removeRecursively());
-    ASSERT_TRUE(recovery.Keep({{}, {{1, QRect(5, 0, 10, 20), second}}}));
+    ASSERT_TRUE(recovery.Keep({{}, {{1, QRect(5, 0, 10, 20), 1.0, 1.0, second}}}));
     EXPECT_EQ(Files(PicturesFolder()).size(), 2);
     ASSERT_EQ(recovery.LeftPage()->pictures.size(), 1u);
 
@@ -129,7 +129,7 @@ TEST_F(Keeper, ADamagedPageOrMissingPicturesOfferOnlyWhatIsWhole)
     const StoredPictureRef second = Picture(10, 20);
     {
         PageRecovery recovery(folder);
-        ASSERT_TRUE(recovery.Keep({{}, {{0, QRect(0, 0, 20, 10), first}, {1, QRect(0, 0, 10, 20), second}}}));
+        ASSERT_TRUE(recovery.Keep({{}, {{0, QRect(0, 0, 20, 10), 1.0, 1.0, first}, {1, QRect(0, 0, 10, 20), 1.0, 1.0, second}}}));
     }
     PageRecovery next(folder);
     QFile::remove(next.LeftPage()->pictures[0].file);
