@@ -188,7 +188,7 @@ TEST_F(LayoutWindow, TheLayoutItemsFormAGroupOfTheirOwnInTheFileMenu)
     QStringList names;
     for (const QAction* item : form->File1->actions())
         names << item->objectName();
-    EXPECT_EQ(names, (QStringList{"LoadImage1", "loadclip1", "N10", "SavecurrentpageasBitmap1", "Twain1", "N12",
+    EXPECT_EQ(names, (QStringList{"Undo1", "Redo1", "N13", "LoadImage1", "loadclip1", "N10", "SavecurrentpageasBitmap1", "Twain1", "N12",
                                   "OpenLayout1", "RecentLayouts1", "SaveLayoutAs1", "N5", "Printersetup1", "Print1",
                                   "N6", "About1", "N11", "Exit1"}));
     // With no layout saved or opened yet there is nothing to list.
