@@ -3,6 +3,7 @@
 #include "orvimg/picture_limits.h"
 #include "output/BmpWriter.h"
 
+#include <QFile>
 #include <QIODevice>
 #include <QtEndian>
 
@@ -46,6 +47,15 @@ std::optional<Bmp24Layout> ReadBmp24Layout(QIODevice& file)
     if (pixelsAt < FileHeaderBytes + infoBytes || file.size() < qint64(pixelsAt) + rowBytes * height)
         return std::nullopt;
     return Bmp24Layout{QSize(width, int(height)), bottomUp, pixelsAt, rowBytes};
+}
+
+QSize Bmp24SizeOf(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const std::optional<Bmp24Layout> layout = ReadBmp24Layout(file);
+    return layout ? layout->size : QSize();
 }
 
 QImage ReadBmp24(QIODevice& file)

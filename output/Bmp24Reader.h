@@ -6,6 +6,7 @@
 
 #include <QImage>
 #include <QSize>
+#include <QString>
 #include <optional>
 
 class QIODevice;
@@ -21,6 +22,9 @@ struct Bmp24Layout {
 // whose file holds all its rows; nothing for any other file. Reads the
 // header only.
 [[nodiscard]] std::optional<Bmp24Layout> ReadBmp24Layout(QIODevice& file);
+
+// The size of the 24-bit bitmap in the file at path; empty when it is none.
+[[nodiscard]] QSize Bmp24SizeOf(const QString& path);
 
 // An uncompressed 24-bit bitmap (header of 40 bytes or more, rows bottom-up
 // or top-down) as an RGB32 image; a null image for any other file, a damaged

@@ -111,13 +111,10 @@ StoredPictureRef TurnedPicture(TForm1& form, const StoredPictureRef& before)
         [turnedFile] { QFile::remove(turnedFile); });
     if (!finished)
         return nullptr;
-    QFile file(turnedFile);
-    const std::optional<Bmp24Layout> layout =
-        *turned && file.open(QIODevice::ReadOnly) ? ReadBmp24Layout(file) : std::nullopt;
-    file.close();
+    const QSize turnedSize = *turned ? Bmp24SizeOf(turnedFile) : QSize();
     StoredPictureRef picture;
-    if (layout && layout->size == before->Size().transposed())
-        picture = form.Pictures->KeepWithScreenCopy(turnedFile, layout->size,
+    if (!turnedSize.isEmpty() && turnedSize == before->Size().transposed())
+        picture = form.Pictures->KeepWithScreenCopy(turnedFile, turnedSize,
                                                     before->LoadScreenCopy().transformed(QTransform().rotate(90)),
                                                     TurnedOnce(before->Origin()));
     if (!picture)

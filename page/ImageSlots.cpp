@@ -39,15 +39,6 @@ void DestroySlotWidgets(ImageSlot& slot)
     slot.InUse = 0;
 }
 
-// The size of the 24-bit bitmap at path; empty when it is none.
-QSize StoredBitmapSize(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    const std::optional<Bmp24Layout> layout = ReadBmp24Layout(file);
-    return layout ? layout->size : QSize();
-}
 
 // What converting a picture file in the background brought.
 struct Conversion {
@@ -177,8 +168,8 @@ ConvertedPicture TForm1::ConvertPictureFile(const QString& path, const PictureOr
                                                           QFile::encodeName(screenFile).constData(),
                                                           ScreenSourceLimit);
             if (conversion->result == 1) {
-                conversion->size = StoredBitmapSize(file);
-                conversion->screenSize = StoredBitmapSize(screenFile);
+                conversion->size = Bmp24SizeOf(file);
+                conversion->screenSize = Bmp24SizeOf(screenFile);
             }
         },
         removeFiles);

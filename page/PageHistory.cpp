@@ -26,26 +26,32 @@ void PageHistory::RecordInRun(PageSnapshot before, ChangeRun run, Clock::time_po
 
 void PageHistory::EndRun() { openRun_.reset(); }
 
+namespace {
+
+// Takes the newest state of from, leaving current in its place on to.
+std::optional<PageSnapshot> StepBetween(std::deque<PageSnapshot>& from, std::deque<PageSnapshot>& to,
+                                        PageSnapshot current)
+{
+    if (from.empty())
+        return std::nullopt;
+    PageSnapshot taken = std::move(from.back());
+    from.pop_back();
+    to.push_back(std::move(current));
+    return taken;
+}
+
+}  // namespace
+
 std::optional<PageSnapshot> PageHistory::Undo(PageSnapshot current)
 {
     EndRun();
-    if (undo_.empty())
-        return std::nullopt;
-    PageSnapshot earlier = std::move(undo_.back());
-    undo_.pop_back();
-    redo_.push_back(std::move(current));
-    return earlier;
+    return StepBetween(undo_, redo_, std::move(current));
 }
 
 std::optional<PageSnapshot> PageHistory::Redo(PageSnapshot current)
 {
     EndRun();
-    if (redo_.empty())
-        return std::nullopt;
-    PageSnapshot later = std::move(redo_.back());
-    redo_.pop_back();
-    undo_.push_back(std::move(current));
-    return later;
+    return StepBetween(redo_, undo_, std::move(current));
 }
 
 void PageHistory::Clear()

@@ -34,15 +34,6 @@ bool IsPlainFileName(const QString& name)
            !name.contains(QLatin1Char('/'));
 }
 
-// The size of the 24-bit bitmap at path; empty when it is none.
-QSize BitmapSize(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    const std::optional<Bmp24Layout> layout = ReadBmp24Layout(file);
-    return layout ? layout->size : QSize();
-}
 
 QJsonObject PictureToJson(const PlacedPicture& placed, const std::pair<QString, QString>& names)
 {
@@ -83,8 +74,8 @@ std::optional<RecoveredPicture> PictureFromJson(const QJsonValue& value, const Q
     picture.file = picturesFolder.filePath(file);
     picture.screenFile = picturesFolder.filePath(screenFile);
     picture.origin = {json.value(QStringLiteral("source")).toString(), *turns};
-    picture.size = BitmapSize(picture.file);
-    if (picture.size.isEmpty() || BitmapSize(picture.screenFile).isEmpty())
+    picture.size = Bmp24SizeOf(picture.file);
+    if (picture.size.isEmpty() || Bmp24SizeOf(picture.screenFile).isEmpty())
         return std::nullopt;
     return picture;
 }
