@@ -3,6 +3,7 @@
 #include "output/Bmp24Reader.h"
 #include "page/LayoutJson.h"
 #include "page/PictureStore.h"
+#include "platform/ReplacingDevice.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,7 +12,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRandomGenerator>
-#include <QSaveFile>
 #include <QSet>
 
 #include <algorithm>
@@ -211,11 +211,11 @@ bool PageRecovery::Keep(const KeptPage& page)
                      {QStringLiteral("orientation"), OrientationName(page.settings.orientation)}}},
         {QStringLiteral("pictures"), pictures},
     };
-    QSaveFile file(folder_ + QLatin1Char('/') + PageFileName);
-    if (!file.open(QIODevice::WriteOnly))
+    platform::ReplacingDevice file(folder_ + QLatin1Char('/') + PageFileName);
+    if (!file.IsOpen())
         return false;
     const QByteArray json = QJsonDocument(root).toJson(QJsonDocument::Compact);
-    if (file.write(json) != json.size() || !file.commit())
+    if (file.Device().write(json) != json.size() || !file.Commit())
         return false;
     RemovePicturesOtherThan(names);
     kept_ = page;

@@ -1,4 +1,4 @@
-// A ZIP archive written the way QSaveFile writes: into a temporary file
+// A ZIP archive written the way every replaced file is: into a new file
 // beside its destination, flushed to disk and renamed into place when the
 // archive closes, and removed if writing fails, so that an old file at the
 // destination is never left half overwritten.
