@@ -10,22 +10,15 @@
 #   benchmarks/convert_24mp.sh [build-folder]     (default: build)
 set -euo pipefail
 
-root="$(cd "$(dirname "$0")/.." && pwd)"
-build="${1:-$root/build}"
-if [ ! -f "$build/CMakeCache.txt" ]; then
-  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-fi
-cmake --build "$build" --target orvimg_convert_bench place_picture_bench >/dev/null
+# shellcheck source=measure.sh
+. "$(dirname "$0")/measure.sh"
+build="$(build_benchmarks "${1:-}" orvimg_convert_bench place_picture_bench)"
 
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
-# shellcheck source=measure.sh
-. "$(dirname "$0")/measure.sh"
-
 make_photo 6000 4000 "$work/photo.jpg"
 echo "picture: 6000 x 4000 JPEG, $(stat -c %s "$work/photo.jpg") bytes"
-
 
 printf '%-44s %12s %11s\n' "" "wall" "peak memory"
 measure "orvimg convert only (picture worker)" "$build/orvimg_convert_bench" "$work/photo.jpg" "$work/zolt.bmp" --convert-only

@@ -1,6 +1,21 @@
 # Shared by the benchmark scripts: run a command under /usr/bin/time and print
 # its wall time and peak memory on one line, then its own output indented.
-# Needs $work, a scratch folder.
+# measure and make_photo need $work, a scratch folder.
+
+# Builds the benchmark targets given after the build folder (default: the
+# project's build folder), configuring it first when it is new; prints the
+# folder.
+build_benchmarks() {
+  local root build
+  root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+  build="${1:-$root/build}"
+  shift
+  if [ ! -f "$build/CMakeCache.txt" ]; then
+    cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  fi
+  cmake --build "$build" --target "$@" >/dev/null
+  printf '%s\n' "$build"
+}
 
 # Writes a photo-like JPEG of width x height to out: smooth colour shapes
 # with fine grain, which compresses about as a real photograph does (some

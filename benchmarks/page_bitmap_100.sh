@@ -9,12 +9,9 @@
 #   benchmarks/page_bitmap_100.sh [build-folder]     (default: build)
 set -euo pipefail
 
-root="$(cd "$(dirname "$0")/.." && pwd)"
-build="${1:-$root/build}"
-if [ ! -f "$build/CMakeCache.txt" ]; then
-  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-fi
-cmake --build "$build" --target page_bitmap_bench >/dev/null
+# shellcheck source=measure.sh
+. "$(dirname "$0")/measure.sh"
+build="$(build_benchmarks "${1:-}" page_bitmap_bench)"
 bench="$build/page_bitmap_bench"
 magick=/usr/bin/convert
 
@@ -59,8 +56,6 @@ while read -r rect; do
 done < <("$bench" --rects)
 arguments+=(-type TrueColor "BMP3:$work/magick.bmp")
 
-# shellcheck source=measure.sh
-. "$(dirname "$0")/measure.sh"
 
 printf '%-44s %12s %11s\n' "" "wall" "peak memory"
 measure "Zolleta page bitmap, factor 100" "$bench" "$work" "$work/zolleta.bmp"

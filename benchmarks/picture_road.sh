@@ -10,19 +10,13 @@
 #   benchmarks/picture_road.sh [build-folder]     (default: build)
 set -euo pipefail
 
-root="$(cd "$(dirname "$0")/.." && pwd)"
-build="${1:-$root/build}"
-if [ ! -f "$build/CMakeCache.txt" ]; then
-  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-fi
-cmake --build "$build" --target place_picture_bench picture_road_bench >/dev/null
+# shellcheck source=measure.sh
+. "$(dirname "$0")/measure.sh"
+build="$(build_benchmarks "${1:-}" place_picture_bench picture_road_bench)"
 
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 export XDG_CACHE_HOME="$work/cache"
-
-# shellcheck source=measure.sh
-. "$(dirname "$0")/measure.sh"
 
 make_photo 6000 4000 "$work/24mp.jpg"
 make_photo 10000 10000 "$work/100mp.jpg"
