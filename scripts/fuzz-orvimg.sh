@@ -25,16 +25,11 @@ if [ ${#need[@]} -gt 0 ]; then
   $sudo apt-get install -y -qq --no-install-recommends "${need[@]}"
 fi
 
-# Pictures up to 4 megapixels instead of 300: a few bytes of GIF header can
-# declare 200 megapixels, and decoding those would take the fuzzer's time.
-sources=(bitmap_file.cpp plain_bitmap.cpp picture_convert.cpp replacing_file.cpp
-         vips_picture.cpp vips_runtime.cpp format_table.cpp)
-# shellcheck disable=SC2046
-clang++-14 -std=c++20 -g -O1 -fsanitize=fuzzer,address -fno-omit-frame-pointer \
-  -DORVIMG_MAX_PICTURE_PIXELS=4000000 \
-  -I"$root" $(pkg-config --cflags vips) \
-  "$root/orvimg/fuzz/convert_fuzzer.cpp" "${sources[@]/#/$root/orvimg/}" \
-  $(pkg-config --libs vips) -o "$work/convert_fuzzer"
+# Only the fuzzer's target is built, with clang, in a build folder of its own.
+cmake -S "$root" -B "$work/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 -DORVIMG_FUZZ=ON >/dev/null
+cmake --build "$work/build" --target convert_fuzzer >/dev/null
+cp "$work/build/convert_fuzzer" "$work/convert_fuzzer"
 
 # Small seeds in the formats the library reads, so that the fuzzer starts
 # inside the decoders rather than at their signatures.
