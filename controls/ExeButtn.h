@@ -1,6 +1,7 @@
 #pragma once
 
 #include "controls/CustomControl.h"
+#include "platform/FilePaths.h"
 
 #include <QIcon>
 #include <QPixmap>
@@ -91,15 +92,6 @@ private:
     int iconSize = 32;
 };
 
-// The parts of a file name: the name without folder and extension, the
-// folder with its trailing separator, and the extension with its dot in
-// upper case (empty when the name has none).
-struct FileNameParts {
-    QString caption;
-    QString path;
-    QString ext;
-};
-[[nodiscard]] FileNameParts splitFileName(const QString& name);
 
 // The size Auto gives the button: the icon plus a margin of 4 all round,
 // and 64 more across for the label.

@@ -1,5 +1,7 @@
 #include "orvimg/replacing_file.h"
 
+#include "orvimg/file_path.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
@@ -7,23 +9,6 @@
 #include <unistd.h>
 
 namespace orvimg {
-
-namespace {
-
-// The folder part of path, with its trailing separator ("" for a bare name).
-std::string folderOf(const std::string& path)
-{
-    const auto slash = path.rfind('/');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
-std::string nameOf(const std::string& path)
-{
-    const auto slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-} // namespace
 
 ReplacingFile::ReplacingFile(std::string destination)
     : destination_(std::move(destination))

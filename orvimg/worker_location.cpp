@@ -1,5 +1,6 @@
 #include "orvimg/worker_location.h"
 
+#include "orvimg/file_path.h"
 #include "orvimg/worker_protocol.h"
 
 #include <climits>
@@ -16,9 +17,7 @@ std::string workerBesideLibrary()
     char resolved[PATH_MAX];
     if (!::realpath(info.dli_fname, resolved))
         return {};
-    std::string path(resolved);
-    path.erase(path.rfind('/') + 1);
-    return path + kWorkerFileName;
+    return folderOf(resolved) + kWorkerFileName;
 }
 
 } // namespace orvimg

@@ -6,6 +6,7 @@
 #include "orvimg/orvimg.h"
 #include "platform/DialogFilter.h"
 #include "platform/FileDialogs.h"
+#include "platform/FilePaths.h"
 #include "platform/StayOnTop.h"
 
 #include <QFile>
@@ -22,12 +23,6 @@ QString OpenDialogFilterText(const std::vector<PictureFormat>& formats)
                       QLatin1Char('|');
     }
     return filter + QStringLiteral("All Files|*.*");
-}
-
-QString FolderOfPath(const QString& path)
-{
-    const qsizetype separator = path.lastIndexOf(QLatin1Char('/'));
-    return separator < 0 ? QString() : path.left(separator + 1);
 }
 
 void TForm1::BuildOpenDialogFilter()
@@ -49,7 +44,7 @@ void TForm1::SpeedButton1Click(QObject*)
     const std::optional<QString> chosen = platform::ChooseFile(this, request);
     if (!chosen || chosen->isEmpty())
         return;
-    OpenDialogFolder = FolderOfPath(*chosen);
+    OpenDialogFolder = splitFileName(*chosen).path;
     LoadImageFile(*chosen);
 }
 

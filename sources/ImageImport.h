@@ -11,6 +11,3 @@
 // "All Files|*.*" last.
 [[nodiscard]] QString OpenDialogFilterText(const std::vector<PictureFormat>& formats);
 
-// The folder of a chosen file: its path up to and including the last
-// separator; empty when there is none.
-[[nodiscard]] QString FolderOfPath(const QString& path);

@@ -3,6 +3,7 @@
 #include "orvimg/orvimg.h"
 #include "platform/DialogFilter.h"
 #include "platform/FileDialogs.h"
+#include "platform/FilePaths.h"
 #include "platform/MessageBox.h"
 #include "sources/ImageImport.h"
 #include "tests/unit/slot_test_support.h"
@@ -49,9 +50,9 @@ TEST(OpenDialogFilter, TheDialogGetsTheSameTypesInQtsForm)
 
 TEST(OpenDialogFilter, TheFolderOfAChosenFileKeepsItsLastSeparator)
 {
-    EXPECT_EQ(FolderOfPath(QStringLiteral("/home/ann/Pictures/photo.jpg")), QStringLiteral("/home/ann/Pictures/"));
-    EXPECT_EQ(FolderOfPath(QStringLiteral("/photo.jpg")), QStringLiteral("/"));
-    EXPECT_EQ(FolderOfPath(QStringLiteral("photo.jpg")), QString());
+    EXPECT_EQ(splitFileName(QStringLiteral("/home/ann/Pictures/photo.jpg")).path, QStringLiteral("/home/ann/Pictures/"));
+    EXPECT_EQ(splitFileName(QStringLiteral("/photo.jpg")).path, QStringLiteral("/"));
+    EXPECT_EQ(splitFileName(QStringLiteral("photo.jpg")).path, QString());
 }
 
 // Answers the open dialog from a script and notes whether the main window
