@@ -5,49 +5,6 @@
 #include <cstring>
 #include <ctime>
 
-namespace {
-
-// What one expansion of a variable may hold, as the folder path is kept in a
-// buffer of 256 characters with its terminator.
-constexpr int ExpansionLimit = 255;
-
-QString UsableValue(const EnvironmentLookup& lookup, const char* name)
-{
-    const QString value = lookup(name);
-    if (value.isEmpty() || value.toUtf8().size() > ExpansionLimit)
-        return {};
-    return value;
-}
-
-QString WithTrailingSlash(QString folder)
-{
-    if (!folder.endsWith(QLatin1Char('/')))
-        folder += QLatin1Char('/');
-    return folder;
-}
-
-QString EnvironmentValue(const char* name)
-{
-    if (!qEnvironmentVariableIsSet(name))
-        return {};
-    return qEnvironmentVariable(name);
-}
-
-}  // namespace
-
-TempFolderChoice ResolveTempFolder(const EnvironmentLookup& lookup)
-{
-    for (const char* name : {"TEMP", "TMP"}) {
-        const QString value = UsableValue(lookup, name);
-        if (!value.isEmpty())
-            return {WithTrailingSlash(value), true};
-    }
-    // Neither is defined: a literal "%tmp%" folder below the current folder
-    // would be useless, so take the system's temporary folder.
-    const QString system = UsableValue(lookup, "TMPDIR");
-    return {WithTrailingSlash(system.isEmpty() ? QStringLiteral("/tmp") : system), false};
-}
-
 int TempNameNumber(long long secondsSinceEpoch)
 {
     // The classic C runtime's generator: the same second gives the same name.
@@ -58,7 +15,7 @@ int TempNameNumber(long long secondsSinceEpoch)
 
 TTempFolder::TTempFolder(QObject* owner) : QObject(owner)
 {
-    const TempFolderChoice choice = ResolveTempFolder(EnvironmentValue);
+    const TempFolderChoice choice = ResolveTempFolder(platform::SystemEnvironment);
     Folder = choice.Folder;
     Found = choice.Found;
 }

@@ -2,23 +2,16 @@
 // then TMP. The folder always ends in "/".
 #pragma once
 
+#include "platform/ScratchFolder.h"
+
 #include <QObject>
 #include <QString>
-#include <functional>
 
-struct TempFolderChoice {
-    QString Folder;  // ends in "/"
-    bool Found = false;  // true when TEMP or TMP named it
-};
-
-// Reads a variable; an empty optional-like result (null QString) means the
-// variable is not defined.
-using EnvironmentLookup = std::function<QString(const char* name)>;
-
-// TEMP, then TMP (names compared exactly, as the environment does). A value
-// longer than 255 characters is treated like an undefined variable. With
-// neither, the system's folder: TMPDIR, then /tmp, with Found false.
-[[nodiscard]] TempFolderChoice ResolveTempFolder(const EnvironmentLookup& lookup);
+// The rule itself is the program's one rule for its temporary folder,
+// which the scratch file, the single-instance lock and its socket follow.
+using platform::EnvironmentLookup;
+using platform::ResolveTempFolder;
+using platform::TempFolderChoice;
 
 // The pseudo-random generator behind MakeTempName: reseeded from the time in
 // whole seconds, it yields values from 0 to 32767.

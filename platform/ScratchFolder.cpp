@@ -26,7 +26,52 @@ bool IsPrivateFolderOfOurs(const QByteArray& path)
 // Every folder this program makes for itself in a shared folder.
 const QString PrivateFolderPrefix = QStringLiteral("zolleta-");
 
+// What one expansion of a variable may hold, as the folder path is kept in a
+// buffer of 256 characters with its terminator.
+constexpr int ExpansionLimit = 255;
+
+QString UsableValue(const EnvironmentLookup& lookup, const char* name)
+{
+    const QString value = lookup(name);
+    if (value.isEmpty() || value.toUtf8().size() > ExpansionLimit)
+        return {};
+    return value;
+}
+
+QString WithTrailingSlash(QString folder)
+{
+    if (!folder.endsWith(QLatin1Char('/')))
+        folder += QLatin1Char('/');
+    return folder;
+}
+
 }  // namespace
+
+QString SystemEnvironment(const char* name)
+{
+    if (!qEnvironmentVariableIsSet(name))
+        return {};
+    return qEnvironmentVariable(name);
+}
+
+TempFolderChoice ResolveTempFolder(const EnvironmentLookup& lookup)
+{
+    for (const char* name : {"TEMP", "TMP"}) {
+        const QString value = UsableValue(lookup, name);
+        if (!value.isEmpty())
+            return {WithTrailingSlash(value), true};
+    }
+    // Neither is defined: a literal "%tmp%" folder below the current folder
+    // would be useless, so take the system's temporary folder.
+    const QString system = UsableValue(lookup, "TMPDIR");
+    return {WithTrailingSlash(system.isEmpty() ? QStringLiteral("/tmp") : system), false};
+}
+
+QString PerUserTempFolder(const QString& tempFolder)
+{
+    const QString perUser = WithTrailingSlash(tempFolder) + PrivateFolderPrefix + QString::number(getuid());
+    return MakePrivateFolder(perUser) ? perUser + QLatin1Char('/') : QString();
+}
 
 bool MakePrivateFolder(const QString& path)
 {
@@ -38,13 +83,11 @@ bool MakePrivateFolder(const QString& path)
 
 QString PrivateScratchFolder(const QString& tempFolder)
 {
-    const QString base = tempFolder.endsWith(QLatin1Char('/')) ? tempFolder
-                                                               : tempFolder + QLatin1Char('/');
-    const QString perUser = base + PrivateFolderPrefix + QString::number(getuid());
-    if (MakePrivateFolder(perUser))
-        return perUser + QLatin1Char('/');
+    const QString perUser = PerUserTempFolder(tempFolder);
+    if (!perUser.isEmpty())
+        return perUser;
     // Someone else holds that name: take a fresh one nobody can predict.
-    QByteArray unique = QFile::encodeName(base + PrivateFolderPrefix + QStringLiteral("XXXXXX"));
+    QByteArray unique = QFile::encodeName(WithTrailingSlash(tempFolder) + PrivateFolderPrefix + QStringLiteral("XXXXXX"));
     if (mkdtemp(unique.data()))
         return QFile::decodeName(unique) + QLatin1Char('/');
     return {};

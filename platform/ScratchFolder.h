@@ -4,8 +4,31 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 
 namespace platform {
+
+// The user's folder for temporary files, ending in "/".
+struct TempFolderChoice {
+    QString Folder;
+    bool Found = false;  // true when TEMP or TMP named it
+};
+
+// Reads a variable; a null QString means the variable is not defined.
+using EnvironmentLookup = std::function<QString(const char* name)>;
+
+// The process's own environment.
+[[nodiscard]] QString SystemEnvironment(const char* name);
+
+// TEMP, then TMP (names compared exactly, as the environment does). A value
+// longer than 255 characters is treated like an undefined variable. With
+// neither, the system's folder: TMPDIR, then /tmp, with Found false.
+[[nodiscard]] TempFolderChoice ResolveTempFolder(const EnvironmentLookup& lookup);
+
+// The user's own folder "zolleta-<uid>" inside tempFolder, ending in "/",
+// when it is ours, a directory, not a link and closed to others (made so if
+// need be); empty otherwise.
+[[nodiscard]] QString PerUserTempFolder(const QString& tempFolder);
 
 // Returns the private folder (ending in "/") inside tempFolder: the
 // per-user folder "zolleta-<uid>" when it is ours, a directory, not a link

@@ -48,8 +48,8 @@ QString SingleInstanceBaseName()
     // or socket there under our name could be another user's: they go into
     // the per-user private folder the scratch file lives in, or, when
     // someone else holds that name, into one in the user's home.
-    QString folder = QDir(QDir::tempPath()).filePath(name);
-    if (!MakePrivateFolder(folder)) {
+    QString folder = PerUserTempFolder(ResolveTempFolder(SystemEnvironment).Folder);
+    if (folder.isEmpty()) {
         folder = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) +
                  QStringLiteral("/zolleta");
         QDir().mkpath(folder);
