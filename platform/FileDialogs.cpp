@@ -20,28 +20,19 @@ public:
     }
 };
 
-RealFileDialogs realDialogs;
-FileDialogs* current = &realDialogs;
-
 }  // namespace
+
+template <>
+FileDialogs& Seam<FileDialogs>::Real()
+{
+    static RealFileDialogs dialogs;
+    return dialogs;
+}
 
 std::optional<QString> ChooseFile(QWidget* owner, const FileDialogRequest& request)
 {
-    return current->Choose(owner, request);
+    return Seam<FileDialogs>::Current().Choose(owner, request);
 }
 
-ScriptedFileDialogs::ScriptedFileDialogs() : previous_(current) { current = this; }
-
-ScriptedFileDialogs::~ScriptedFileDialogs() { current = previous_; }
-
-std::optional<QString> ScriptedFileDialogs::Choose(QWidget*, const FileDialogRequest& request)
-{
-    shown_.push_back(request);
-    if (answers_.empty())
-        return std::nullopt;
-    std::optional<QString> answer = answers_.front();
-    answers_.pop_front();
-    return answer;
-}
 
 }  // namespace platform

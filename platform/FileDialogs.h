@@ -1,11 +1,11 @@
-// The open and save dialogs. Tests install ScriptedFileDialogs to answer
+// The open and save dialogs. Tests put a stand-in in their place to answer
 // them with chosen paths.
 #pragma once
 
+#include "platform/Seam.h"
+
 #include <QString>
-#include <deque>
 #include <optional>
-#include <vector>
 
 class QWidget;
 
@@ -29,23 +29,8 @@ public:
     virtual std::optional<QString> Choose(QWidget* owner, const FileDialogRequest& request) = 0;
 };
 
-// Records each request and answers from a queue (an empty optional is
-// Cancel); with the queue empty it cancels.
-class ScriptedFileDialogs : public FileDialogs {
-public:
-    ScriptedFileDialogs();
-    ~ScriptedFileDialogs() override;
-    ScriptedFileDialogs(const ScriptedFileDialogs&) = delete;
-    ScriptedFileDialogs& operator=(const ScriptedFileDialogs&) = delete;
+template <>
+FileDialogs& Seam<FileDialogs>::Real();
 
-    void QueueAnswer(std::optional<QString> answer) { answers_.push_back(std::move(answer)); }
-    const std::vector<FileDialogRequest>& Shown() const { return shown_; }
-    std::optional<QString> Choose(QWidget* owner, const FileDialogRequest& request) override;
-
-private:
-    std::deque<std::optional<QString>> answers_;
-    std::vector<FileDialogRequest> shown_;
-    FileDialogs* previous_ = nullptr;
-};
 
 }  // namespace platform

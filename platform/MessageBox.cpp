@@ -51,35 +51,19 @@ public:
     }
 };
 
-RealMessageBoxes realBoxes;
-MessageBoxes* current = &realBoxes;
-
 }  // namespace
+
+template <>
+MessageBoxes& Seam<MessageBoxes>::Real()
+{
+    static RealMessageBoxes boxes;
+    return boxes;
+}
 
 MessageAnswer ShowMessage(const QString& text, const QString& caption, MessageIcon icon,
                           MessageButtons buttons)
 {
-    return current->Ask(MessageRequest{text, caption, icon, buttons});
-}
-
-ScriptedMessageBoxes::ScriptedMessageBoxes() : previous_(current) { current = this; }
-
-ScriptedMessageBoxes::~ScriptedMessageBoxes() { current = previous_; }
-
-MessageAnswer ScriptedMessageBoxes::Ask(const MessageRequest& request)
-{
-    shown_.push_back(request);
-    if (!answers_.empty()) {
-        MessageAnswer answer = answers_.front();
-        answers_.pop_front();
-        return answer;
-    }
-    switch (request.buttons) {
-    case MessageButtons::Ok: return MessageAnswer::Ok;
-    case MessageButtons::OkCancel: return MessageAnswer::Cancel;
-    case MessageButtons::YesNo: return MessageAnswer::No;
-    }
-    return MessageAnswer::Cancel;
+    return Seam<MessageBoxes>::Current().Ask(MessageRequest{text, caption, icon, buttons});
 }
 
 }  // namespace platform

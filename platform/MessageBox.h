@@ -1,10 +1,10 @@
 // Modal message boxes with fixed texts, owned by the window that has the
-// keyboard focus. Tests install ScriptedMessageBoxes to answer them.
+// keyboard focus. Tests put a stand-in in their place.
 #pragma once
 
+#include "platform/Seam.h"
+
 #include <QString>
-#include <deque>
-#include <vector>
 
 namespace platform {
 
@@ -30,24 +30,8 @@ public:
     virtual MessageAnswer Ask(const MessageRequest& request) = 0;
 };
 
-// Records every box and answers from a queue; while it lives, no real box
-// is shown. With the queue empty, OK/Yes-style boxes are answered with the
-// negative button (Cancel or No), an OK-only box with OK.
-class ScriptedMessageBoxes : public MessageBoxes {
-public:
-    ScriptedMessageBoxes();
-    ~ScriptedMessageBoxes() override;
-    ScriptedMessageBoxes(const ScriptedMessageBoxes&) = delete;
-    ScriptedMessageBoxes& operator=(const ScriptedMessageBoxes&) = delete;
+template <>
+MessageBoxes& Seam<MessageBoxes>::Real();
 
-    void QueueAnswer(MessageAnswer answer) { answers_.push_back(answer); }
-    const std::vector<MessageRequest>& Shown() const { return shown_; }
-    MessageAnswer Ask(const MessageRequest& request) override;
-
-private:
-    std::deque<MessageAnswer> answers_;
-    std::vector<MessageRequest> shown_;
-    MessageBoxes* previous_ = nullptr;
-};
 
 }  // namespace platform

@@ -33,40 +33,24 @@ public:
     }
 };
 
-RealPrintDialogs realDialogs;
-PrintDialogs* current = &realDialogs;
-
 }  // namespace
 
-bool ChoosePrintOptions(QWidget* owner, QPrinter* printer) { return current->Print(owner, printer); }
-
-bool ChoosePrinterSetup(QWidget* owner, QPrinter* printer) { return current->Setup(owner, printer); }
-
-ScriptedPrintDialogs::ScriptedPrintDialogs() : previous_(current) { current = this; }
-
-ScriptedPrintDialogs::~ScriptedPrintDialogs() { current = previous_; }
-
-bool ScriptedPrintDialogs::Answer(QPrinter* printer)
+template <>
+PrintDialogs& Seam<PrintDialogs>::Real()
 {
-    if (answers_.empty())
-        return false;
-    ScriptedPrintAnswer answer = std::move(answers_.front());
-    answers_.pop_front();
-    if (answer.choose)
-        answer.choose(printer);
-    return answer.ok;
+    static RealPrintDialogs dialogs;
+    return dialogs;
 }
 
-bool ScriptedPrintDialogs::Print(QWidget*, QPrinter* printer)
+bool ChoosePrintOptions(QWidget* owner, QPrinter* printer)
 {
-    ++printShown_;
-    return Answer(printer);
+    return Seam<PrintDialogs>::Current().Print(owner, printer);
 }
 
-bool ScriptedPrintDialogs::Setup(QWidget*, QPrinter* printer)
+bool ChoosePrinterSetup(QWidget* owner, QPrinter* printer)
 {
-    ++setupShown_;
-    return Answer(printer);
+    return Seam<PrintDialogs>::Current().Setup(owner, printer);
 }
+
 
 }  // namespace platform

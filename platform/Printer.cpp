@@ -97,13 +97,10 @@ private:
 };
 
 SystemPrinter* systemPrinter = nullptr;
-Printer* current = nullptr;
 
 // The printer device must go before the application object does.
 void ReleaseSystemPrinter()
 {
-    if (current == systemPrinter)
-        current = nullptr;
     delete systemPrinter;
     systemPrinter = nullptr;
 }
@@ -112,59 +109,17 @@ void ReleaseSystemPrinter()
 
 QString PdfPrinterEntry() { return QStringLiteral("Print to File (PDF)"); }
 
-Printer& CurrentPrinter()
+template <>
+Printer& Seam<Printer>::Real()
 {
-    if (!current) {
-        if (!systemPrinter) {
-            systemPrinter = new SystemPrinter;
-            qAddPostRoutine(ReleaseSystemPrinter);
-        }
-        current = systemPrinter;
+    if (!systemPrinter) {
+        systemPrinter = new SystemPrinter;
+        qAddPostRoutine(ReleaseSystemPrinter);
     }
-    return *current;
+    return *systemPrinter;
 }
 
-FixedPrinter::FixedPrinter(double widthInches, double heightInches, double dpiX, double dpiY,
-                           QStringList printers)
-    : printers_(std::move(printers)),
-      pageSize_(static_cast<int>(widthInches * dpiX + 0.5),
-                static_cast<int>(heightInches * dpiY + 0.5)),
-      dpiX_(dpiX),
-      dpiY_(dpiY),
-      previous_(current)
-{
-    current = this;
-}
+Printer& CurrentPrinter() { return Seam<Printer>::Current(); }
 
-FixedPrinter::~FixedPrinter() { current = previous_; }
-
-void FixedPrinter::SetPrinterIndex(int index)
-{
-    index_ = (index >= 0 && index < printers_.size()) ? index : defaultIndex_;
-}
-
-QSize FixedPrinter::PageSizePixels() const
-{
-    return orientation_ == PageOrientation::Landscape ? pageSize_.transposed() : pageSize_;
-}
-
-double FixedPrinter::DpiX() const
-{
-    return orientation_ == PageOrientation::Landscape ? dpiY_ : dpiX_;
-}
-
-double FixedPrinter::DpiY() const
-{
-    return orientation_ == PageOrientation::Landscape ? dpiX_ : dpiY_;
-}
-
-QPrinter* FixedPrinter::Device()
-{
-    if (!device_) {
-        device_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
-        device_->setOutputFormat(QPrinter::PdfFormat);
-    }
-    return device_.get();
-}
 
 }  // namespace platform

@@ -4,6 +4,7 @@
 #include "page/Clipboard.h"
 #include "platform/MessageBox.h"
 #include "tests/unit/page_editing_support.h"
+#include "tests/support/PlatformDoubles.h"
 
 #include <QBuffer>
 #include <QMimeData>

@@ -7,6 +7,7 @@
 #include "platform/MessageBox.h"
 #include "sources/ImageImport.h"
 #include "tests/unit/slot_test_support.h"
+#include "tests/support/PlatformDoubles.h"
 
 #include <QDialog>
 #include <QListWidget>

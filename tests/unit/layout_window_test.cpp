@@ -11,6 +11,7 @@
 #include "page/PictureStore.h"
 #include "platform/FileDialogs.h"
 #include "tests/unit/slot_test_support.h"
+#include "tests/support/PlatformDoubles.h"
 
 #include <QClipboard>
 #include <QDir>

@@ -8,6 +8,7 @@
 #include "platform/MessageBox.h"
 #include "platform/Printer.h"
 #include "private_environment.h"
+#include "tests/support/PlatformDoubles.h"
 
 #include <QFile>
 #include <QFrame>

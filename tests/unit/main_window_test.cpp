@@ -8,6 +8,7 @@
 #include "page/PreviewEvents.h"
 #include "platform/PrintDialogs.h"
 #include "platform/PrinterChanges.h"
+#include "tests/support/PlatformDoubles.h"
 
 #include <QCoreApplication>
 #include <QLabel>

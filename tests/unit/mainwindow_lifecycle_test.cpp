@@ -5,6 +5,7 @@
 #include "platform/ScratchFolder.h"
 #include "platform/SingleInstance.h"
 #include "private_environment.h"
+#include "tests/support/PlatformDoubles.h"
 
 #include <gtest/gtest.h>
 

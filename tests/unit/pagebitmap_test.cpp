@@ -9,6 +9,7 @@
 #include "platform/FileDialogs.h"
 #include "platform/MessageBox.h"
 #include "tests/unit/orvimg_test_support.h"
+#include "tests/support/PlatformDoubles.h"
 
 #include <QFile>
 #include <QPainter>

@@ -6,6 +6,7 @@
 #include "platform/MessageBox.h"
 #include "platform/PrintDialogs.h"
 #include "platform/Printer.h"
+#include "tests/support/PlatformDoubles.h"
 
 #include <QDeadlineTimer>
 #include <QPageLayout>

@@ -1,6 +1,7 @@
 // The system's printer as the program sees it. Without an installed printer
 // the program prints to a PDF file on the locale's paper.
 #include "platform/Printer.h"
+#include "tests/support/PlatformDoubles.h"
 
 #include <QLocale>
 #include <QPageLayout>

@@ -1,0 +1,117 @@
+// The stand-ins the tests put in place of the platform services a person
+// would answer or the tests must control: scripted message boxes, file and
+// print dialogs, and a printer with a fixed page. They live here, outside
+// the program.
+#pragma once
+
+#include "platform/FileDialogs.h"
+#include "platform/MessageBox.h"
+#include "platform/PrintDialogs.h"
+#include "platform/Printer.h"
+
+#include <QPrinter>
+#include <QStringList>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace platform {
+
+// Records every box and answers from a queue; while it lives, no real box
+// is shown. With the queue empty, OK/Yes-style boxes are answered with the
+// negative button (Cancel or No), an OK-only box with OK.
+class ScriptedMessageBoxes : public Seam<MessageBoxes>::StandIn {
+public:
+    void QueueAnswer(MessageAnswer answer) { answers_.push_back(answer); }
+    const std::vector<MessageRequest>& Shown() const { return shown_; }
+    MessageAnswer Ask(const MessageRequest& request) override;
+
+private:
+    std::deque<MessageAnswer> answers_;
+    std::vector<MessageRequest> shown_;
+};
+
+// Records each request and answers from a queue (an empty optional is
+// Cancel); with the queue empty it cancels.
+class ScriptedFileDialogs : public Seam<FileDialogs>::StandIn {
+public:
+    void QueueAnswer(std::optional<QString> answer) { answers_.push_back(std::move(answer)); }
+    const std::vector<FileDialogRequest>& Shown() const { return shown_; }
+    std::optional<QString> Choose(QWidget* owner, const FileDialogRequest& request) override;
+
+private:
+    std::deque<std::optional<QString>> answers_;
+    std::vector<FileDialogRequest> shown_;
+};
+
+// What a scripted dialog does: it may change the printer as a user would,
+// then answers OK (true) or Cancel (false).
+struct ScriptedPrintAnswer {
+    bool ok = false;
+    std::function<void(QPrinter*)> choose;
+};
+
+// Records how often each dialog was shown and answers from a queue; with
+// the queue empty it cancels.
+class ScriptedPrintDialogs : public Seam<PrintDialogs>::StandIn {
+public:
+    void QueueAnswer(ScriptedPrintAnswer answer) { answers_.push_back(std::move(answer)); }
+    int PrintShown() const { return printShown_; }
+    int SetupShown() const { return setupShown_; }
+    bool Print(QWidget* owner, QPrinter* printer) override;
+    bool Setup(QWidget* owner, QPrinter* printer) override;
+
+private:
+    bool Answer(QPrinter* printer);
+
+    std::deque<ScriptedPrintAnswer> answers_;
+    int printShown_ = 0;
+    int setupShown_ = 0;
+};
+
+// A printer with a fixed list and page, for tests. While it lives it is the
+// current printer. Device() is a PDF printer whose page is not the one given
+// here.
+class FixedPrinter : public Seam<Printer>::StandIn {
+public:
+    // A printable area of widthInches x heightInches at dpiX x dpiY.
+    FixedPrinter(double widthInches, double heightInches, double dpiX, double dpiY,
+                 QStringList printers = {QStringLiteral("Office Laser")});
+
+    void SetPrinters(const QStringList& printers) { printers_ = printers; }
+    void SetDefaultIndex(int index) { defaultIndex_ = index; }
+    void SetPageSizePixels(QSize size) { pageSize_ = size; }
+
+    [[nodiscard]] QStringList Printers() const override
+    {
+        ++listReads_;
+        return printers_;
+    }
+    // How often the list was asked for: each time costs a round trip to the
+    // printing system on a real printer.
+    [[nodiscard]] int ListReads() const { return listReads_; }
+    [[nodiscard]] int PrinterIndex() const override { return index_; }
+    void SetPrinterIndex(int index) override;
+    [[nodiscard]] PageOrientation Orientation() const override { return orientation_; }
+    void SetOrientation(PageOrientation orientation) override { orientation_ = orientation; }
+    // Landscape swaps the two sides and the two resolutions.
+    [[nodiscard]] QSize PageSizePixels() const override;
+    [[nodiscard]] double DpiX() const override;
+    [[nodiscard]] double DpiY() const override;
+    [[nodiscard]] QPrinter* Device() override;
+
+private:
+    QStringList printers_;
+    mutable int listReads_ = 0;
+    int defaultIndex_ = 0;
+    int index_ = 0;
+    PageOrientation orientation_ = PageOrientation::Portrait;
+    QSize pageSize_;
+    double dpiX_;
+    double dpiY_;
+    std::unique_ptr<QPrinter> device_;
+};
+
+}  // namespace platform
