@@ -12,6 +12,7 @@
 #include "platform/MessageBox.h"
 
 #include <QFile>
+#include <QMenu>
 #include <QFileInfo>
 #include <QFrame>
 #include <QLabel>
@@ -59,12 +60,33 @@ bool PutPictureInSlot(TForm1& form, int index, const QImage& bitmap, const QRect
     return true;
 }
 
+namespace {
+
+// The picture's mouse gestures drive the window's handlers.
+void ConnectGestures(TForm1& form, SlotPicture* picture)
+{
+    QObject::connect(picture, &SlotPicture::pressed, &form,
+                     [&form](SlotPicture* sender, QPoint at) { form.Panel3MouseDown(sender, at.x(), at.y()); });
+    QObject::connect(picture, &SlotPicture::dragged, &form,
+                     [&form](SlotPicture* sender, QPoint at) { form.Panel3MouseMove(sender, at.x(), at.y()); });
+    QObject::connect(picture, &SlotPicture::released, &form, [&form](SlotPicture* sender) { form.Panel3MouseUp(sender); });
+    QObject::connect(picture, &SlotPicture::doubleClicked, &form,
+                     [&form](SlotPicture* sender) { form.SpeedButton8Click(sender); });
+    QObject::connect(picture, &SlotPicture::menuAsked, &form, [&form](SlotPicture*, QPoint globalAt) {
+        if (form.PopupMenu1)
+            form.PopupMenu1->exec(globalAt);
+    });
+}
+
+}  // namespace
+
 void PutPictureInSlot(TForm1& form, int index, StoredPictureRef picture, const QRect& frame,
                       double widthToHeight, double heightToWidth)
 {
     ImageSlot& slot = form.SlotTable[index];
     slot.Frame = new QFrame(form.Panel1);
-    slot.Picture = new SlotPicture(&form, index, slot.Frame);
+    slot.Picture = new SlotPicture(index, slot.Frame);
+    ConnectGestures(form, slot.Picture);
     slot.Marker = new SlotMarker(slot.Frame);
     slot.Frame->setProperty("Tag", index);
     slot.Frame->setFrameShape(QFrame::NoFrame);

@@ -1,12 +1,10 @@
 #include "page/SlotWidgets.h"
 
-#include "app/Unit1.h"
 #include "output/Bmp24Reader.h"
 
 #include <QContextMenuEvent>
 #include <QFile>
 #include <QImageReader>
-#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -46,8 +44,8 @@ QImage ReadBitmapFile(const QString& path)
     return bitmap;
 }
 
-SlotPicture::SlotPicture(TForm1* form, int tag, QWidget* frame)
-    : QWidget(frame), form_(form), tag_(tag)
+SlotPicture::SlotPicture(int tag, QWidget* frame)
+    : QWidget(frame), tag_(tag)
 {
     // Cursor shapes follow the pointer while no button is held.
     setMouseTracking(true);
@@ -113,23 +111,21 @@ void SlotPicture::paintEvent(QPaintEvent*)
 
 void SlotPicture::mousePressEvent(QMouseEvent* event)
 {
-    const QPoint at = event->position().toPoint();
-    form_->Panel3MouseDown(this, at.x(), at.y());
+    Q_EMIT pressed(this, event->position().toPoint());
 }
 
 void SlotPicture::mouseMoveEvent(QMouseEvent* event)
 {
-    const QPoint at = event->position().toPoint();
-    form_->Panel3MouseMove(this, at.x(), at.y());
+    Q_EMIT dragged(this, event->position().toPoint());
 }
 
-void SlotPicture::mouseReleaseEvent(QMouseEvent*) { form_->Panel3MouseUp(this); }
+void SlotPicture::mouseReleaseEvent(QMouseEvent*) { Q_EMIT released(this); }
 
 void SlotPicture::mouseDoubleClickEvent(QMouseEvent* event)
 {
     // The press of a double click still runs through the gesture first.
     mousePressEvent(event);
-    form_->SpeedButton8Click(this);
+    Q_EMIT doubleClicked(this);
 }
 
 void SlotPicture::contextMenuEvent(QContextMenuEvent* event)
@@ -137,9 +133,8 @@ void SlotPicture::contextMenuEvent(QContextMenuEvent* event)
     // The menu takes the button's release, so the gesture that the press
     // started ends here; otherwise the picture would follow the pointer
     // once the menu closes.
-    form_->Panel3MouseUp(this);
-    if (form_->PopupMenu1)
-        form_->PopupMenu1->exec(event->globalPos());
+    Q_EMIT released(this);
+    Q_EMIT menuAsked(this, event->globalPos());
 }
 
 SlotMarker::SlotMarker(QWidget* frame) : QWidget(frame)

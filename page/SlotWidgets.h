@@ -8,8 +8,6 @@
 #include <QPixmap>
 #include <QWidget>
 
-class TForm1;
-
 // The longest side of the reduced copy a large picture is shown from: more
 // than a page preview ever shows on a high-density screen.
 inline constexpr int ScreenSourceLimit = 1280;
@@ -32,7 +30,7 @@ class SlotPicture : public QWidget {
     Q_OBJECT
 
 public:
-    SlotPicture(TForm1* form, int tag, QWidget* frame);
+    SlotPicture(int tag, QWidget* frame);
 
     int Tag() const { return tag_; }
 
@@ -55,6 +53,15 @@ public:
     void SetImageVisible(bool visible);
     bool ImageVisible() const { return imageVisible_; }
 
+Q_SIGNALS:
+    // The mouse on the picture, in the picture's own pixels; what it does
+    // to the page is the window's business.
+    void pressed(SlotPicture* picture, QPoint at);
+    void dragged(SlotPicture* picture, QPoint at);
+    void released(SlotPicture* picture);
+    void doubleClicked(SlotPicture* picture);
+    void menuAsked(SlotPicture* picture, QPoint globalAt);
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
@@ -65,7 +72,6 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
-    TForm1* form_;
     int tag_;
     StoredPictureRef picture_;
     QPixmap screenCopy_;

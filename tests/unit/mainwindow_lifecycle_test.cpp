@@ -30,7 +30,7 @@ void PlaceFakePicture(TForm1& form, int index)
 {
     ImageSlot& slot = form.SlotTable[index];
     slot.Frame = new QFrame(form.Panel1);
-    slot.Picture = new SlotPicture(&form, index, slot.Frame);
+    slot.Picture = new SlotPicture(index, slot.Frame);
     slot.Marker = new SlotMarker(slot.Frame);
     slot.InUse = 1;
     ++form.ImageCount;

@@ -149,7 +149,7 @@ protected:
     {
         ImageSlot& slot = form->SlotTable[index];
         slot.Frame = new QFrame(form->Panel1);
-        slot.Picture = new SlotPicture(form.get(), index, slot.Frame);
+        slot.Picture = new SlotPicture(index, slot.Frame);
         slot.Frame->setGeometry(frame);
         slot.Stored = form->Pictures->Keep(bitmap);
         ASSERT_TRUE(slot.Stored);
