@@ -6,8 +6,6 @@
 
 void TForm1::About1Click(QObject*)
 {
-    if (!AboutForm)
-        return;
     const platform::NormalStyleWhileBusy normalStyle(this);
     AboutForm->AboutText = about::ProgramDescription;
     AboutForm->exec();

@@ -2,7 +2,9 @@
 
 #include "app/CommandLine.h"
 
+#include "about/aboutbox.h"
 #include "controls/TempFolder.h"
+#include "output/Unit2.h"
 #include "page/PageRecovery.h"
 #include "page/PictureStore.h"
 #include "page/UndoCommands.h"
@@ -81,6 +83,11 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent)
 
     // 10. Where the first pasted picture goes.
     PasteFrame = QRect(30, 30, 150, 150);
+
+    // The send-page options dialog and the about box belong to the window,
+    // hidden between uses.
+    Form2 = new TForm2(this);
+    AboutForm = new TAboutForm(this);
 }
 
 TForm1::~TForm1() = default;

@@ -156,8 +156,8 @@ public:
 
     // ---- What lives for the whole run ----
 
-    // The send-page options dialog and the about box, created right after
-    // the main window and hidden between uses.
+    // The send-page options dialog and the about box, the window's own,
+    // made as it is built and hidden between uses.
     TForm2* Form2 = nullptr;
     TAboutForm* AboutForm = nullptr;
 

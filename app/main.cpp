@@ -1,11 +1,9 @@
 // Process entry: one copy per user; a second start hands over to the running
 // copy and ends. SIGTERM, SIGINT and SIGHUP close the window as its close box
 // does. The exit code is 0 in every case.
-#include "about/aboutbox.h"
 #include "app/Application.h"
 #include "app/Unit1.h"
 #include "app/CommandLine.h"
-#include "output/Unit2.h"
 #include "platform/SingleInstance.h"
 #include "platform/TerminationSignals.h"
 
@@ -32,8 +30,6 @@ int main(int argc, char** argv)
 
     try {
         auto form1 = std::make_unique<TForm1>();
-        form1->Form2 = new TForm2(form1.get());
-        form1->AboutForm = new TAboutForm(form1.get());
         QObject::connect(&instance, &platform::SingleInstance::HandOverRequested, form1.get(),
                          &TForm1::HandOverRequest);
         QObject::connect(&instance, &platform::SingleInstance::PicturesHandedOver, form1.get(),

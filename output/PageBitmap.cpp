@@ -29,8 +29,6 @@ struct PageBitmapOptions {
 // Cancel or the close box.
 std::optional<PageBitmapOptions> AskPageBitmapOptions(TForm1& form, const QString& caption)
 {
-    if (!form.Form2)
-        return std::nullopt;
     const QSize preview = PreviewClientSize(form.Panel1);
     TForm2& dialog = *form.Form2;
     dialog.move(form.x() + 20, form.y() + 50);

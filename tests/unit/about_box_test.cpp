@@ -202,7 +202,6 @@ using AboutCommand = MainWindowFixture;
 TEST_F(AboutCommand, ShowsTheDescriptionWithTheWindowInNormalStyleThenStaysOnTopAgain)
 {
     TForm1& window = Start();
-    window.AboutForm = new TAboutForm(&window);
     bool onTopWhileShown = true;
     QString shownText;
     QTimer::singleShot(0, window.AboutForm, [&] {
@@ -225,7 +224,6 @@ TEST_F(AboutCommand, HelpAndPictureButtonsOpenTheGuideAndTheMakersAddresses)
     for (const QString& scheme : schemes)
         QDesktopServices::setUrlHandler(scheme, &catcher, "open");
     TForm1& window = Start();
-    window.AboutForm = new TAboutForm(&window);
     TAboutForm& box = *window.AboutForm;
     box.PageControl1->setCurrentIndex(1);
     const bool onTopBeforeHelp = window.windowFlags().testFlag(Qt::WindowStaysOnTopHint);

@@ -131,7 +131,6 @@ protected:
         ASSERT_TRUE(home.isValid());
         environment = std::make_unique<PrivateEnvironment>();
         form = std::make_unique<TForm1>();
-        form->Form2 = new TForm2(form.get());
         form->ExchangeFile = home.filePath(QStringLiteral("orvimg.bmp"));
     }
 
