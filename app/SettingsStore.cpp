@@ -152,8 +152,8 @@ void TForm1::RestoreSettings()
     SpeedButton9()->setChecked(stored.millimetres);
     GraphPaper1->setVisible(stored.gridShown);
     SpeedButton7()->setChecked(!GraphPaper1->isHidden());
-    OpenDialogFolder = stored.openFolder;
-    SaveDialogFolder = stored.saveFolder;
+    Dialogs.OpenDialogFolder = stored.openFolder;
+    Dialogs.SaveDialogFolder = stored.saveFolder;
 
     platform::Printer& printer = platform::CurrentPrinter();
     printer.SetOrientation(stored.landscape ? platform::PageOrientation::Landscape
@@ -177,9 +177,9 @@ void TForm1::StoreSettings()
     values.windowLeft = x();
     values.millimetres = SpeedButton9()->isChecked();
     values.gridShown = SpeedButton7()->isChecked();
-    values.openFolder = OpenDialogFolder;
+    values.openFolder = Dialogs.OpenDialogFolder;
     values.program = QCoreApplication::applicationFilePath();
-    values.saveFolder = SaveDialogFolder;
+    values.saveFolder = Dialogs.SaveDialogFolder;
     values.landscape = printer.Orientation() == platform::PageOrientation::Landscape;
     values.printerIndex = printer.PrinterIndex();
     SyncPrinterName();

@@ -47,8 +47,8 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent)
     RestoreSettings();
 
     // 4. No gesture under way.
-    DragMode = DragNone;
-    PressPoint = QPoint(0, 0);
+    Gesture.DragMode = DragNone;
+    Gesture.PressPoint = QPoint(0, 0);
 
     // 5. The scratch bitmap.
     // It lies in a folder of the user's own when one can be made.

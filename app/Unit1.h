@@ -185,9 +185,12 @@ public:
     int ImageCount = 0;
     int CurrentImage = -1;
 
-    // Mouse gesture state.
-    int DragMode = DragNone;
-    QPoint PressPoint;
+    // What a mouse gesture on a picture is doing (page/DirectManipulation.cpp).
+    struct MouseGesture {
+        int DragMode = DragNone;
+        QPoint PressPoint;
+    };
+    MouseGesture Gesture;
 
     // Where the next pasted picture goes.
     QRect PasteFrame;
@@ -195,10 +198,14 @@ public:
     // The page's earlier states, for undo and redo.
     std::unique_ptr<PageUndo> History;
 
-    // Dialog folders and filters, kept between uses and in the settings.
-    QString OpenDialogFolder;
-    QString OpenDialogFilter;
-    QString SaveDialogFolder;
+    // Dialog folders and filters, kept between uses and in the settings
+    // (sources/ImageImport.cpp, output/PageBitmap.cpp).
+    struct DialogMemory {
+        QString OpenDialogFolder;
+        QString OpenDialogFilter;
+        QString SaveDialogFolder;
+    };
+    DialogMemory Dialogs;
 
     // The layouts last saved or opened, the newest first; in the settings.
     QStringList RecentLayouts;
@@ -206,10 +213,13 @@ public:
     // The page kept on disk as it changes, for the next start after a crash.
     std::unique_ptr<PageRecovery> Recovery;
 
-    // Host exchange polling.
-    QTimer* Timer1 = nullptr;
-    QTimer* Timer2 = nullptr;
-    int PollCountdown = 0;
+    // Looking for the host's answer (sources/HostExchange.cpp).
+    struct HostPolling {
+        QTimer* Timer1 = nullptr;
+        QTimer* Timer2 = nullptr;
+        int PollCountdown = 0;
+    };
+    HostPolling HostPoll;
 
     // ---- Controls ----
 

@@ -88,13 +88,13 @@ void TForm1::SavecurrentpageasBitmap1Click(QObject*)
 
     platform::FileDialogRequest request;
     request.save = true;
-    request.folder = SaveDialogFolder;
+    request.folder = Dialogs.SaveDialogFolder;
     request.filter = platform::QtDialogFilter(QStringLiteral("Windows Bitmap|*.bmp"));
     request.defaultSuffix = QStringLiteral("bmp");
     const std::optional<QString> chosen = platform::ChooseFile(this, request);
     if (!chosen)
         return;
-    SaveDialogFolder = QFileInfo(*chosen).absolutePath();
+    Dialogs.SaveDialogFolder = QFileInfo(*chosen).absolutePath();
     const QString error = CopyWholeFile(ExchangeFile, *chosen);
     if (!error.isEmpty())
         ShowError(QStringLiteral("The page could not be saved as \"%1\".\n%2").arg(*chosen, error));

@@ -43,14 +43,14 @@ void TForm1::Panel3MouseDown(SlotPicture* Sender, int X, int Y)
 {
     if (!SlotOf(SlotTable, Sender))
         return;
-    PressPoint = QPoint(X, Y);
-    DragMode = DragMove;
+    Gesture.PressPoint = QPoint(X, Y);
+    Gesture.DragMode = DragMove;
     CurrentImage = Sender->Tag();
     if (InResizeZone(X, Y, Sender->size()))
-        DragMode = DragResize;
+        Gesture.DragMode = DragResize;
     // While the frame follows the pointer, stretching the bitmap at every
     // step would lag behind it: only the frame is drawn until the release.
-    if (DragMode == DragResize)
+    if (Gesture.DragMode == DragResize)
         Sender->SetImageVisible(false);
     UpdateStatus();
     BeginGesture(*this);
@@ -61,7 +61,7 @@ void TForm1::Panel3MouseMove(SlotPicture* Sender, int X, int Y)
     ImageSlot* slot = SlotOf(SlotTable, Sender);
     if (!slot)
         return;
-    switch (DragMode) {
+    switch (Gesture.DragMode) {
     case DragNone: {
         const Qt::CursorShape shape =
             InResizeZone(X, Y, Sender->size()) ? Qt::SizeFDiagCursor : Qt::DragMoveCursor;
@@ -72,7 +72,7 @@ void TForm1::Panel3MouseMove(SlotPicture* Sender, int X, int Y)
     case DragMove:
         // The press point stays under the pointer, so each step moves the
         // frame by the pointer's travel since the previous one.
-        slot->Frame->move(slot->Frame->x() + X - PressPoint.x(), slot->Frame->y() + Y - PressPoint.y());
+        slot->Frame->move(slot->Frame->x() + X - Gesture.PressPoint.x(), slot->Frame->y() + Y - Gesture.PressPoint.y());
         break;
     case DragResize:
         slot->Frame->resize(ResizedKeepingProportions(slot->Frame->size(), X, Y, slot->WidthToHeight,
@@ -86,7 +86,7 @@ void TForm1::Panel3MouseMove(SlotPicture* Sender, int X, int Y)
 
 void TForm1::Panel3MouseUp(SlotPicture* Sender)
 {
-    DragMode = DragNone;
+    Gesture.DragMode = DragNone;
     Sender->SetImageVisible(true);
     EndGesture(*this);
 }

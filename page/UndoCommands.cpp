@@ -32,7 +32,7 @@ void Travel(TForm1& form, std::optional<PageSnapshot> (PageHistory::*direction)(
     // A step in the middle of a gesture or of another command would be
     // undone under its feet.
     PageUndo* undo = form.History.get();
-    if (!undo || undo->openChanges > 0 || undo->gestureBefore || form.DragMode != DragNone)
+    if (!undo || undo->openChanges > 0 || undo->gestureBefore || form.Gesture.DragMode != DragNone)
         return;
     const std::optional<PageSnapshot> page = (undo->history.*direction)(CapturePage(form));
     if (page)

@@ -76,7 +76,7 @@ void StartHostPoll(TForm1& form, QTimer* timer)
 {
     QFile::remove(form.ExchangeFile);
     StartBridge(form, GetBufferBridge);
-    form.PollCountdown = HostPollLooks;
+    form.HostPoll.PollCountdown = HostPollLooks;
     if (!timer->isActive())
         timer->start();
 }
@@ -84,8 +84,8 @@ void StartHostPoll(TForm1& form, QTimer* timer)
 // One failed look: when it was the last, the poll ends with the message.
 void CountFailedLook(TForm1& form, QTimer* timer)
 {
-    --form.PollCountdown;
-    if (form.PollCountdown <= 0) {
+    --form.HostPoll.PollCountdown;
+    if (form.HostPoll.PollCountdown <= 0) {
         timer->stop();
         ShowHostSilent();
     }
@@ -95,17 +95,17 @@ void CountFailedLook(TForm1& form, QTimer* timer)
 
 void TForm1::CreateHostExchangeTimers()
 {
-    Timer1 = new QTimer(this);
-    Timer1->setInterval(HostPollIntervalMs);
-    connect(Timer1, &QTimer::timeout, this, [this] { Timer1Timer(Timer1); });
-    Timer2 = new QTimer(this);
-    Timer2->setInterval(HostPollIntervalMs);
-    connect(Timer2, &QTimer::timeout, this, [this] { Timer2Timer(Timer2); });
+    HostPoll.Timer1 = new QTimer(this);
+    HostPoll.Timer1->setInterval(HostPollIntervalMs);
+    connect(HostPoll.Timer1, &QTimer::timeout, this, [this] { Timer1Timer(HostPoll.Timer1); });
+    HostPoll.Timer2 = new QTimer(this);
+    HostPoll.Timer2->setInterval(HostPollIntervalMs);
+    connect(HostPoll.Timer2, &QTimer::timeout, this, [this] { Timer2Timer(HostPoll.Timer2); });
 }
 
 void TForm1::SpeedButton11Click(QObject*)
 {
-    StartHostPoll(*this, Timer1);
+    StartHostPoll(*this, HostPoll.Timer1);
 }
 
 void TForm1::Timer1Timer(QObject*)
@@ -115,10 +115,10 @@ void TForm1::Timer1Timer(QObject*)
     if (platform::LongWorkRunning())
         return;
     if (!ExchangeFileDelivered(ExchangeFile)) {
-        CountFailedLook(*this, Timer1);
+        CountFailedLook(*this, HostPoll.Timer1);
         return;
     }
-    Timer1->stop();
+    HostPoll.Timer1->stop();
     LoadImageFile(ExchangeFile);
 }
 
@@ -126,7 +126,7 @@ void TForm1::repClick(QObject*)
 {
     if (CurrentImage == -1)
         return;
-    StartHostPoll(*this, Timer2);
+    StartHostPoll(*this, HostPoll.Timer2);
 }
 
 void TForm1::Timer2Timer(QObject*)
@@ -134,14 +134,14 @@ void TForm1::Timer2Timer(QObject*)
     if (platform::LongWorkRunning())
         return;
     if (CurrentImage == -1) {
-        Timer2->stop();
+        HostPoll.Timer2->stop();
         return;
     }
     if (!ExchangeFileDelivered(ExchangeFile)) {
-        CountFailedLook(*this, Timer2);
+        CountFailedLook(*this, HostPoll.Timer2);
         return;
     }
-    Timer2->stop();
+    HostPoll.Timer2->stop();
 
     // The cut and the placing are one step.
     const PageChange change(*this);

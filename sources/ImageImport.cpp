@@ -28,7 +28,7 @@ QString OpenDialogFilterText(const std::vector<PictureFormat>& formats)
 void TForm1::BuildOpenDialogFilter()
 {
     // The library is asked once; the dialog keeps only the text.
-    OpenDialogFilter = OpenDialogFilterText(ReadPictureFormats());
+    Dialogs.OpenDialogFilter = OpenDialogFilterText(ReadPictureFormats());
 }
 
 void TForm1::SpeedButton1Click(QObject*)
@@ -39,12 +39,12 @@ void TForm1::SpeedButton1Click(QObject*)
         return;
     platform::NormalStyleWhileBusy normalStyle(this);
     platform::FileDialogRequest request;
-    request.folder = OpenDialogFolder;
-    request.filter = platform::QtDialogFilter(OpenDialogFilter);
+    request.folder = Dialogs.OpenDialogFolder;
+    request.filter = platform::QtDialogFilter(Dialogs.OpenDialogFilter);
     const std::optional<QString> chosen = platform::ChooseFile(this, request);
     if (!chosen || chosen->isEmpty())
         return;
-    OpenDialogFolder = splitFileName(*chosen).path;
+    Dialogs.OpenDialogFolder = splitFileName(*chosen).path;
     LoadImageFile(*chosen);
 }
 

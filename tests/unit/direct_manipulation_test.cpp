@@ -114,9 +114,9 @@ TEST_F(Gesture, PressOutsideTheZoneSelectsAndMovesByThePointersTravel)
     ASSERT_EQ(form->CurrentImage, second);
 
     form->Panel3MouseDown(Picture(first), 140, 90);
-    EXPECT_EQ(form->DragMode, DragMove);
+    EXPECT_EQ(form->Gesture.DragMode, DragMove);
     EXPECT_EQ(form->CurrentImage, first) << "the press selects before any movement";
-    EXPECT_EQ(form->PressPoint, QPoint(140, 90));
+    EXPECT_EQ(form->Gesture.PressPoint, QPoint(140, 90));
     EXPECT_TRUE(Picture(first)->ImageVisible());
 
     form->Panel3MouseMove(Picture(first), 150, 85);
@@ -124,10 +124,10 @@ TEST_F(Gesture, PressOutsideTheZoneSelectsAndMovesByThePointersTravel)
     // Far off the page, to negative places: nothing holds a frame on it.
     form->Panel3MouseMove(Picture(first), 40, 0);
     EXPECT_EQ(Frame(first), QRect(-60, -75, 150, 100));
-    EXPECT_EQ(form->PressPoint, QPoint(140, 90));
+    EXPECT_EQ(form->Gesture.PressPoint, QPoint(140, 90));
 
     form->Panel3MouseUp(Picture(first));
-    EXPECT_EQ(form->DragMode, DragNone);
+    EXPECT_EQ(form->Gesture.DragMode, DragNone);
     EXPECT_EQ(form->CurrentImage, first);
     EXPECT_EQ(Frame(second), QRect(200, 200, 150, 100));
 }
@@ -138,7 +138,7 @@ TEST_F(Gesture, ResizeHidesThePictureKeepsTheCornerAndSurvivesAPointerAboveTheFr
     SlotPicture* picture = Picture(index);
 
     form->Panel3MouseDown(picture, 141, 50);
-    EXPECT_EQ(form->DragMode, DragResize);
+    EXPECT_EQ(form->Gesture.DragMode, DragResize);
     EXPECT_FALSE(picture->ImageVisible());
     EXPECT_FALSE(picture->isHidden()) << "the widget stays, and with it the mouse grab";
 
@@ -155,7 +155,7 @@ TEST_F(Gesture, ResizeHidesThePictureKeepsTheCornerAndSurvivesAPointerAboveTheFr
     EXPECT_EQ(Frame(index), QRect(30, 20, 150, 100));
 
     form->Panel3MouseUp(picture);
-    EXPECT_EQ(form->DragMode, DragNone);
+    EXPECT_EQ(form->Gesture.DragMode, DragNone);
     EXPECT_TRUE(picture->ImageVisible());
     EXPECT_EQ(picture->size(), QSize(150, 100)) << "the picture fills its frame again";
 }
@@ -202,7 +202,7 @@ TEST_F(Gesture, DragWithTheMouseKeepsThePressPointUnderThePointer)
                         picture->mapFromGlobal(pressedAt + QPoint(40, 20)));
 
     EXPECT_EQ(Frame(index), QRect(70, 40, 150, 100));
-    EXPECT_EQ(form->DragMode, DragNone);
+    EXPECT_EQ(form->Gesture.DragMode, DragNone);
 }
 
 }  // namespace

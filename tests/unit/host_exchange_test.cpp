@@ -112,12 +112,12 @@ protected:
     void LookForFetch(int times = 1)
     {
         for (int i = 0; i < times; ++i)
-            form->Timer1Timer(form->Timer1);
+            form->Timer1Timer(form->HostPoll.Timer1);
     }
     void LookForReplace(int times = 1)
     {
         for (int i = 0; i < times; ++i)
-            form->Timer2Timer(form->Timer2);
+            form->Timer2Timer(form->HostPoll.Timer2);
     }
 
     QTemporaryDir bridges;
@@ -130,16 +130,16 @@ TEST_F(HostExchange, FetchStartsTheBridgeInTheExchangeFolderAndPlacesWhatArrives
     form->SpeedButton11Click();
     EXPECT_FALSE(QFile::exists(form->ExchangeFile));
     EXPECT_EQ(BridgeRuns(1), QStringList{RunOf(GetBufferBridge)});
-    EXPECT_TRUE(form->Timer1->isActive());
-    EXPECT_EQ(form->Timer1->interval(), 1000);
-    EXPECT_EQ(form->PollCountdown, 10);
+    EXPECT_TRUE(form->HostPoll.Timer1->isActive());
+    EXPECT_EQ(form->HostPoll.Timer1->interval(), 1000);
+    EXPECT_EQ(form->HostPoll.PollCountdown, 10);
 
     LookForFetch(3);
     EXPECT_EQ(form->ImageCount, 0);
-    EXPECT_EQ(form->PollCountdown, 7);
+    EXPECT_EQ(form->HostPoll.PollCountdown, 7);
     Deliver(90, 60);
     LookForFetch();
-    EXPECT_FALSE(form->Timer1->isActive());
+    EXPECT_FALSE(form->HostPoll.Timer1->isActive());
     ASSERT_EQ(form->ImageCount, 1);
     EXPECT_EQ(form->CurrentImage, 0);
     EXPECT_EQ(form->SlotTable[0].Frame->size(), QSize(150, 100));
@@ -150,7 +150,7 @@ TEST_F(HostExchange, FetchStartsTheBridgeInTheExchangeFolderAndPlacesWhatArrives
 TEST_F(HostExchange, SilentHostGivesTheMessageAtTheTenthLookAndNothingMore)
 {
     form->SpeedButton11Click();
-    form->Timer1->stop();  // the test polls
+    form->HostPoll.Timer1->stop();  // the test polls
     BridgeRuns(1);
     LookForFetch(9);
     EXPECT_TRUE(boxes.Shown().empty());
@@ -171,8 +171,8 @@ TEST_F(HostExchange, SilentHostWithTheRealTimer)
     const qint64 waited = elapsed.elapsed();
     QTest::qWait(1500);
     EXPECT_EQ(boxes.Shown().size(), 1u);
-    EXPECT_FALSE(form->Timer1->isActive());
-    EXPECT_EQ(form->PollCountdown, 0);
+    EXPECT_FALSE(form->HostPoll.Timer1->isActive());
+    EXPECT_EQ(form->HostPoll.PollCountdown, 0);
     RecordProperty("message_after_ms", int(waited));
 }
 
@@ -184,8 +184,8 @@ TEST_F(HostExchange, SecondFetchDeletesTheFileAgainAndStartsTheCountAnew)
     form->SpeedButton11Click();
     EXPECT_FALSE(QFile::exists(form->ExchangeFile));
     EXPECT_EQ(BridgeRuns(2).size(), 2);
-    EXPECT_EQ(form->PollCountdown, 10);
-    EXPECT_TRUE(form->Timer1->isActive());
+    EXPECT_EQ(form->HostPoll.PollCountdown, 10);
+    EXPECT_TRUE(form->HostPoll.Timer1->isActive());
     LookForFetch(9);
     EXPECT_TRUE(boxes.Shown().empty());
 }
@@ -199,7 +199,7 @@ TEST_F(HostExchange, ExchangeFileThatIsNoPicturePlacesNothing)
     file.write("BM this is not a bitmap");
     file.close();
     LookForFetch();
-    EXPECT_FALSE(form->Timer1->isActive());
+    EXPECT_FALSE(form->HostPoll.Timer1->isActive());
     EXPECT_EQ(form->ImageCount, 0);
     EXPECT_TRUE(boxes.Shown().empty());
     Place();  // and the program carries on
@@ -212,12 +212,12 @@ TEST_F(HostExchange, ReplaceKeepsPlaceAndWidthAndPasteBringsTheOldPictureBack)
     form->SlotTable[old].Frame->setGeometry(40, 60, 200, 100);
     form->repClick();
     EXPECT_EQ(BridgeRuns(1), QStringList{RunOf(GetBufferBridge)});
-    EXPECT_TRUE(form->Timer2->isActive());
+    EXPECT_TRUE(form->HostPoll.Timer2->isActive());
     LookForReplace(2);
     EXPECT_EQ(form->ImageCount, 1);
     Deliver(300, 300);
     LookForReplace();
-    EXPECT_FALSE(form->Timer2->isActive());
+    EXPECT_FALSE(form->HostPoll.Timer2->isActive());
     ASSERT_EQ(form->ImageCount, 1);
     ASSERT_NE(form->CurrentImage, -1);
     EXPECT_EQ(form->SlotTable[form->CurrentImage].Frame->geometry(), QRect(40, 60, 200, 200));
@@ -236,7 +236,7 @@ TEST_F(HostExchange, ReplaceWithNothingSelectedDoesNothing)
     form->Panel1Click();
     form->repClick();
     EXPECT_TRUE(BridgeRuns(0).isEmpty());
-    EXPECT_FALSE(form->Timer2->isActive());
+    EXPECT_FALSE(form->HostPoll.Timer2->isActive());
 }
 
 TEST_F(HostExchange, ReplaceStopsSilentlyWhenThePictureIsDeselectedBeforeTheAnswer)
@@ -247,8 +247,8 @@ TEST_F(HostExchange, ReplaceStopsSilentlyWhenThePictureIsDeselectedBeforeTheAnsw
     LookForReplace(2);
     form->Panel1Click();
     LookForReplace();
-    EXPECT_FALSE(form->Timer2->isActive());
-    EXPECT_EQ(form->PollCountdown, 8) << "the stop does not count as a look";
+    EXPECT_FALSE(form->HostPoll.Timer2->isActive());
+    EXPECT_EQ(form->HostPoll.PollCountdown, 8) << "the stop does not count as a look";
     Deliver();
     LookForReplace();
     EXPECT_EQ(form->ImageCount, 1);
@@ -265,7 +265,7 @@ TEST_F(HostExchange, ReplaceWithASilentHostLeavesThePictureAlone)
     LookForReplace(10);
     ASSERT_EQ(boxes.Shown().size(), 1u);
     EXPECT_TRUE(boxes.Shown()[0] == HostSilent);
-    EXPECT_FALSE(form->Timer2->isActive());
+    EXPECT_FALSE(form->HostPoll.Timer2->isActive());
     EXPECT_EQ(form->CurrentImage, old);
     EXPECT_EQ(form->SlotTable[old].Frame->geometry(), frame);
 }

@@ -82,7 +82,7 @@ using OpenCommand = FormTest;
 TEST_F(OpenCommand, AChosenFileIsPlacedAndItsFolderRemembered)
 {
     const QString photo = SavePicture(Path(QStringLiteral("photo.jpg")), 600, 400, "JPEG");
-    form->OpenDialogFolder = QStringLiteral("/somewhere/else/");
+    form->Dialogs.OpenDialogFolder = QStringLiteral("/somewhere/else/");
     WatchedFileDialogs dialogs(form.get());
     dialogs.QueueAnswer(photo);
 
@@ -102,7 +102,7 @@ TEST_F(OpenCommand, AChosenFileIsPlacedAndItsFolderRemembered)
     EXPECT_TRUE(OnTop(form.get()));
     EXPECT_EQ(form->ImageCount, 1);
     EXPECT_EQ(form->SlotTable[0].Frame->geometry(), QRect(30, 30, 150, 100));
-    EXPECT_EQ(form->OpenDialogFolder, folder.path() + QLatin1Char('/'));
+    EXPECT_EQ(form->Dialogs.OpenDialogFolder, folder.path() + QLatin1Char('/'));
 
     // The next dialog opens where the last file was found.
     form->SpeedButton1Click();
@@ -112,7 +112,7 @@ TEST_F(OpenCommand, AChosenFileIsPlacedAndItsFolderRemembered)
 
 TEST_F(OpenCommand, CancelChangesNothing)
 {
-    form->OpenDialogFolder = QStringLiteral("/somewhere/else/");
+    form->Dialogs.OpenDialogFolder = QStringLiteral("/somewhere/else/");
     WatchedFileDialogs dialogs(form.get());
     dialogs.QueueAnswer(std::nullopt);
 
@@ -120,7 +120,7 @@ TEST_F(OpenCommand, CancelChangesNothing)
 
     EXPECT_EQ(dialogs.Shown().size(), 1u);
     EXPECT_EQ(form->ImageCount, 0);
-    EXPECT_EQ(form->OpenDialogFolder, QStringLiteral("/somewhere/else/"));
+    EXPECT_EQ(form->Dialogs.OpenDialogFolder, QStringLiteral("/somewhere/else/"));
     EXPECT_TRUE(OnTop(form.get())) << "back on top after Cancel too";
 }
 
@@ -133,7 +133,7 @@ TEST_F(OpenCommand, AFileThatIsNoPicturePlacesNothingButItsFolderIsKept)
     form->SpeedButton1Click();
 
     EXPECT_EQ(form->ImageCount, 0);
-    EXPECT_EQ(form->OpenDialogFolder, folder.path() + QLatin1Char('/'));
+    EXPECT_EQ(form->Dialogs.OpenDialogFolder, folder.path() + QLatin1Char('/'));
     EXPECT_TRUE(boxes.Shown().empty());
 }
 

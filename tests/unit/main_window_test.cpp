@@ -184,8 +184,8 @@ TEST_F(MainWindow, StoredGridOffAndAnyNonZeroMetric)
     EXPECT_EQ(form.PreviewScale, 50.8);
     EXPECT_TRUE(form.GraphPaper1->isHidden());
     EXPECT_FALSE(form.SpeedButton7()->isChecked());
-    EXPECT_EQ(form.OpenDialogFolder, QStringLiteral("/pictures/in"));
-    EXPECT_EQ(form.SaveDialogFolder, QStringLiteral("/pictures/out"));
+    EXPECT_EQ(form.Dialogs.OpenDialogFolder, QStringLiteral("/pictures/in"));
+    EXPECT_EQ(form.Dialogs.SaveDialogFolder, QStringLiteral("/pictures/out"));
     EXPECT_EQ(form.pos().x(), -300);  // off the screen stays off the screen
 
     Close();

@@ -43,7 +43,7 @@ TEST(MainWindowLifecycle, StartsWithAnEmptyPageAndAPrivateScratchFile)
     TForm1 form;
     EXPECT_EQ(form.CurrentImage, -1);
     EXPECT_EQ(form.ImageCount, 0);
-    EXPECT_EQ(form.DragMode, DragNone);
+    EXPECT_EQ(form.Gesture.DragMode, DragNone);
     EXPECT_EQ(form.PasteFrame, QRect(30, 30, 150, 150));
     EXPECT_TRUE(form.windowTitle().startsWith(QLatin1String(WindowTitlePrefix)));
     EXPECT_TRUE(form.ProgramFolder.endsWith(QLatin1Char('/')));

@@ -292,7 +292,7 @@ TEST_F(PageBitmapCommandTest, SaveWritesTheChosenFileAndTheExchangeFile)
     const QString chosen = home.filePath(QStringLiteral("saved/page.bmp"));
     QDir(home.path()).mkdir(QStringLiteral("saved"));
     dialogs.QueueAnswer(chosen);
-    form->SaveDialogFolder = home.path();
+    form->Dialogs.SaveDialogFolder = home.path();
     bool normalStyleDuringDialog = false;
     QTimer::singleShot(0, form.get(), [&] {
         normalStyleDuringDialog = !form->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
@@ -308,7 +308,7 @@ TEST_F(PageBitmapCommandTest, SaveWritesTheChosenFileAndTheExchangeFile)
     EXPECT_EQ(request.filter, QStringLiteral("Windows Bitmap (*.bmp)"));
     EXPECT_EQ(request.defaultSuffix, QStringLiteral("bmp"));
     EXPECT_EQ(request.folder, home.path());
-    EXPECT_EQ(form->SaveDialogFolder, home.filePath(QStringLiteral("saved")));
+    EXPECT_EQ(form->Dialogs.SaveDialogFolder, home.filePath(QStringLiteral("saved")));
     EXPECT_TRUE(boxes.Shown().empty());
     EXPECT_TRUE(normalStyleDuringDialog);
     EXPECT_TRUE(form->windowFlags().testFlag(Qt::WindowStaysOnTopHint));

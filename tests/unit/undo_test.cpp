@@ -378,7 +378,7 @@ TEST_F(Undo, ReplacingWithTheHostsPictureIsOneStep)
     const int steps = UndoSteps();
     form->ExchangeFile = Path(QStringLiteral("orvimg.bmp"));
     slot_test::SavePicture(form->ExchangeFile, 90, 90, "BMP");
-    form->Timer2Timer(form->Timer2);
+    form->Timer2Timer(form->HostPoll.Timer2);
     ASSERT_EQ(form->ImageCount, 1);
     ASSERT_NE(form->SlotTable[form->CurrentImage].Stored.get(), old);
     EXPECT_EQ(UndoSteps(), steps + 1);
