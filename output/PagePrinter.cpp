@@ -42,9 +42,19 @@ QString PrintToFile(QPrinter& printer, std::vector<PagePicture> pictures, QSize 
     platform::ReplacingDevice file(chosen);
     if (!file.IsOpen())
         return QStringLiteral("The file \"%1\" could not be written.").arg(chosen);
-    printer.setOutputFileName(file.TemporaryPath());
-    const bool drawn = DrawPage(printer, std::move(pictures), previewSize);
-    printer.setOutputFileName(chosen);
+    // A printer of its own for each file: Qt's PDF writer keeps a failed
+    // write's state, so that after a full disk the program's printer would
+    // go on writing empty files.
+    QPrinter pdf(QPrinter::HighResolution);
+    pdf.setOutputFormat(QPrinter::PdfFormat);
+    pdf.setOutputFileName(file.TemporaryPath());
+    pdf.setResolution(printer.resolution());
+    pdf.setFullPage(printer.fullPage());
+    pdf.setPageLayout(printer.pageLayout());
+    pdf.setColorMode(printer.colorMode());
+    pdf.setDocName(printer.docName());
+    pdf.setCreator(printer.creator());
+    const bool drawn = DrawPage(pdf, std::move(pictures), previewSize);
     if (!drawn)
         return QStringLiteral("The file \"%1\" could not be written.").arg(chosen);
     if (!PdfIsComplete(file.TemporaryPath()))

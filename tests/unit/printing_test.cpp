@@ -150,6 +150,32 @@ TEST_F(PrintingTest, FullDiskIsReportedAndLeavesNoFile)
     EXPECT_TRUE(form->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
 }
 
+// Qt's PDF writer keeps the state of a failed write; the next page printed
+// to a file in the same run must come out whole all the same.
+TEST_F(PrintingTest, AFullDiskDoesNotSpoilTheNextPrintToFile)
+{
+    platform::ScriptedMessageBoxes boxes;
+    platform::ScriptedPrintDialogs dialogs;
+    dialogs.QueueAnswer(PrintToPdf());
+    dialogs.QueueAnswer(PrintToPdf());
+    QImage noise(300, 300, QImage::Format_RGB32);
+    quint32 seed = 54321;
+    for (int y = 0; y < noise.height(); ++y)
+        for (int x = 0; x < noise.width(); ++x)
+            noise.setPixel(x, y, 0xff000000u | (seed = seed * 1664525u + 1013904223u) >> 8);
+    Place(0, QRect(30, 40, 200, 200), noise);
+    {
+        FileSizeLimit limit(20 * 1024);
+        form->SpeedButton2Click();
+    }
+    ASSERT_EQ(boxes.Shown().size(), 1u);
+
+    form->SpeedButton2Click();
+
+    EXPECT_EQ(boxes.Shown().size(), 1u) << boxes.Shown().back().text.toStdString();
+    EXPECT_EQ(PdfPageCount(pdf), 1);
+}
+
 TEST_F(PrintingTest, MissingPrinterIsReported)
 {
     platform::ScriptedMessageBoxes boxes;
