@@ -29,7 +29,7 @@ QString unescapeValue(QStringView value)
 
 }
 
-DesktopEntry parseDesktopEntry(const QString& contents)
+DesktopEntry ParseDesktopEntry(const QString& contents)
 {
     DesktopEntry entry;
     bool inMainGroup = false;
@@ -61,7 +61,7 @@ DesktopEntry parseDesktopEntry(const QString& contents)
     return entry;
 }
 
-QStringList splitDesktopExec(const QString& exec)
+QStringList SplitDesktopExec(const QString& exec)
 {
     QStringList arguments;
     QString current;

@@ -15,9 +15,9 @@ struct DesktopEntry {
 
 // Reads the [Desktop Entry] group of a desktop file's text; other groups,
 // comments and localised keys are passed over.
-[[nodiscard]] DesktopEntry parseDesktopEntry(const QString& contents);
+[[nodiscard]] DesktopEntry ParseDesktopEntry(const QString& contents);
 
 // Splits an Exec value into the program and its arguments by the desktop
 // file quoting rules (no shell is involved), leaving out the field codes
 // such as %f and %u that a launcher would fill with files or addresses.
-[[nodiscard]] QStringList splitDesktopExec(const QString& exec);
+[[nodiscard]] QStringList SplitDesktopExec(const QString& exec);

@@ -27,7 +27,7 @@ std::optional<DesktopEntry> readDesktopEntry(const QString& fileName)
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
-    return parseDesktopEntry(QString::fromUtf8(file.readAll()));
+    return ParseDesktopEntry(QString::fromUtf8(file.readAll()));
 }
 
 // The icon the desktop shows for a file: a desktop entry's own icon, else
@@ -65,7 +65,7 @@ LaunchRequest openFile(const QString& path, const QString& workingFolder)
 
 }
 
-QSize exeButtonAutoSize(bool largeIcon, bool showIcon, bool showLabel)
+QSize ExeButtonAutoSize(bool largeIcon, bool showIcon, bool showLabel)
 {
     const int size = largeIcon ? 32 : 16;
     const int height = size + 8;
@@ -78,7 +78,7 @@ QSize exeButtonAutoSize(bool largeIcon, bool showIcon, bool showLabel)
     return {width, height};
 }
 
-QString shortenLabelOnce(QString text)
+QString ShortenLabelOnce(QString text)
 {
     text.chop(1);
     if (text.size() > 4)
@@ -86,7 +86,7 @@ QString shortenLabelOnce(QString text)
     return text;
 }
 
-LabelPlacement placeExeButtonLabel(const QString& caption, QSize button, int iconSize, bool showIcon,
+LabelPlacement PlaceExeButtonLabel(const QString& caption, QSize button, int iconSize, bool showIcon,
                                    const QFontMetrics& metrics)
 {
     const int room = button.width() - 8 - (showIcon ? iconSize : 0);
@@ -94,11 +94,11 @@ LabelPlacement placeExeButtonLabel(const QString& caption, QSize button, int ico
     const int x = std::max(0, (room - metrics.horizontalAdvance(caption)) / 2);
     QString text = caption;
     while (!text.isEmpty() && metrics.horizontalAdvance(text) + x > room)
-        text = shortenLabelOnce(text);
+        text = ShortenLabelOnce(text);
     return {text, QPoint(x + (showIcon ? iconSize : 0) + 4, y)};
 }
 
-LaunchRequest launchRequestFor(const QString& fileName, const QString& fileExt, const QString& filePath)
+LaunchRequest LaunchRequestFor(const QString& fileName, const QString& fileExt, const QString& filePath)
 {
     if (fileName.isEmpty())
         return {};
@@ -122,7 +122,7 @@ LaunchRequest launchRequestFor(const QString& fileName, const QString& fileExt, 
             return {LaunchRequest::OpenUrl, {}, {}, {}, url};
         }
         if (entry->type == QLatin1String("Application")) {
-            QStringList arguments = splitDesktopExec(entry->exec);
+            QStringList arguments = SplitDesktopExec(entry->exec);
             if (arguments.isEmpty())
                 return {};
             const QString program = arguments.takeFirst();
@@ -133,7 +133,7 @@ LaunchRequest launchRequestFor(const QString& fileName, const QString& fileExt, 
     return openFile(fileName, filePath);
 }
 
-void launch(const LaunchRequest& request)
+void Launch(const LaunchRequest& request)
 {
     switch (request.kind) {
     case LaunchRequest::Nothing:
@@ -167,7 +167,7 @@ void TExeButton::setFileName(const QString& name)
     if (name == fileName)
         return;
     fileName = name;
-    const FileNameParts parts = splitFileName(name);
+    const FileNameParts parts = SplitFileName(name);
     fileExt = parts.ext;
     setIcon(associatedIcon(fileName, fileExt));
     caption = parts.caption;
@@ -187,13 +187,13 @@ void TExeButton::UpdateLayout()
 {
     iconSize = largeIcon ? 32 : 16;
     if (autoSize)
-        resize(exeButtonAutoSize(largeIcon, showIcon, showLabel));
+        resize(ExeButtonAutoSize(largeIcon, showIcon, showLabel));
     update();
 }
 
 void TExeButton::Execute()
 {
-    launch(launchRequestFor(fileName, fileExt, filePath));
+    Launch(LaunchRequestFor(fileName, fileExt, filePath));
 }
 
 void TExeButton::paintEvent(QPaintEvent*)
@@ -209,16 +209,16 @@ void TExeButton::paintEvent(QPaintEvent*)
         QColor dark = palette().color(SystemColor::ThreeDDarkShadow);
         if (down)
             std::swap(light, dark);
-        painter.fillRect(segmentPixels({0, height()}, {0, 0}), light);
-        painter.fillRect(segmentPixels({0, 0}, {right, 0}), light);
-        painter.fillRect(segmentPixels({right, 0}, {right, bottom}), dark);
-        painter.fillRect(segmentPixels({right, bottom}, {0, bottom}), dark);
+        painter.fillRect(SegmentPixels({0, height()}, {0, 0}), light);
+        painter.fillRect(SegmentPixels({0, 0}, {right, 0}), light);
+        painter.fillRect(SegmentPixels({right, 0}, {right, bottom}), dark);
+        painter.fillRect(SegmentPixels({right, bottom}, {0, bottom}), dark);
     }
 
     if (showLabel && !caption.isEmpty()) {
         painter.setFont(font());
         const QFontMetrics metrics(font());
-        const LabelPlacement label = placeExeButtonLabel(caption, size(), iconSize, showIcon, metrics);
+        const LabelPlacement label = PlaceExeButtonLabel(caption, size(), iconSize, showIcon, metrics);
         if (!label.text.isEmpty()) {
             painter.fillRect(QRect(label.topLeft, QSize(metrics.horizontalAdvance(label.text), metrics.height())),
                              background);

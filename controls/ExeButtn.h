@@ -95,11 +95,11 @@ private:
 
 // The size Auto gives the button: the icon plus a margin of 4 all round,
 // and 64 more across for the label.
-[[nodiscard]] QSize exeButtonAutoSize(bool largeIcon, bool showIcon, bool showLabel);
+[[nodiscard]] QSize ExeButtonAutoSize(bool largeIcon, bool showIcon, bool showLabel);
 
 // One step of shortening a label that does not fit: the last character goes,
 // and while more than 4 remain the last two become dots.
-[[nodiscard]] QString shortenLabelOnce(QString text);
+[[nodiscard]] QString ShortenLabelOnce(QString text);
 
 // Where the label goes and what of it fits: centred in the room beside the
 // icon, shortened step by step while it is too wide.
@@ -107,7 +107,7 @@ struct LabelPlacement {
     QString text;
     QPoint topLeft;
 };
-[[nodiscard]] LabelPlacement placeExeButtonLabel(const QString& caption, QSize button, int iconSize, bool showIcon,
+[[nodiscard]] LabelPlacement PlaceExeButtonLabel(const QString& caption, QSize button, int iconSize, bool showIcon,
                                                  const QFontMetrics& metrics);
 
 // What opening the button's file amounts to.
@@ -122,8 +122,8 @@ struct LaunchRequest {
 // started, any other file opened by the desktop; a ".LNK" symbolic link and
 // a ".DESKTOP" entry lead to what they point to. Nothing when a shortcut
 // cannot be read.
-[[nodiscard]] LaunchRequest launchRequestFor(const QString& fileName, const QString& fileExt,
+[[nodiscard]] LaunchRequest LaunchRequestFor(const QString& fileName, const QString& fileExt,
                                              const QString& filePath);
 
 // Starts what a request names, without waiting and without a shell.
-void launch(const LaunchRequest& request);
+void Launch(const LaunchRequest& request);

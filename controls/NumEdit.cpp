@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <optional>
 
-QString numberToText(double value)
+QString NumberToText(double value)
 {
     if (std::isnan(value))
         return QStringLiteral("NAN");
@@ -65,7 +65,7 @@ locale_t cLocale()
 
 }
 
-double textToNumber(QStringView text)
+double TextToNumber(QStringView text)
 {
     const qsizetype length = text.size();
     qsizetype at = 0;
@@ -105,14 +105,14 @@ double textToNumber(QStringView text)
     return strtod_l(number.constData(), nullptr, cLocale());
 }
 
-double roundToWhole(double value)
+double RoundToWhole(double value)
 {
     // Halves go up; floor rather than truncation keeps negative whole
     // numbers as they are (-7 stays -7, not -6).
     return std::floor(value + 0.5);
 }
 
-NumEditKey numEditKeyRule(char16_t code, const QString& text, int selectionStart, bool hasSelection,
+NumEditKey NumEditKeyRule(char16_t code, const QString& text, int selectionStart, bool hasSelection,
                           bool allowMinus, bool allowDecimal)
 {
     // Nothing can be typed in front of a minus sign.
@@ -197,7 +197,7 @@ double TNumEdit::Number()
         current.remove(comma, 1);
         setText(current);
     }
-    number = textToNumber(current);
+    number = TextToNumber(current);
     return number;
 }
 
@@ -210,7 +210,7 @@ void TNumEdit::setNumber(double value)
         if (number < minimum)
             number = minimum;
         if (!allowDecimal)
-            number = roundToWhole(number);
+            number = RoundToWhole(number);
     }
     writeText();
 }
@@ -219,7 +219,7 @@ void TNumEdit::setAllowDecimal(bool value)
 {
     allowDecimal = value;
     if (!allowDecimal)
-        number = roundToWhole(number);
+        number = RoundToWhole(number);
     writeText();
 }
 
@@ -252,7 +252,7 @@ void TNumEdit::setMin(double value)
 void TNumEdit::Validate()
 {
     const QString current = text();
-    double value = current.isEmpty() ? 0 : textToNumber(current);
+    double value = current.isEmpty() ? 0 : TextToNumber(current);
     if (!(value >= minimum))
         value = minimum;
     if (value > maximum)
@@ -263,7 +263,7 @@ void TNumEdit::Validate()
 
 void TNumEdit::writeText()
 {
-    const QString canonical = numberToText(number);
+    const QString canonical = NumberToText(number);
     if (canonical != text())
         setText(canonical);
 }
@@ -272,7 +272,7 @@ bool TNumEdit::offerCharacter(char16_t code)
 {
     keyPressed = static_cast<qint8>(code <= 0xFF ? code : u'?');
     const int selectionStartsAt = hasSelectedText() ? selectionStart() : cursorPosition();
-    switch (numEditKeyRule(code, text(), selectionStartsAt, hasSelectedText(), allowMinus, allowDecimal)) {
+    switch (NumEditKeyRule(code, text(), selectionStartsAt, hasSelectedText(), allowMinus, allowDecimal)) {
     case NumEditKey::Discard:
         return false;
     case NumEditKey::ValidateAndPass:

@@ -62,17 +62,17 @@ private:
 // decimal separator whatever the locale, no trailing zeros, no point for whole
 // numbers, and the exponent form (1.5E-7, 2E20) only below 0.00001 or with
 // more than 15 digits before the point.
-[[nodiscard]] QString numberToText(double value);
+[[nodiscard]] QString NumberToText(double value);
 
 // The number at the start of a text, read as the C library reads decimals:
 // white space, an optional sign, digits with an optional point and fraction,
 // an optional exponent; reading stops at the first character that does not
 // fit, and a text that starts with no number reads 0.
-[[nodiscard]] double textToNumber(QStringView text);
+[[nodiscard]] double TextToNumber(QStringView text);
 
 // A whole number for the box when decimals are off: the nearest one, halves
 // rounded up (2.5 gives 3, -2.5 gives -2, -2.4 gives -2).
-[[nodiscard]] double roundToWhole(double value);
+[[nodiscard]] double RoundToWhole(double value);
 
 // What the box does with one typed character.
 enum class NumEditKey {
@@ -82,5 +82,5 @@ enum class NumEditKey {
 };
 // The typing rule, given the text and where the selection (or the caret,
 // when nothing is selected) starts.
-[[nodiscard]] NumEditKey numEditKeyRule(char16_t code, const QString& text, int selectionStart, bool hasSelection,
+[[nodiscard]] NumEditKey NumEditKeyRule(char16_t code, const QString& text, int selectionStart, bool hasSelection,
                                         bool allowMinus, bool allowDecimal);

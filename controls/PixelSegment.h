@@ -7,7 +7,7 @@
 // point left out, which is how the controls lay frames and grid lines
 // segment after segment without drawing a corner twice. Only horizontal and
 // vertical lines occur; a line of no length covers nothing.
-[[nodiscard]] inline QRect segmentPixels(QPoint from, QPoint to)
+[[nodiscard]] inline QRect SegmentPixels(QPoint from, QPoint to)
 {
     if (from.y() == to.y()) {
         if (to.x() > from.x())

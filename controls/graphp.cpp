@@ -17,7 +17,7 @@ int pullIn(qint64 coordinate, int size)
 
 }
 
-std::vector<QRect> graphLines(QSize paper, int start, int end, int spacing)
+std::vector<QRect> GraphLines(QSize paper, int start, int end, int spacing)
 {
     if (spacing < 1)
         return {};
@@ -28,25 +28,25 @@ std::vector<QRect> graphLines(QSize paper, int start, int end, int spacing)
     std::vector<QRect> lines;
     const qint64 lastColumn = std::min<qint64>(right, paper.width());
     for (qint64 x = start; x < lastColumn; x += spacing)
-        lines.push_back(segmentPixels(QPoint(int(x), first), QPoint(int(x), pullIn(bottom, paper.height())))
+        lines.push_back(SegmentPixels(QPoint(int(x), first), QPoint(int(x), pullIn(bottom, paper.height())))
                             .intersected(visible));
     const qint64 lastRow = std::min<qint64>(bottom, paper.height());
     for (qint64 y = start; y < lastRow; y += spacing)
-        lines.push_back(segmentPixels(QPoint(first, int(y)), QPoint(pullIn(right, paper.width()), int(y)))
+        lines.push_back(SegmentPixels(QPoint(first, int(y)), QPoint(pullIn(right, paper.width()), int(y)))
                             .intersected(visible));
     std::erase_if(lines, [](const QRect& line) { return line.isEmpty(); });
     return lines;
 }
 
-std::vector<QRect> graphBorder(QSize paper, int start, int end)
+std::vector<QRect> GraphBorder(QSize paper, int start, int end)
 {
     const int first = pullIn(start, std::max(paper.width(), paper.height()));
     const QPoint topLeft(first, first);
     const QPoint bottomLeft(first, pullIn(qint64(paper.height()) - end - 1, paper.height()));
     const QPoint bottomRight(pullIn(qint64(paper.width()) - end - 1, paper.width()), bottomLeft.y());
     const QPoint topRight(bottomRight.x(), first);
-    std::vector<QRect> border{segmentPixels(topLeft, bottomLeft), segmentPixels(bottomLeft, bottomRight),
-                              segmentPixels(bottomRight, topRight), segmentPixels(topRight, topLeft)};
+    std::vector<QRect> border{SegmentPixels(topLeft, bottomLeft), SegmentPixels(bottomLeft, bottomRight),
+                              SegmentPixels(bottomRight, topRight), SegmentPixels(topRight, topLeft)};
     std::erase_if(border, [](const QRect& segment) { return segment.isEmpty(); });
     return border;
 }
@@ -74,7 +74,7 @@ void TGraphPaper::paintEvent(QPaintEvent*)
             painter.fillRect(run, resolved);
     };
     if (midSpacing != tickSpacing)
-        drawAll(graphLines(size(), start, end, midSpacing), midColor);
-    drawAll(graphLines(size(), start, end, tickSpacing), penColor);
-    drawAll(graphBorder(size(), start, end), borderColor);
+        drawAll(GraphLines(size(), start, end, midSpacing), midColor);
+    drawAll(GraphLines(size(), start, end, tickSpacing), penColor);
+    drawAll(GraphBorder(size(), start, end), borderColor);
 }

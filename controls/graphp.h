@@ -50,8 +50,8 @@ private:
 // from Start while below the border's right column (or bottom row), each line
 // reaching from Start towards the border. Runs are cut to the paper, so a
 // large negative End cannot make the count of lines run away.
-[[nodiscard]] std::vector<QRect> graphLines(QSize paper, int start, int end, int spacing);
+[[nodiscard]] std::vector<QRect> GraphLines(QSize paper, int start, int end, int spacing);
 
 // The pixel runs of the border: a closed outline through (Start, Start) and
 // the border's bottom-right corner, drawn even when the two are reversed.
-[[nodiscard]] std::vector<QRect> graphBorder(QSize paper, int start, int end);
+[[nodiscard]] std::vector<QRect> GraphBorder(QSize paper, int start, int end);

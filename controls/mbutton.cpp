@@ -36,12 +36,12 @@ std::array<EdgeShade, 8> mbuttonEdgeShades(bool down, bool rockerLR, bool leftHa
     return {Light, Light, Light, Dark, Light, Light, Light, Dark};
 }
 
-bool mbuttonLeftHalf(int x, int width)
+bool MButtonLeftHalf(int x, int width)
 {
     return x < width / 2;
 }
 
-QRect mbuttonPictureRect(QSize button, bool stretch, QSize picture)
+QRect MButtonPictureRect(QSize button, bool stretch, QSize picture)
 {
     if (stretch) {
         const int side = button.height() - 6;
@@ -87,7 +87,7 @@ void TMButton::paintEvent(QPaintEvent*)
     painter.fillRect(rect(), background);
 
     const bool frameShown = border || hot || down;
-    const auto shades = mbuttonEdgeShades(down, rockerLR, mbuttonLeftHalf(lastPress.x(), width()), frameShown);
+    const auto shades = mbuttonEdgeShades(down, rockerLR, MButtonLeftHalf(lastPress.x(), width()), frameShown);
     const auto edges = mbuttonHalfEdges(size());
     const QColor light = colorLight.resolved(palette());
     const QColor dark = colorDark.resolved(palette());
@@ -95,12 +95,12 @@ void TMButton::paintEvent(QPaintEvent*)
         const QColor colour = shades[edge] == EdgeShade::Light ? light
                               : shades[edge] == EdgeShade::Dark ? dark
                                                                 : background;
-        painter.fillRect(segmentPixels(edges[edge].from, edges[edge].to), colour);
+        painter.fillRect(SegmentPixels(edges[edge].from, edges[edge].to), colour);
     }
 
     if (bitmap.isNull())
         return;
-    const QRect target = mbuttonPictureRect(size(), stretch, bitmap.deviceIndependentSize().toSize());
+    const QRect target = MButtonPictureRect(size(), stretch, bitmap.deviceIndependentSize().toSize());
     if (stretch) {
         if (!target.isEmpty())
             painter.drawPixmap(target, bitmap);
@@ -135,7 +135,7 @@ void TMButton::mousePressEvent(QMouseEvent* event)
 {
     TCustomControl::mousePressEvent(event);
     lastPress = event->position().toPoint();
-    clickLeft = mbuttonLeftHalf(lastPress.x(), width());
+    clickLeft = MButtonLeftHalf(lastPress.x(), width());
     if (event->button() == Qt::RightButton)
         return;
     down = latch ? !down : true;

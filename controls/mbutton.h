@@ -100,8 +100,8 @@ enum class EdgeShade { Light, Dark, Background };
                                                          bool frameShown);
 
 // Whether a press at x falls on the left half of a button `width` wide.
-[[nodiscard]] bool mbuttonLeftHalf(int x, int width);
+[[nodiscard]] bool MButtonLeftHalf(int x, int width);
 
 // Where the picture goes: stretched into the square from (2, 2) whose size
 // follows the height alone, or at its own size, centred.
-[[nodiscard]] QRect mbuttonPictureRect(QSize button, bool stretch, QSize picture);
+[[nodiscard]] QRect MButtonPictureRect(QSize button, bool stretch, QSize picture);

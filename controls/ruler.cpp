@@ -20,7 +20,7 @@ qint64 rulerLimit(int length, int end)
     return qint64(length) - 1 - end;
 }
 
-RulerNotch rulerNotch(int position, int size, bool horizontal)
+RulerNotch RulerNotchAt(int position, int size, bool horizontal)
 {
     if (horizontal)
         return {QRect(position, 0, 1, size), QRect(position, size, 1, 1), QRect(position + 1, 1, 1, size)};
@@ -69,7 +69,7 @@ void TRuler::paintEvent(QPaintEvent*)
     const qint64 tickLimit = std::min<qint64>(limit, length);
     auto drawTicks = [&](qint64 step, int size) {
         for (const qint64 position : rulerPositions(start, step, tickLimit)) {
-            const RulerNotch notch = rulerNotch(int(position), size, horizontal);
+            const RulerNotch notch = RulerNotchAt(int(position), size, horizontal);
             painter.fillRect(notch.lit, lit);
             painter.fillRect(notch.shadowTip, shadow);
             painter.fillRect(notch.shadowSide, shadow);

@@ -87,7 +87,7 @@ struct RulerNotch {
     QRect shadowTip;
     QRect shadowSide;
 };
-[[nodiscard]] RulerNotch rulerNotch(int position, int size, bool horizontal);
+[[nodiscard]] RulerNotch RulerNotchAt(int position, int size, bool horizontal);
 
 // The number written at the big tick with the given index (0 for the first).
 [[nodiscard]] qint64 rulerLegendValue(int legendStart, int legendStep, qint64 index);

@@ -1,6 +1,6 @@
 #include "platform/FilePaths.h"
 
-FileNameParts splitFileName(const QString& name)
+FileNameParts SplitFileName(const QString& name)
 {
     const qsizetype separator = name.lastIndexOf(QLatin1Char('/'));
     const QString filePart = name.mid(separator + 1);

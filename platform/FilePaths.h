@@ -13,4 +13,4 @@ struct FileNameParts {
     QString path;
     QString ext;
 };
-[[nodiscard]] FileNameParts splitFileName(const QString& name);
+[[nodiscard]] FileNameParts SplitFileName(const QString& name);

@@ -44,7 +44,7 @@ void TForm1::SpeedButton1Click(QObject*)
     const std::optional<QString> chosen = platform::ChooseFile(this, request);
     if (!chosen || chosen->isEmpty())
         return;
-    Dialogs.OpenDialogFolder = splitFileName(*chosen).path;
+    Dialogs.OpenDialogFolder = SplitFileName(*chosen).path;
     LoadImageFile(*chosen);
 }
 

@@ -102,7 +102,7 @@ TEST(ExeButtonName, Parts)
         {"/apps/editor.desktop", "editor", "/apps/", ".DESKTOP"},
     };
     for (const Row& row : rows) {
-        const FileNameParts parts = splitFileName(QLatin1String(row.name));
+        const FileNameParts parts = SplitFileName(QLatin1String(row.name));
         EXPECT_EQ(parts.caption, QLatin1String(row.caption)) << row.name;
         EXPECT_EQ(parts.path, QLatin1String(row.path)) << row.name;
         EXPECT_EQ(parts.ext, QLatin1String(row.ext)) << row.name;
@@ -126,7 +126,7 @@ TEST_F(ExeButtonFixture, AutomaticSizes)
         button.setShowIcon(row.showIcon);
         button.setShowLabel(row.showLabel);
         EXPECT_EQ(button.size(), row.size) << row.largeIcon << row.showIcon << row.showLabel;
-        EXPECT_EQ(exeButtonAutoSize(row.largeIcon, row.showIcon, row.showLabel), row.size);
+        EXPECT_EQ(ExeButtonAutoSize(row.largeIcon, row.showIcon, row.showLabel), row.size);
     }
 }
 
@@ -134,7 +134,7 @@ TEST(ExeButtonLabel, ShorteningSequence)
 {
     const QStringList sequence{"ABCDEFG", "ABCD..", "ABC..", "ABC.", "ABC", "AB", "A", ""};
     for (int step = 1; step < sequence.size(); ++step)
-        EXPECT_EQ(shortenLabelOnce(sequence[step - 1]), sequence[step]);
+        EXPECT_EQ(ShortenLabelOnce(sequence[step - 1]), sequence[step]);
 }
 
 TEST(ExeButtonLabel, StopsAtTheFirstFormThatFitsAtTheRoomsLeftEdge)
@@ -146,13 +146,13 @@ TEST(ExeButtonLabel, StopsAtTheFirstFormThatFitsAtTheRoomsLeftEdge)
     for (const QString& form : forms) {
         // The room beside a large icon is the width less 8 and less 32.
         const QSize button(metrics.horizontalAdvance(form) + 40, 40);
-        const LabelPlacement label = placeExeButtonLabel(QStringLiteral("ABCDEFG"), button, 32, true, metrics);
+        const LabelPlacement label = PlaceExeButtonLabel(QStringLiteral("ABCDEFG"), button, 32, true, metrics);
         EXPECT_EQ(label.text, form);
         EXPECT_EQ(label.topLeft.x(), 36) << form.toStdString();
     }
-    EXPECT_TRUE(placeExeButtonLabel(QStringLiteral("ABCDEFG"), {40, 40}, 32, true, metrics).text.isEmpty())
+    EXPECT_TRUE(PlaceExeButtonLabel(QStringLiteral("ABCDEFG"), {40, 40}, 32, true, metrics).text.isEmpty())
         << "no room, no label";
-    const LabelPlacement fits = placeExeButtonLabel(QStringLiteral("AB"), {200, 40}, 32, false, metrics);
+    const LabelPlacement fits = PlaceExeButtonLabel(QStringLiteral("AB"), {200, 40}, 32, false, metrics);
     EXPECT_EQ(fits.text, QStringLiteral("AB"));
     EXPECT_EQ(fits.topLeft.x(), 4 + (192 - metrics.horizontalAdvance(QStringLiteral("AB"))) / 2);
 }
@@ -232,12 +232,12 @@ TEST(DesktopEntries, ExecLineSplitsWithoutAShell)
         {"rm -rf; echo $(id)", {"rm", "-rf;", "echo", "$(id)"}},
     };
     for (const auto& [exec, arguments] : rows)
-        EXPECT_EQ(splitDesktopExec(QString::fromUtf8(exec)), arguments) << exec;
+        EXPECT_EQ(SplitDesktopExec(QString::fromUtf8(exec)), arguments) << exec;
 }
 
 TEST(DesktopEntries, OnlyTheMainGroupCounts)
 {
-    const DesktopEntry entry = parseDesktopEntry(QStringLiteral("# a tool\n"
+    const DesktopEntry entry = ParseDesktopEntry(QStringLiteral("# a tool\n"
                                                                 "[Desktop Entry]\n"
                                                                 "Name=Tool\n"
                                                                 "Name[de]=Werkzeug\n"
@@ -277,8 +277,8 @@ struct LaunchFolder : ::testing::Test {
     }
     LaunchRequest requestFor(const QString& name) const
     {
-        const FileNameParts parts = splitFileName(path(name));
-        return launchRequestFor(path(name), parts.ext, parts.path);
+        const FileNameParts parts = SplitFileName(path(name));
+        return LaunchRequestFor(path(name), parts.ext, parts.path);
     }
 };
 
@@ -300,7 +300,7 @@ TEST_F(LaunchFolder, WhatEachFileOpens)
     EXPECT_EQ(request.workingFolder, folderWithSeparator);
 
     EXPECT_EQ(requestFor(QStringLiteral("Plain.lnk")).kind, LaunchRequest::Nothing) << "not a link: nothing";
-    request = launchRequestFor(path(QStringLiteral("Start.lnk")), QStringLiteral(".lnk"), folderWithSeparator);
+    request = LaunchRequestFor(path(QStringLiteral("Start.lnk")), QStringLiteral(".lnk"), folderWithSeparator);
     EXPECT_EQ(request.program, path(QStringLiteral("Start.lnk"))) << "a lower-case FileExt is no shortcut";
 
     request = requestFor(QStringLiteral("site.desktop"));
@@ -314,7 +314,7 @@ TEST_F(LaunchFolder, WhatEachFileOpens)
     EXPECT_EQ(request.workingFolder, folder.path());
 
     EXPECT_EQ(requestFor(QStringLiteral("broken.desktop")).kind, LaunchRequest::Nothing);
-    EXPECT_EQ(launchRequestFor(QString(), QString(), QString()).kind, LaunchRequest::Nothing);
+    EXPECT_EQ(LaunchRequestFor(QString(), QString(), QString()).kind, LaunchRequest::Nothing);
 }
 
 TEST_F(LaunchFolder, ReleaseStartsTheProgramInItsFolder)

@@ -133,7 +133,7 @@ TEST(GraphPaper, HugeNegativeEndStopsAtTheVisibleEdge)
     const QImage image = render(paper);
     EXPECT_EQ(at(image, 48, 49), QColor(Qt::black));
     EXPECT_EQ(at(image, 49, 48), QColor(Qt::black)) << "horizontal lines run to the edge";
-    EXPECT_EQ(graphLines({50, 50}, 0, INT_MIN, 2).size(), 50u);
+    EXPECT_EQ(GraphLines({50, 50}, 0, INT_MIN, 2).size(), 50u);
 }
 
 TEST(GraphPaper, RejectedAndEqualValuesNeitherStoreNorRepaint)

@@ -51,9 +51,9 @@ TEST(OpenDialogFilter, TheDialogGetsTheSameTypesInQtsForm)
 
 TEST(OpenDialogFilter, TheFolderOfAChosenFileKeepsItsLastSeparator)
 {
-    EXPECT_EQ(splitFileName(QStringLiteral("/home/ann/Pictures/photo.jpg")).path, QStringLiteral("/home/ann/Pictures/"));
-    EXPECT_EQ(splitFileName(QStringLiteral("/photo.jpg")).path, QStringLiteral("/"));
-    EXPECT_EQ(splitFileName(QStringLiteral("photo.jpg")).path, QString());
+    EXPECT_EQ(SplitFileName(QStringLiteral("/home/ann/Pictures/photo.jpg")).path, QStringLiteral("/home/ann/Pictures/"));
+    EXPECT_EQ(SplitFileName(QStringLiteral("/photo.jpg")).path, QStringLiteral("/"));
+    EXPECT_EQ(SplitFileName(QStringLiteral("photo.jpg")).path, QString());
 }
 
 // Answers the open dialog from a script and notes whether the main window

@@ -249,9 +249,9 @@ TEST_F(MButtonFixture, FlagsAlwaysRepaintColoursNever)
 
 TEST(MButtonGeometry, PictureRectangle)
 {
-    EXPECT_EQ(mbuttonPictureRect({100, 40}, true, {10, 10}), QRect(QPoint(2, 2), QPoint(35, 35)));
-    EXPECT_EQ(mbuttonPictureRect({145, 145}, false, {150, 100}), QRect(-2, 22, 150, 100));
-    EXPECT_TRUE(mbuttonPictureRect({20, 5}, true, {10, 10}).isEmpty()) << "too low for a square";
+    EXPECT_EQ(MButtonPictureRect({100, 40}, true, {10, 10}), QRect(QPoint(2, 2), QPoint(35, 35)));
+    EXPECT_EQ(MButtonPictureRect({145, 145}, false, {150, 100}), QRect(-2, 22, 150, 100));
+    EXPECT_TRUE(MButtonPictureRect({20, 5}, true, {10, 10}).isEmpty()) << "too low for a square";
 }
 
 }

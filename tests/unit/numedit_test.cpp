@@ -327,7 +327,7 @@ TEST(NumEditText, CanonicalForm)
         {123.456, "123.456"},
     };
     for (const auto& [value, text] : rows)
-        EXPECT_EQ(numberToText(value), QLatin1String(text)) << value;
+        EXPECT_EQ(NumberToText(value), QLatin1String(text)) << value;
 }
 
 TEST(NumEditText, ReadingStopsAtTheFirstCharacterThatDoesNotFit)
@@ -338,8 +338,8 @@ TEST(NumEditText, ReadingStopsAtTheFirstCharacterThatDoesNotFit)
         {"nan", 0},             {"0x10", 0}, {"\t\n 8", 8}, {"1.2.3", 1.2}, {"- 5", 0},
     };
     for (const auto& [text, number] : rows)
-        EXPECT_DOUBLE_EQ(textToNumber(QString::fromLatin1(text)), number) << text;
-    EXPECT_TRUE(std::isinf(textToNumber(u"1e999")));
+        EXPECT_DOUBLE_EQ(TextToNumber(QString::fromLatin1(text)), number) << text;
+    EXPECT_TRUE(std::isinf(TextToNumber(u"1e999")));
 }
 
 TEST(NumEditText, KeyRuleTable)
@@ -368,7 +368,7 @@ TEST(NumEditText, KeyRuleTable)
         {3, "", 0, false, true, true, Discard},
     };
     for (const Row& row : rows)
-        EXPECT_EQ(numEditKeyRule(row.code, QLatin1String(row.text), row.selectionStart, row.hasSelection,
+        EXPECT_EQ(NumEditKeyRule(row.code, QLatin1String(row.text), row.selectionStart, row.hasSelection,
                                  row.allowMinus, row.allowDecimal),
                   row.expected)
             << int(row.code) << " in " << row.text;
