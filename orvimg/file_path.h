@@ -1,5 +1,5 @@
-// Splitting a path at its last "/", for the library's plain C++ side (the
-// program's Qt side has platform/FilePaths.h).
+// Splitting a path at its last "/": the one rule for the library, the
+// program (platform/FilePaths.h) and the bridges.
 #pragma once
 
 #include <string>

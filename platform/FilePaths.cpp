@@ -1,10 +1,23 @@
 #include "platform/FilePaths.h"
 
+#include "orvimg/file_path.h"
+
+#include <QFile>
+
+namespace {
+
+QString Decoded(const std::string& path) { return QFile::decodeName(QByteArray::fromStdString(path)); }
+
+}  // namespace
+
 FileNameParts SplitFileName(const QString& name)
 {
-    const qsizetype separator = name.lastIndexOf(QLatin1Char('/'));
-    const QString filePart = name.mid(separator + 1);
+    // The folder and the name are split as the graphics library splits
+    // them, so that the program and the library agree on every path.
+    const std::string encoded = QFile::encodeName(name).toStdString();
+    const QString folder = Decoded(orvimg::folderOf(encoded));
+    const QString filePart = Decoded(orvimg::nameOf(encoded));
     const qsizetype dot = filePart.lastIndexOf(QLatin1Char('.'));
     const QString ext = dot < 0 ? QString() : filePart.mid(dot).toUpper();
-    return {filePart.left(filePart.size() - ext.size()), name.left(separator + 1), ext};
+    return {filePart.left(filePart.size() - ext.size()), folder, ext};
 }

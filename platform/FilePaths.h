@@ -1,6 +1,5 @@
-// Splitting a file name into its folder, name and extension: one rule for
-// the whole program (the graphics library's plain C++ side has
-// orvimg/file_path.h).
+// Splitting a file name into its folder, name and extension, by the one
+// rule the graphics library keeps for every path (orvimg/file_path.h).
 #pragma once
 
 #include <QString>
