@@ -158,11 +158,11 @@ void TForm1::RestoreSettings()
     platform::Printer& printer = platform::CurrentPrinter();
     printer.SetOrientation(stored.landscape ? platform::PageOrientation::Landscape
                                             : platform::PageOrientation::Portrait);
-    ListBox1 = printer.Printers();
+    Geometry.ListBox1 = printer.Printers();
     // The printer is found again only by its whole entry, exactly as
     // written; otherwise the default printer.
-    PrinterName = stored.printerName;
-    printer.SetPrinterIndex(static_cast<int>(ListBox1.indexOf(PrinterName)));
+    Geometry.PrinterName = stored.printerName;
+    printer.SetPrinterIndex(static_cast<int>(Geometry.ListBox1.indexOf(Geometry.PrinterName)));
     RecentLayouts = stored.recentLayouts;
     ShowRecentLayouts();
 }
@@ -183,7 +183,7 @@ void TForm1::StoreSettings()
     values.landscape = printer.Orientation() == platform::PageOrientation::Landscape;
     values.printerIndex = printer.PrinterIndex();
     SyncPrinterName();
-    values.printerName = PrinterName;
+    values.printerName = Geometry.PrinterName;
     values.recentLayouts = RecentLayouts;
     // The window is closing and has nobody left to show a box to; the
     // terminal or the session's log is the one place the user may look.

@@ -41,7 +41,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent)
 
     // 2. Where the program lies.
     ProgramFolder = QCoreApplication::applicationDirPath() + QLatin1Char('/');
-    PrinterName.clear();
+    Geometry.PrinterName.clear();
 
     // 3. The user's settings.
     RestoreSettings();

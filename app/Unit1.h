@@ -171,13 +171,16 @@ public:
     // Graphics library scratch block handed to conversions; never read here.
     std::array<unsigned char, 1024> LibraryBuffer{};
 
-    // Page geometry.
-    double PrinterDpiX = 0.0;
-    double PrinterDpiY = 0.0;
-    double PreviewScale = 40.0;
-    double UnitFactor = 0.025;
-    QString PrinterName;
-    QStringList ListBox1;  // the installed printers' entries, never shown
+    // The printer's page and how the preview shows it (page/PageGeometry.cpp).
+    struct PageGeometryState {
+        double PrinterDpiX = 0.0;
+        double PrinterDpiY = 0.0;
+        double PreviewScale = 40.0;
+        double UnitFactor = 0.025;
+        QString PrinterName;
+        QStringList ListBox1;  // the installed printers' entries, never shown
+    };
+    PageGeometryState Geometry;
 
     // Pictures on the page, and where they lie at full resolution.
     SlotArray SlotTable{};

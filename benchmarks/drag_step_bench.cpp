@@ -62,7 +62,7 @@ int main(int argc, char** argv)
     std::sort(stepMs.begin(), stepMs.end());
     std::sort(readMs.begin(), readMs.end());
     std::printf("%d drag steps with %d pictures, printer list of %lld entries: median %.2f ms, slowest %.2f ms\n",
-                steps, form.ImageCount, static_cast<long long>(form.ListBox1.size()), stepMs[stepMs.size() / 2],
+                steps, form.ImageCount, static_cast<long long>(form.Geometry.ListBox1.size()), stepMs[stepMs.size() / 2],
                 stepMs.back());
     std::printf("reading the printer list: median %.2f ms\n", readMs[readMs.size() / 2]);
     form.close();

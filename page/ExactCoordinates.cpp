@@ -125,10 +125,10 @@ void TForm1::SpeedButton8Click(QObject*)
     Panel3->raise();
     // The width goes first: its change fills the height from the proportions,
     // which the frame's own height then replaces.
-    NumEdit3->setNumber(frame.width() * UnitFactor);
-    NumEdit4->setNumber(frame.height() * UnitFactor);
-    NumEdit2->setNumber(frame.left() * UnitFactor);
-    NumEdit1->setNumber(frame.top() * UnitFactor);
+    NumEdit3->setNumber(frame.width() * Geometry.UnitFactor);
+    NumEdit4->setNumber(frame.height() * Geometry.UnitFactor);
+    NumEdit2->setNumber(frame.left() * Geometry.UnitFactor);
+    NumEdit1->setNumber(frame.top() * Geometry.UnitFactor);
 }
 
 void TForm1::NumEdit3Change(QObject*)
@@ -151,7 +151,7 @@ void TForm1::Button1Click(QObject*)
     Panel3->hide();
     const PageChange change(*this);
     QFrame* frame = SlotTable[CurrentImage].Frame;
-    frame->setGeometry(FrameFromFields(frame->geometry(), left, top, width, height, UnitFactor));
+    frame->setGeometry(FrameFromFields(frame->geometry(), left, top, width, height, Geometry.UnitFactor));
     UpdateStatus();
 }
 

@@ -96,7 +96,7 @@ void TForm1::SaveLayoutAs1Click(QObject*)
     if (!chosen || chosen->isEmpty())
         return;
     const std::vector<PlacedPicture> pictures = PicturesOnPage(SlotTable);
-    const Layout layout = LayoutOfPage(pictures, PreviewScale, CurrentPageSettings(*this));
+    const Layout layout = LayoutOfPage(pictures, Geometry.PreviewScale, CurrentPageSettings(*this));
     // The pictures go along with the work, so that their files stay while
     // they are written even if the page lets them go meanwhile.
     auto error = std::make_shared<QString>();
@@ -181,7 +181,7 @@ void TForm1::OpenLayoutFile(const QString& path)
     const PageChange change(*this);
     ClearPageFor(*this, SettingsOfLayout(*reading.layout));
     for (OpenedPicture& picture : opened)
-        PutPictureAt(*this, picture.slot, FrameFromPaper(picture.paperInches, PreviewScale),
+        PutPictureAt(*this, picture.slot, FrameFromPaper(picture.paperInches, Geometry.PreviewScale),
                      std::move(picture.picture));
     CurrentImage = -1;
     UpdateStatus();

@@ -249,8 +249,8 @@ void TForm1::SpeedButton9Click(QObject*)
     GraphPaper1->setMidSpacing(10);
     GraphPaper1->setTickSpacing(40);
 
-    PreviewScale = unit.previewScale;
-    UnitFactor = unit.unitFactor;
+    Geometry.PreviewScale = unit.previewScale;
+    Geometry.UnitFactor = unit.unitFactor;
 
     // The pictures keep their size and place on paper.
     for (ImageSlot& slot : SlotTable) {
@@ -266,14 +266,14 @@ void TForm1::SpeedButton9Click(QObject*)
 void TForm1::FitPageToPrinter()
 {
     platform::Printer& printer = platform::CurrentPrinter();
-    PrinterDpiX = printer.DpiX();
-    PrinterDpiY = printer.DpiY();
+    Geometry.PrinterDpiX = printer.DpiX();
+    Geometry.PrinterDpiY = printer.DpiY();
 
     PageFitInput input;
     input.printablePixels = printer.PageSizePixels();
-    input.dpiX = PrinterDpiX;
-    input.dpiY = PrinterDpiY;
-    input.previewScale = PreviewScale;
+    input.dpiX = Geometry.PrinterDpiX;
+    input.dpiY = Geometry.PrinterDpiY;
+    input.previewScale = Geometry.PreviewScale;
     input.rulerWidth = Ruler2->width();
     input.rulerHeight = Ruler1->height();
     input.toolbarHeight = Panel2->height();
@@ -315,12 +315,12 @@ void TForm1::FitPageToPrinter()
 void TForm1::SyncPrinterName()
 {
     const platform::Printer& printer = platform::CurrentPrinter();
-    ListBox1 = printer.Printers();
+    Geometry.ListBox1 = printer.Printers();
     const int index = printer.PrinterIndex();
     // A printer removed from the system while we run has no entry; the
     // last name stays.
-    if (index >= 0 && index < ListBox1.size())
-        PrinterName = PrinterDisplayName(ListBox1.at(index));
+    if (index >= 0 && index < Geometry.ListBox1.size())
+        Geometry.PrinterName = PrinterDisplayName(Geometry.ListBox1.at(index));
 }
 
 void TForm1::UpdateStatus()
@@ -336,12 +336,12 @@ void TForm1::UpdateStatus()
     const bool current = CurrentImage >= 0 && CurrentImage < SlotCount &&
                          SlotTable[CurrentImage].InUse && SlotTable[CurrentImage].Frame;
     if (!current) {
-        texts = PageStatus(PrinterDpiX, PrinterDpiY, PrinterName);
+        texts = PageStatus(Geometry.PrinterDpiX, Geometry.PrinterDpiY, Geometry.PrinterName);
     } else {
         const ImageSlot& slot = SlotTable[CurrentImage];
         if (slot.Marker)
             slot.Marker->show();
-        texts = ImageStatus(CurrentImage, slot.Frame->geometry(), UnitFactor,
+        texts = ImageStatus(CurrentImage, slot.Frame->geometry(), Geometry.UnitFactor,
                             SpeedButton9()->isChecked());
     }
     setWindowTitle(texts.title);

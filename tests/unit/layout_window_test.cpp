@@ -264,18 +264,18 @@ TEST_F(LayoutWindow, OnAnotherPaperAndInTheOtherUnitPicturesKeepTheirPlacesInInc
     platform::FixedPrinter tabloid(11.0, 17.0, 600, 600);
     WriteSettings("Metric=0\nGrid=1\n");
     Start();
-    ASSERT_EQ(form->PreviewScale, 40.0);
+    ASSERT_EQ(form->Geometry.PreviewScale, 40.0);
     OpenLayout(layout);
 
     // The layout's unit and grid come with it.
     EXPECT_TRUE(form->SpeedButton9()->isChecked());
-    EXPECT_EQ(form->PreviewScale, 50.8);
+    EXPECT_EQ(form->Geometry.PreviewScale, 50.8);
     EXPECT_TRUE(form->GraphPaper1->isHidden());
     EXPECT_FALSE(form->SpeedButton7()->isChecked());
     EXPECT_EQ(form->Panel1->size(), QSize(558, 863)) << "the page is the tabloid's";
     ExpectSamePage(PageNow(), saved);
     for (const auto& [slot, picture] : saved) {
-        const QRectF inches = FrameOnPaper(form->SlotTable[slot].Frame->geometry(), form->PreviewScale);
+        const QRectF inches = FrameOnPaper(form->SlotTable[slot].Frame->geometry(), form->Geometry.PreviewScale);
         EXPECT_EQ(inches, FrameOnPaper(picture.frame, 50.8));
     }
 }

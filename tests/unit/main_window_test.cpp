@@ -42,8 +42,8 @@ TEST_F(MainWindow, FirstStartShowsInchesTheGridAndThePrinter)
     EXPECT_FALSE(form.SpeedButton9()->isChecked());
     EXPECT_TRUE(form.SpeedButton7()->isChecked());
     EXPECT_FALSE(form.GraphPaper1->isHidden());
-    EXPECT_EQ(form.PreviewScale, 40.0);
-    EXPECT_EQ(form.UnitFactor, 0.025);
+    EXPECT_EQ(form.Geometry.PreviewScale, 40.0);
+    EXPECT_EQ(form.Geometry.UnitFactor, 0.025);
     ExpectRulers(form, 5, 4, 8, 8);
     EXPECT_EQ(form.GraphPaper1->TickSpacing(), 40);
     EXPECT_EQ(form.GraphPaper1->MidSpacing(), 10);
@@ -75,8 +75,8 @@ TEST_F(MainWindow, MillimetresPageTallerThanTheScreenScrolls)
     form.SpeedButton9()->click();
     QCoreApplication::processEvents();
     EXPECT_TRUE(form.SpeedButton9()->isChecked());
-    EXPECT_EQ(form.PreviewScale, 50.8);
-    EXPECT_EQ(form.UnitFactor, 0.5);
+    EXPECT_EQ(form.Geometry.PreviewScale, 50.8);
+    EXPECT_EQ(form.Geometry.UnitFactor, 0.5);
     ExpectRulers(form, 4, 4, 4, 5);
     EXPECT_EQ(form.Panel1->size(), QSize(406, 812));
     EXPECT_EQ(form.centralWidget()->width(), 446);
@@ -138,16 +138,16 @@ TEST_F(MainWindow, PrinterNameIsTheEntryUpToTheFirstOn)
     printer.SetPrinterIndex(1);
     form.SyncPrinterName();
     form.UpdateStatus();
-    EXPECT_EQ(form.PrinterName, QStringLiteral("HP"));
+    EXPECT_EQ(form.Geometry.PrinterName, QStringLiteral("HP"));
     EXPECT_EQ(form.Label6->text(), QStringLiteral("HP"));
-    EXPECT_EQ(form.ListBox1, printer.Printers());
+    EXPECT_EQ(form.Geometry.ListBox1, printer.Printers());
 
     // A printer added meanwhile shows up in the list at the next refresh.
     printer.SetPrinters(printer.Printers() << QStringLiteral("New"));
     printer.SetPrinterIndex(3);
     form.SyncPrinterName();
-    EXPECT_EQ(form.PrinterName, QStringLiteral("New"));
-    EXPECT_EQ(form.ListBox1.size(), 4);
+    EXPECT_EQ(form.Geometry.PrinterName, QStringLiteral("New"));
+    EXPECT_EQ(form.Geometry.ListBox1.size(), 4);
 }
 
 TEST_F(MainWindow, FirstCloseWritesTheDefaults)
@@ -171,7 +171,7 @@ TEST_F(MainWindow, UnitButtonIsRememberedAcrossRuns)
 
     TForm1& form = Start();
     EXPECT_TRUE(form.SpeedButton9()->isChecked());
-    EXPECT_EQ(form.PreviewScale, 50.8);
+    EXPECT_EQ(form.Geometry.PreviewScale, 50.8);
     EXPECT_EQ(form.Panel1->size(), QSize(406, 538));
 }
 
@@ -181,7 +181,7 @@ TEST_F(MainWindow, StoredGridOffAndAnyNonZeroMetric)
                   "Directory=/pictures/in\nSave=/pictures/out\n");
     TForm1& form = Start();
     EXPECT_TRUE(form.SpeedButton9()->isChecked());
-    EXPECT_EQ(form.PreviewScale, 50.8);
+    EXPECT_EQ(form.Geometry.PreviewScale, 50.8);
     EXPECT_TRUE(form.GraphPaper1->isHidden());
     EXPECT_FALSE(form.SpeedButton7()->isChecked());
     EXPECT_EQ(form.Dialogs.OpenDialogFolder, QStringLiteral("/pictures/in"));
