@@ -14,5 +14,5 @@ void TForm1::About1Click(QObject*)
 // The guide opens beside the main window, which stays on top as it is.
 void TForm1::Help1Click(QObject*)
 {
-    platform::OpenDocument(ProgramFolder + QStringLiteral("ZolletaGuide.pdf"));
+    platform::OpenDocument(Files.ProgramFolder + QStringLiteral("ZolletaGuide.pdf"));
 }

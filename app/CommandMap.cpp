@@ -134,7 +134,7 @@ void TForm1::CreateCommandMap()
     Redo1 = build.Item(File1, "Redo1", QStringLiteral("Redo"), &TForm1::Redo1Click,
                        QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z));
     Redo1->setShortcuts({Redo1->shortcut(), ctrl(Qt::Key_Y)});
-    UpdateUndoItems(*this);
+    UpdateUndoItems();
     build.Separator(File1, "N13");
     build.Item(File1, "LoadImage1", QStringLiteral("Load Image from File"),
                &TForm1::SpeedButton1Click, key(Qt::Key_O));
@@ -286,7 +286,7 @@ void TForm1::File1Click(QObject*) { loadclip1->setEnabled(ClipboardHoldsBitmap()
 
 void TForm1::Brushwick1Click(QObject*)
 {
-    const bool current = CurrentImage != -1;
+    const bool current = Page.CurrentImage != -1;
     send1->setEnabled(current);
     rep->setEnabled(current);
 }

@@ -167,9 +167,9 @@ void TForm1::FormKeyDown(int Key, Qt::KeyboardModifiers Shift)
         SpeedButton4Click();
         return;
     }
-    if (CurrentImage < 0 || CurrentImage >= SlotCount)
+    if (Page.CurrentImage < 0 || Page.CurrentImage >= SlotCount)
         return;
-    ImageSlot& slot = SlotTable[CurrentImage];
+    ImageSlot& slot = Page.SlotTable[Page.CurrentImage];
     if (!slot.InUse || !slot.Frame)
         return;
     const std::optional<QRect> nudged =
@@ -180,7 +180,7 @@ void TForm1::FormKeyDown(int Key, Qt::KeyboardModifiers Shift)
     // presses of plus and minus.
     enum NudgeKind { Moving, Resizing };
     const NudgeKind kind = nudged->topLeft() != slot.Frame->pos() ? Moving : Resizing;
-    const PageChange change(*this, ChangeRun{CurrentImage, kind});
+    const PageChange change(*this, ChangeRun{Page.CurrentImage, kind});
     slot.Frame->setGeometry(*nudged);
     UpdateStatus();
 }

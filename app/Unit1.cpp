@@ -30,7 +30,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent)
                    Qt::WindowStaysOnTopHint);
     setWindowTitle(QStringLiteral("Zolt"));
     resize(450, 435);
-    TempFolder1 = new TTempFolder(this);
+    Files.TempFolder1 = new TTempFolder(this);
     History = std::make_unique<PageUndo>();
 
     // 1. The controls.
@@ -40,7 +40,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent)
     CreateHostExchangeTimers();
 
     // 2. Where the program lies.
-    ProgramFolder = QCoreApplication::applicationDirPath() + QLatin1Char('/');
+    UseProgramFolder(QCoreApplication::applicationDirPath() + QLatin1Char('/'));
     Geometry.PrinterName.clear();
 
     // 3. The user's settings.
@@ -52,20 +52,19 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent)
 
     // 5. The scratch bitmap.
     // It lies in a folder of the user's own when one can be made.
-    const QString privateFolder = platform::PrivateScratchFolder(TempFolder1->Folder);
-    ScratchFile = (privateFolder.isEmpty() ? TempFolder1->Folder : privateFolder) + QStringLiteral("zolt.bmp");
+    const QString privateFolder = platform::PrivateScratchFolder(Files.TempFolder1->Folder);
+    UseScratchFile((privateFolder.isEmpty() ? Files.TempFolder1->Folder : privateFolder) + QStringLiteral("zolt.bmp"));
 
     // The file shared with the host: beside the program, unless the
     // program's folder is closed to us, as an installed copy's is.
-    ExchangeFolder = ExchangeFolderFor(ProgramFolder, privateFolder);
-    ExchangeFile = ExchangeFolder + QLatin1String(ExchangeFileName);
+    UseExchangeFolder(ExchangeFolderFor(Files.ProgramFolder, privateFolder));
 
     // 6. An empty page, and where its pictures will lie.
-    Pictures = std::make_unique<PictureStore>();
-    for (ImageSlot& slot : SlotTable)
+    Page.Pictures = std::make_unique<PictureStore>();
+    for (ImageSlot& slot : Page.SlotTable)
         slot.InUse = 0;
-    CurrentImage = -1;
-    ImageCount = 0;
+    Page.CurrentImage = -1;
+    Page.ImageCount = 0;
 
     // 7. The open dialog's file types.
     BuildOpenDialogFilter();
@@ -82,7 +81,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent)
         LoadImageFile(picture);
 
     // 10. Where the first pasted picture goes.
-    PasteFrame = QRect(30, 30, 150, 150);
+    Page.PasteFrame = QRect(30, 30, 150, 150);
 
     // The send-page options dialog and the about box belong to the window,
     // hidden between uses.
@@ -91,6 +90,18 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent)
 }
 
 TForm1::~TForm1() = default;
+
+void TForm1::UseProgramFolder(const QString& folder) { Files.ProgramFolder = folder; }
+
+void TForm1::UseExchangeFolder(const QString& folder)
+{
+    Files.ExchangeFolder = folder;
+    Files.ExchangeFile = folder + QLatin1String(ExchangeFileName);
+}
+
+void TForm1::UseScratchFile(const QString& file) { Files.ScratchFile = file; }
+
+void TForm1::RememberDialogs(const DialogMemory& dialogs) { Dialogs = dialogs; }
 
 // The second start has had its answer; now come forward.
 static void ComeForward(TForm1& form)
@@ -139,7 +150,7 @@ void TForm1::SpeedButton4Click(QObject*)
 
 void TForm1::FormClose()
 {
-    ForgetHistory(*this);
+    ForgetHistory();
     ClearAllSlots();
     // A run that closes leaves no page to bring back.
     if (Recovery)
@@ -147,8 +158,8 @@ void TForm1::FormClose()
     StoreSettings();
     delete SettingsStore;
     SettingsStore = nullptr;
-    QFile::remove(ScratchFile);
-    platform::RemovePrivateScratchFolder(QFileInfo(ScratchFile).path());
+    QFile::remove(Files.ScratchFile);
+    platform::RemovePrivateScratchFolder(QFileInfo(Files.ScratchFile).path());
 }
 
 void TForm1::closeEvent(QCloseEvent* event)

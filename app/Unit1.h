@@ -4,6 +4,7 @@
 // feature (page/, sources/, output/, about/), one file per feature.
 #pragma once
 
+#include "page/PageHistory.h"
 #include "page/SlotTable.h"
 
 #include <QMainWindow>
@@ -13,11 +14,13 @@
 #include <QStringList>
 #include <array>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QAction;
 class QColor;
 class QFrame;
+class QImage;
 class QLabel;
 class QMenu;
 class QMenuBar;
@@ -154,22 +157,33 @@ public:
     void About1Click(QObject* Sender = nullptr);
     void Help1Click(QObject* Sender = nullptr);
 
-    // ---- What lives for the whole run ----
+    // Placing and selecting pictures (page/ImageSlots.cpp).
+    // Creates a free slot's frame, picture and marker, shows the frame at the
+    // given place on top of the others and counts the picture.
+    void PutPictureInSlot(int index, StoredPictureRef picture, const QRect& frame, double widthToHeight,
+                          double heightToWidth);
+    // The same for a picture made in memory, which goes to the picture store
+    // first; false when it cannot be stored.
+    bool PutPictureInSlot(int index, const QImage& bitmap, const QRect& frame, double widthToHeight,
+                          double heightToWidth);
+    // Places picture in the slot a new picture goes to, at the first place
+    // and size, and makes it the current one; false when every slot is in use.
+    bool PlaceNewPicture(StoredPictureRef picture);
+    // Makes the picture in slot index the current one (-1: none).
+    void MakeCurrent(int index);
 
-    // The send-page options dialog and the about box, the window's own,
-    // made as it is built and hidden between uses.
-    TForm2* Form2 = nullptr;
-    TAboutForm* AboutForm = nullptr;
+    // Where the program's files lie (app/Unit1.cpp): the host bridges' folder,
+    // the folder of the file shared with the host, the scratch bitmap. The
+    // window finds them as it is built; a test points them elsewhere.
+    void UseProgramFolder(const QString& folder);
+    void UseExchangeFolder(const QString& folder);
+    void UseScratchFile(const QString& file);
 
-    QString ProgramFolder;  // folder of the program file, ending in "/"
-    QString ScratchFile;    // temporary folder + "zolt.bmp"
-    QString ExchangeFolder; // where the host bridges run, ending in "/"
-    QString ExchangeFile;   // ExchangeFolder + "orvimg.bmp"
-    TTempFolder* TempFolder1 = nullptr;
-    QSettings* SettingsStore = nullptr;
+    // Marks the work of a command that may change the page
+    // (page/UndoCommands.h).
+    class PageChange;
 
-    // Graphics library scratch block handed to conversions; never read here.
-    std::array<unsigned char, 1024> LibraryBuffer{};
+    // ---- The state of each feature, read through these calls ----
 
     // The printer's page and how the preview shows it (page/PageGeometry.cpp).
     struct PageGeometryState {
@@ -180,27 +194,11 @@ public:
         QString PrinterName;
         QStringList ListBox1;  // the installed printers' entries, never shown
     };
-    PageGeometryState Geometry;
-
-    // Pictures on the page, and where they lie at full resolution.
-    SlotArray SlotTable{};
-    std::unique_ptr<PictureStore> Pictures;
-    int ImageCount = 0;
-    int CurrentImage = -1;
-
     // What a mouse gesture on a picture is doing (page/DirectManipulation.cpp).
     struct MouseGesture {
         int DragMode = DragNone;
         QPoint PressPoint;
     };
-    MouseGesture Gesture;
-
-    // Where the next pasted picture goes.
-    QRect PasteFrame;
-
-    // The page's earlier states, for undo and redo.
-    std::unique_ptr<PageUndo> History;
-
     // Dialog folders and filters, kept between uses and in the settings
     // (sources/ImageImport.cpp, output/PageBitmap.cpp).
     struct DialogMemory {
@@ -208,23 +206,41 @@ public:
         QString OpenDialogFilter;
         QString SaveDialogFolder;
     };
-    DialogMemory Dialogs;
-
-    // The layouts last saved or opened, the newest first; in the settings.
-    QStringList RecentLayouts;
-
-    // The page kept on disk as it changes, for the next start after a crash.
-    std::unique_ptr<PageRecovery> Recovery;
-
     // Looking for the host's answer (sources/HostExchange.cpp).
     struct HostPolling {
         QTimer* Timer1 = nullptr;
         QTimer* Timer2 = nullptr;
         int PollCountdown = 0;
     };
-    HostPolling HostPoll;
+    // Where the program's files lie.
+    struct ProgramFiles {
+        QString ProgramFolder;   // folder of the program file, ending in "/"
+        QString ScratchFile;     // temporary folder + "zolt.bmp"
+        QString ExchangeFolder;  // where the host bridges run, ending in "/"
+        QString ExchangeFile;    // ExchangeFolder + "orvimg.bmp"
+        TTempFolder* TempFolder1 = nullptr;
+    };
+
+    // The dialogs' folders and filter, as the settings restore them.
+    void RememberDialogs(const DialogMemory& dialogs);
+
+    const PagePictures& PageState() const { return Page; }
+    const PageGeometryState& GeometryState() const { return Geometry; }
+    const MouseGesture& GestureState() const { return Gesture; }
+    const DialogMemory& DialogState() const { return Dialogs; }
+    const HostPolling& PollState() const { return HostPoll; }
+    const ProgramFiles& FileNames() const { return Files; }
+    const QStringList& RecentLayoutList() const { return RecentLayouts; }
+    const QSettings* Settings() const { return SettingsStore; }
+    const PageUndo* UndoState() const { return History.get(); }
+    const PageRecovery* RecoveryState() const { return Recovery.get(); }
 
     // ---- Controls ----
+
+    // The send-page options dialog and the about box, the window's own,
+    // made as it is built and hidden between uses.
+    TForm2* Form2 = nullptr;
+    TAboutForm* AboutForm = nullptr;
 
     // Menu bar and its items.
     QMenuBar* MainMenu1 = nullptr;
@@ -274,5 +290,40 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // Mouse gestures and the page's history (page/UndoCommands.cpp).
+    void BeginGesture();
+    void EndGesture();
+    void RescaleHistory(double factor);
+    void ForgetHistory();
+    void UpdateUndoItems();
+    // Makes the page what page says: pictures that stay keep their widgets
+    // and are given their frames, the others are freed or placed again from
+    // their stored pictures; then the frames are stacked in order and the
+    // current picture is set.
+    void RestorePage(const PageSnapshot& page);
+    void TravelInHistory(std::optional<PageSnapshot> (PageHistory::*direction)(PageSnapshot));
+
+    // Asking the host for its picture (sources/HostExchange.cpp).
+    void StartHostPoll(QTimer* timer);
+    void CountFailedLook(QTimer* timer);
+
+    PagePictures Page;
+    PageGeometryState Geometry;
+    MouseGesture Gesture;
+    DialogMemory Dialogs;
+    HostPolling HostPoll;
+    ProgramFiles Files;
+
+    // The page's earlier states, for undo and redo.
+    std::unique_ptr<PageUndo> History;
+    // The page kept on disk as it changes, for the next start after a crash.
+    std::unique_ptr<PageRecovery> Recovery;
+    // The layouts last saved or opened, the newest first; in the settings.
+    QStringList RecentLayouts;
+    QSettings* SettingsStore = nullptr;
+
+    // Graphics library scratch block handed to conversions; never read here.
+    std::array<unsigned char, 1024> LibraryBuffer{};
+
     bool closed_ = false;
 };

@@ -29,13 +29,13 @@ int main(int argc, char** argv)
     QImage picture(400, 300, QImage::Format_RGB32);
     picture.fill(QColor(40, 120, 200));
     for (int index = 0; index < SlotCount; ++index)
-        PutPictureInSlot(form, index, picture, QRect(10 + (index % 8) * 35, 10 + (index / 8) * 45, 60, 45),
-                         4.0 / 3.0, 3.0 / 4.0);
-    form.CurrentImage = 0;
+        form.PutPictureInSlot(index, picture, QRect(10 + (index % 8) * 35, 10 + (index / 8) * 45, 60, 45),
+                              4.0 / 3.0, 3.0 / 4.0);
+    form.MakeCurrent(0);
     form.UpdateStatus();
     QApplication::processEvents();
 
-    SlotPicture* dragged = form.SlotTable[SlotCount - 1].Picture;
+    SlotPicture* dragged = form.PageState().SlotTable[SlotCount - 1].Picture;
     form.Panel3MouseDown(dragged, 20, 20);
     std::vector<double> stepMs;
     stepMs.reserve(steps);
@@ -62,8 +62,8 @@ int main(int argc, char** argv)
     std::sort(stepMs.begin(), stepMs.end());
     std::sort(readMs.begin(), readMs.end());
     std::printf("%d drag steps with %d pictures, printer list of %lld entries: median %.2f ms, slowest %.2f ms\n",
-                steps, form.ImageCount, static_cast<long long>(form.Geometry.ListBox1.size()), stepMs[stepMs.size() / 2],
-                stepMs.back());
+                steps, form.PageState().ImageCount, static_cast<long long>(form.GeometryState().ListBox1.size()),
+                stepMs[stepMs.size() / 2], stepMs.back());
     std::printf("reading the printer list: median %.2f ms\n", readMs[readMs.size() / 2]);
     form.close();
     return 0;

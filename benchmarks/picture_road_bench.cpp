@@ -35,9 +35,9 @@ bool PlaceMany(TForm1& form, const QString& picture, int count)
     clock.start();
     for (int i = 0; i < count; ++i)
         form.LoadImageFile(picture);
-    std::printf("%d placings in %.1f s (%.2f s each); peak resident memory %ld MB\n", form.ImageCount,
+    std::printf("%d placings in %.1f s (%.2f s each); peak resident memory %ld MB\n", form.PageState().ImageCount,
                 clock.elapsed() / 1000.0, clock.elapsed() / 1000.0 / std::max(1, count), PeakMegabytes());
-    return form.ImageCount == count;
+    return form.PageState().ImageCount == count;
 }
 
 // The longest gap between the ticks of a 5 ms timer while step runs.
@@ -88,7 +88,7 @@ int main(int argc, char** argv)
 
     if (std::strcmp(argv[1], "pauses") == 0) {
         const qint64 place = LongestPause([&] { form.LoadImageFile(picture); });
-        if (form.ImageCount != 1)
+        if (form.PageState().ImageCount != 1)
             return 1;
         const qint64 turn = LongestPause([&] { form.SpeedButton10Click(); });
         const qint64 front = LongestPause([&] { form.BringtoFront1Click(); });

@@ -39,11 +39,11 @@ int main(int argc, char** argv)
 
     form.LoadImageFile(QString::fromLocal8Bit(argv[1]));
     const qint64 placeMs = clock.restart();
-    if (form.ImageCount != 1) {
+    if (form.PageState().ImageCount != 1) {
         std::fprintf(stderr, "the picture was not placed\n");
         return 1;
     }
-    const ImageSlot& slot = form.SlotTable[0];
+    const ImageSlot& slot = form.PageState().SlotTable[0];
     const QImage firstPaint = slot.Frame->grab().toImage();
     const qint64 paintMs = clock.restart();
     slot.Frame->resize(slot.Frame->width() * 2, slot.Frame->height() * 2);

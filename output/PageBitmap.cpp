@@ -51,7 +51,8 @@ void ShowError(const QString& text)
 
 bool TForm1::RenderPageBitmap(int OW, int OH, const QColor& PaperColour)
 {
-    auto page = std::make_shared<PageRenderer>(PlacedPictures(SlotTable), PreviewClientSize(Panel1), QSize(OW, OH));
+    auto page =
+        std::make_shared<PageRenderer>(PlacedPictures(Page.SlotTable), PreviewClientSize(Panel1), QSize(OW, OH));
     platform::LongWorkProgress progress;
     progress.total = OH;
     platform::LongWorkOptions options;
@@ -65,7 +66,7 @@ bool TForm1::RenderPageBitmap(int OW, int OH, const QColor& PaperColour)
 
     auto result = std::make_shared<BitmapResult>();
     const bool finished = platform::RunLongWork(
-        this, options, [page, result, &progress, file = ExchangeFile, PaperColour] {
+        this, options, [page, result, &progress, file = Files.ExchangeFile, PaperColour] {
             *result = WritePageBitmap(file, *page, PaperColour, [&progress](int rowsDone, int) {
                 progress.done.store(rowsDone);
                 return !progress.cancelled.load();
@@ -74,7 +75,8 @@ bool TForm1::RenderPageBitmap(int OW, int OH, const QColor& PaperColour)
     if (!finished)
         return false;
     if (result->outcome == BitmapOutcome::Failed)
-        ShowError(QStringLiteral("The page could not be rendered into \"%1\".\n%2").arg(ExchangeFile, result->error));
+        ShowError(
+            QStringLiteral("The page could not be rendered into \"%1\".\n%2").arg(Files.ExchangeFile, result->error));
     return result->outcome == BitmapOutcome::Written;
 }
 
@@ -95,7 +97,7 @@ void TForm1::SavecurrentpageasBitmap1Click(QObject*)
     if (!chosen)
         return;
     Dialogs.SaveDialogFolder = QFileInfo(*chosen).absolutePath();
-    const QString error = CopyWholeFile(ExchangeFile, *chosen);
+    const QString error = CopyWholeFile(Files.ExchangeFile, *chosen);
     if (!error.isEmpty())
         ShowError(QStringLiteral("The page could not be saved as \"%1\".\n%2").arg(*chosen, error));
 }

@@ -29,7 +29,7 @@ void TForm1::SpeedButton2Click(QObject*)
     options.text = QStringLiteral("Printing the page ...");
     options.cancellable = false;
     (void)platform::RunLongWork(this, options,
-                                [error, printer, pictures = PlacedPictures(SlotTable),
+                                [error, printer, pictures = PlacedPictures(Page.SlotTable),
                                  preview = PreviewClientSize(Panel1)]() mutable {
                                     *error = PrintPage(*printer, std::move(pictures), preview);
                                 });
@@ -41,7 +41,7 @@ void TForm1::SpeedButton2Click(QObject*)
 void TForm1::SpeedButton3Click(QObject*)
 {
     platform::NormalStyleWhileBusy normalStyle(this);
-    CurrentImage = -1;
+    Page.CurrentImage = -1;
     // OK or Cancel: the page is fitted to the printer as it is now.
     platform::ChoosePrinterSetup(this, platform::CurrentPrinter().Device());
     FitPageToPrinter();

@@ -57,10 +57,10 @@ void TForm1::SpeedButton7Click(QObject*)
 
 void TForm1::SnaptoGrid1Click(QObject*)
 {
-    if (CurrentImage == -1)
+    if (Page.CurrentImage == -1)
         return;
     const PageChange change(*this);
-    AlignFrame(SlotTable[CurrentImage].Frame, GraphPaper1->MidSpacing());
+    AlignFrame(Page.SlotTable[Page.CurrentImage].Frame, GraphPaper1->MidSpacing());
     UpdateStatus();
 }
 
@@ -68,7 +68,7 @@ void TForm1::Alignallimageswithgrid1Click(QObject*)
 {
     const PageChange change(*this);
     const int spacing = GraphPaper1->MidSpacing();
-    for (ImageSlot& slot : SlotTable)
+    for (ImageSlot& slot : Page.SlotTable)
         if (slot.InUse)
             AlignFrame(slot.Frame, spacing);
     UpdateStatus();
@@ -76,35 +76,35 @@ void TForm1::Alignallimageswithgrid1Click(QObject*)
 
 void TForm1::Centreonpage1Click(QObject*)
 {
-    if (CurrentImage == -1)
+    if (Page.CurrentImage == -1)
         return;
     const PageChange change(*this);
-    QFrame* frame = SlotTable[CurrentImage].Frame;
+    QFrame* frame = Page.SlotTable[Page.CurrentImage].Frame;
     frame->move(CentredOnPage(frame->size(), Panel1->contentsRect().size()));
     UpdateStatus();
 }
 
 void TForm1::Zoomtomaximumsize1Click(QObject*)
 {
-    if (CurrentImage == -1)
+    if (Page.CurrentImage == -1)
         return;
     const PageChange change(*this);
-    const ImageSlot& slot = SlotTable[CurrentImage];
+    const ImageSlot& slot = Page.SlotTable[Page.CurrentImage];
     slot.Frame->setGeometry(QRect(QPoint(0, 0), ZoomedToPage(Panel1->contentsRect().size(),
                                                              slot.WidthToHeight, slot.HeightToWidth)));
     UpdateStatus();
 }
 
-StoredPictureRef TurnedPicture(TForm1& form, const StoredPictureRef& before)
+StoredPictureRef TurnedPicture(QWidget* window, PictureStore* store, const StoredPictureRef& before)
 {
     // The library turns the stored picture into a new file of the store;
     // the screen copy turns in memory.
-    if (!before || !form.Pictures)
+    if (!before || !store)
         return nullptr;
-    const QString turnedFile = form.Pictures->NewFileName();
+    const QString turnedFile = store->NewFileName();
     auto turned = std::make_shared<bool>(false);
     const bool finished = platform::RunLongWork(
-        &form, QStringLiteral("Turning the picture ..."),
+        window, QStringLiteral("Turning the picture ..."),
         [turned, source = QFile::encodeName(before->File()), destination = QFile::encodeName(turnedFile)] {
             *turned = _TransformPicture(source.constData(), destination.constData(), nullptr, 0) != 0;
         },
@@ -114,9 +114,9 @@ StoredPictureRef TurnedPicture(TForm1& form, const StoredPictureRef& before)
     const QSize turnedSize = *turned ? Bmp24SizeOf(turnedFile) : QSize();
     StoredPictureRef picture;
     if (!turnedSize.isEmpty() && turnedSize == before->Size().transposed())
-        picture = form.Pictures->KeepWithScreenCopy(turnedFile, turnedSize,
-                                                    before->LoadScreenCopy().transformed(QTransform().rotate(90)),
-                                                    TurnedOnce(before->Origin()));
+        picture = store->KeepWithScreenCopy(turnedFile, turnedSize,
+                                            before->LoadScreenCopy().transformed(QTransform().rotate(90)),
+                                            TurnedOnce(before->Origin()));
     if (!picture)
         QFile::remove(turnedFile);
     return picture;
@@ -124,16 +124,16 @@ StoredPictureRef TurnedPicture(TForm1& form, const StoredPictureRef& before)
 
 void TForm1::SpeedButton10Click(QObject*)
 {
-    if (CurrentImage == -1 || !Pictures)
+    if (Page.CurrentImage == -1 || !Page.Pictures)
         return;
     // The frame and the ratios turn only with the picture itself: a picture
     // that did not come back turned leaves the slot as it was.
-    const int index = CurrentImage;
-    const StoredPictureRef before = SlotTable[index].Stored;
+    const int index = Page.CurrentImage;
+    const StoredPictureRef before = Page.SlotTable[index].Stored;
     if (!before)
         return;
-    StoredPictureRef picture = TurnedPicture(*this, before);
-    ImageSlot& slot = SlotTable[index];
+    StoredPictureRef picture = TurnedPicture(this, Page.Pictures.get(), before);
+    ImageSlot& slot = Page.SlotTable[index];
     if (!picture || !slot.InUse || slot.Stored != before)
         return;
     const PageChange change(*this);

@@ -6,7 +6,8 @@
 #include <QPoint>
 #include <QSize>
 
-class TForm1;
+class PictureStore;
+class QWidget;
 
 // The grid line nearest to value for lines every spacing pixels from 0:
 // halves go up, and a negative value never moves away from zero by more than
@@ -26,5 +27,6 @@ class TForm1;
 
 // The picture turned a quarter clockwise into a new file of the picture
 // store, with its screen copy turned alike and its origin counting the turn;
-// null when it did not come back turned or the user cancelled.
-[[nodiscard]] StoredPictureRef TurnedPicture(TForm1& form, const StoredPictureRef& before);
+// null when it did not come back turned or the user cancelled. The progress
+// shows over window.
+[[nodiscard]] StoredPictureRef TurnedPicture(QWidget* window, PictureStore* store, const StoredPictureRef& before);

@@ -59,36 +59,36 @@ QImage OpaqueOnWhite(const QImage& picture)
 
 void TForm1::Copyimagetoclipboard1Click(QObject*)
 {
-    if (ImageCount == 0)
+    if (Page.ImageCount == 0)
         return;
-    if (CurrentImage == -1) {
+    if (Page.CurrentImage == -1) {
         platform::ShowMessage(QStringLiteral("No Image currently selected!"), QStringLiteral("Zolleta"),
                               platform::MessageIcon::Error, platform::MessageButtons::Ok);
         return;
     }
-    const ImageSlot& slot = SlotTable[CurrentImage];
-    PasteFrame = slot.Frame->geometry();
+    const ImageSlot& slot = Page.SlotTable[Page.CurrentImage];
+    Page.PasteFrame = slot.Frame->geometry();
     QGuiApplication::clipboard()->setMimeData(new PictureMimeData(slot.Stored));
 }
 
 void TForm1::Cutimagetoclipboard1Click(QObject*)
 {
-    if (CurrentImage == -1)
+    if (Page.CurrentImage == -1)
         return;
     const PageChange change(*this);
     Copyimagetoclipboard1Click();
-    FreeSlot(CurrentImage);
+    FreeSlot(Page.CurrentImage);
     UpdateStatus();
 }
 
 void TForm1::loadclipClick(QObject*)
 {
     const PageChange change(*this);
-    const int countBefore = ImageCount;
+    const int countBefore = Page.ImageCount;
     const QMimeData* data = QGuiApplication::clipboard()->mimeData();
     if (const StoredPictureRef own = StoredPictureOf(data)) {
         // A picture this program copied is placed as it is.
-        if (!PlaceNewPicture(*this, own))
+        if (!PlaceNewPicture(own))
             return;
     } else {
         const QImage picture = PictureFromMimeData(data);
@@ -100,43 +100,43 @@ void TForm1::loadclipClick(QObject*)
         // replaced by whatever an earlier import left there.
         auto saved = std::make_shared<bool>(false);
         if (!platform::RunLongWork(this, QStringLiteral("Pasting the picture ..."),
-                                   [saved, picture, scratch = ScratchFile] {
+                                   [saved, picture, scratch = Files.ScratchFile] {
                                        *saved = OpaqueOnWhite(picture).save(scratch, "BMP");
                                    }) ||
             !*saved)
             return;
-        LoadImageFile(ScratchFile);
+        LoadImageFile(Files.ScratchFile);
     }
-    if (ImageCount == countBefore || CurrentImage == -1)
+    if (Page.ImageCount == countBefore || Page.CurrentImage == -1)
         return;
-    PasteFrame = NextPasteFrame(PasteFrame);
-    QFrame* frame = SlotTable[CurrentImage].Frame;
-    frame->setGeometry(PastedFrame(PasteFrame, frame->size()));
+    Page.PasteFrame = NextPasteFrame(Page.PasteFrame);
+    QFrame* frame = Page.SlotTable[Page.CurrentImage].Frame;
+    frame->setGeometry(PastedFrame(Page.PasteFrame, frame->size()));
     UpdateStatus();
 }
 
 void TForm1::SpeedButton5Click(QObject*)
 {
-    if (CurrentImage == -1)
+    if (Page.CurrentImage == -1)
         return;
     // The question names a picture by its number; the user sees which one by
     // its empty frame. Other work may run while the question is open (the
     // host exchange's timers), so the answer applies to that picture only.
-    const int index = CurrentImage;
-    const QPointer<SlotPicture> picture = SlotTable[index].Picture;
+    const int index = Page.CurrentImage;
+    const QPointer<SlotPicture> picture = Page.SlotTable[index].Picture;
     picture->SetImageVisible(false);
     picture->repaint();
     const platform::MessageAnswer answer =
         platform::ShowMessage(QStringLiteral("Remove Image %1? Are you sure?").arg(index + 1),
                               QStringLiteral("Zolt"), platform::MessageIcon::Warning,
                               platform::MessageButtons::YesNo);
-    if (!picture || !SlotTable[index].InUse || SlotTable[index].Picture != picture)
+    if (!picture || !Page.SlotTable[index].InUse || Page.SlotTable[index].Picture != picture)
         return;
     if (answer != platform::MessageAnswer::Yes) {
         picture->SetImageVisible(true);
         return;
     }
-    CurrentImage = index;
+    Page.CurrentImage = index;
     const PageChange change(*this);
     Copyimagetoclipboard1Click();
     FreeSlot(index);
@@ -145,27 +145,27 @@ void TForm1::SpeedButton5Click(QObject*)
 
 void TForm1::BringtoFront1Click(QObject*)
 {
-    if (CurrentImage == -1)
+    if (Page.CurrentImage == -1)
         return;
     const PageChange change(*this);
     // The cut frees the slot before the paste places the picture again; if
     // the paste fails (the scratch file cannot be written, another program
     // took the clipboard meanwhile) the picture goes back where it was.
-    const int index = CurrentImage;
-    const ImageSlot before = SlotTable[index];
+    const int index = Page.CurrentImage;
+    const ImageSlot before = Page.SlotTable[index];
     const QRect place = before.Frame->geometry();
-    const int countBefore = ImageCount;
+    const int countBefore = Page.ImageCount;
     Cutimagetoclipboard1Click();
     loadclipClick();
-    if (ImageCount < countBefore && !SlotTable[index].InUse) {
-        PutPictureInSlot(*this, index, before.Stored, place, before.WidthToHeight, before.HeightToWidth);
-        CurrentImage = index;
+    if (Page.ImageCount < countBefore && !Page.SlotTable[index].InUse) {
+        PutPictureInSlot(index, before.Stored, place, before.WidthToHeight, before.HeightToWidth);
+        Page.CurrentImage = index;
         UpdateStatus();
         return;
     }
-    if (CurrentImage == -1)
+    if (Page.CurrentImage == -1)
         return;
-    QFrame* frame = SlotTable[CurrentImage].Frame;
+    QFrame* frame = Page.SlotTable[Page.CurrentImage].Frame;
     frame->move(frame->x() - PasteOffset, frame->y() - PasteOffset);
     UpdateStatus();
 }

@@ -41,11 +41,11 @@ ImageSlot* SlotOf(std::array<ImageSlot, SlotCount>& slots, const SlotPicture* pi
 
 void TForm1::Panel3MouseDown(SlotPicture* Sender, int X, int Y)
 {
-    if (!SlotOf(SlotTable, Sender))
+    if (!SlotOf(Page.SlotTable, Sender))
         return;
     Gesture.PressPoint = QPoint(X, Y);
     Gesture.DragMode = DragMove;
-    CurrentImage = Sender->Tag();
+    Page.CurrentImage = Sender->Tag();
     if (InResizeZone(X, Y, Sender->size()))
         Gesture.DragMode = DragResize;
     // While the frame follows the pointer, stretching the bitmap at every
@@ -53,12 +53,12 @@ void TForm1::Panel3MouseDown(SlotPicture* Sender, int X, int Y)
     if (Gesture.DragMode == DragResize)
         Sender->SetImageVisible(false);
     UpdateStatus();
-    BeginGesture(*this);
+    BeginGesture();
 }
 
 void TForm1::Panel3MouseMove(SlotPicture* Sender, int X, int Y)
 {
-    ImageSlot* slot = SlotOf(SlotTable, Sender);
+    ImageSlot* slot = SlotOf(Page.SlotTable, Sender);
     if (!slot)
         return;
     switch (Gesture.DragMode) {
@@ -88,5 +88,5 @@ void TForm1::Panel3MouseUp(SlotPicture* Sender)
 {
     Gesture.DragMode = DragNone;
     Sender->SetImageVisible(true);
-    EndGesture(*this);
+    EndGesture();
 }

@@ -116,11 +116,11 @@ void TForm1::CreateExactCoordinatesEditor()
 
 void TForm1::SpeedButton8Click(QObject*)
 {
-    if (CurrentImage == -1)
+    if (Page.CurrentImage == -1)
         return;
-    const QRect frame = SlotTable[CurrentImage].Frame->geometry();
+    const QRect frame = Page.SlotTable[Page.CurrentImage].Frame->geometry();
     Panel3->move(EditorPlacement(frame, Panel1->size(), Panel3->size()));
-    Label5->setText(QStringLiteral("Image %1").arg(CurrentImage + 1));
+    Label5->setText(QStringLiteral("Image %1").arg(Page.CurrentImage + 1));
     Panel3->show();
     Panel3->raise();
     // The width goes first: its change fills the height from the proportions,
@@ -133,14 +133,14 @@ void TForm1::SpeedButton8Click(QObject*)
 
 void TForm1::NumEdit3Change(QObject*)
 {
-    if (CurrentImage == -1)
+    if (Page.CurrentImage == -1)
         return;
-    NumEdit4->setNumber(NumEdit3->Number() / SlotTable[CurrentImage].WidthToHeight);
+    NumEdit4->setNumber(NumEdit3->Number() / Page.SlotTable[Page.CurrentImage].WidthToHeight);
 }
 
 void TForm1::Button1Click(QObject*)
 {
-    if (CurrentImage == -1) {
+    if (Page.CurrentImage == -1) {
         Panel3->hide();
         return;
     }
@@ -150,7 +150,7 @@ void TForm1::Button1Click(QObject*)
     const double height = NumEdit4->Number();
     Panel3->hide();
     const PageChange change(*this);
-    QFrame* frame = SlotTable[CurrentImage].Frame;
+    QFrame* frame = Page.SlotTable[Page.CurrentImage].Frame;
     frame->setGeometry(FrameFromFields(frame->geometry(), left, top, width, height, Geometry.UnitFactor));
     UpdateStatus();
 }

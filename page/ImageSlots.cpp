@@ -50,16 +50,6 @@ struct Conversion {
 
 }  // namespace
 
-bool PutPictureInSlot(TForm1& form, int index, const QImage& bitmap, const QRect& frame,
-                      double widthToHeight, double heightToWidth)
-{
-    StoredPictureRef picture = form.Pictures ? form.Pictures->Keep(bitmap) : nullptr;
-    if (!picture)
-        return false;
-    PutPictureInSlot(form, index, std::move(picture), frame, widthToHeight, heightToWidth);
-    return true;
-}
-
 namespace {
 
 // The picture's mouse gestures drive the window's handlers.
@@ -80,13 +70,23 @@ void ConnectGestures(TForm1& form, SlotPicture* picture)
 
 }  // namespace
 
-void PutPictureInSlot(TForm1& form, int index, StoredPictureRef picture, const QRect& frame,
-                      double widthToHeight, double heightToWidth)
+bool TForm1::PutPictureInSlot(int index, const QImage& bitmap, const QRect& frame, double widthToHeight,
+                              double heightToWidth)
 {
-    ImageSlot& slot = form.SlotTable[index];
-    slot.Frame = new QFrame(form.Panel1);
+    StoredPictureRef picture = Page.Pictures ? Page.Pictures->Keep(bitmap) : nullptr;
+    if (!picture)
+        return false;
+    PutPictureInSlot(index, std::move(picture), frame, widthToHeight, heightToWidth);
+    return true;
+}
+
+void TForm1::PutPictureInSlot(int index, StoredPictureRef picture, const QRect& frame, double widthToHeight,
+                              double heightToWidth)
+{
+    ImageSlot& slot = Page.SlotTable[index];
+    slot.Frame = new QFrame(Panel1);
     slot.Picture = new SlotPicture(index, slot.Frame);
-    ConnectGestures(form, slot.Picture);
+    ConnectGestures(*this, slot.Picture);
     slot.Marker = new SlotMarker(slot.Frame);
     slot.Frame->setProperty("Tag", index);
     slot.Frame->setFrameShape(QFrame::NoFrame);
@@ -104,7 +104,7 @@ void PutPictureInSlot(TForm1& form, int index, StoredPictureRef picture, const Q
     slot.InUse = 1;
     slot.WidthToHeight = widthToHeight;
     slot.HeightToWidth = heightToWidth;
-    ++form.ImageCount;
+    ++Page.ImageCount;
 }
 
 int ChooseSlot(const SlotArray& slots, int imageCount)
@@ -134,19 +134,25 @@ QSize FirstFrameSize(int bitmapWidth, int bitmapHeight)
     return BoundedFrameSize(FirstFrameSide / heightToWidth, FirstFrameSide);
 }
 
-bool PlaceNewPicture(TForm1& form, StoredPictureRef picture)
+bool TForm1::PlaceNewPicture(StoredPictureRef picture)
 {
-    const int index = ChooseSlot(form.SlotTable, form.ImageCount);
+    const int index = ChooseSlot(Page.SlotTable, Page.ImageCount);
     if (index < 0 || !picture)
         return false;
     const QSize size = picture->Size();
-    PutPictureInSlot(form, index, picture,
+    PutPictureInSlot(index, picture,
                      QRect(QPoint(FirstFramePosition, FirstFramePosition), FirstFrameSize(size.width(), size.height())),
                      double(size.width()) / double(size.height()), double(size.height()) / double(size.width()));
-    form.CurrentImage = index;
-    form.FitPageToPrinter();
-    form.UpdateStatus();
+    Page.CurrentImage = index;
+    FitPageToPrinter();
+    UpdateStatus();
     return true;
+}
+
+void TForm1::MakeCurrent(int index)
+{
+    Page.CurrentImage = index;
+    UpdateStatus();
 }
 
 void ShowPictureRefusal(TForm1& form, const QString& path, PictureRefusal refusal)
@@ -171,13 +177,13 @@ PictureOrigin OriginOfPictureFile(const QString& path, const QString& scratchFil
 
 ConvertedPicture TForm1::ConvertPictureFile(const QString& path, const PictureOrigin& origin)
 {
-    if (!Pictures || !Pictures->IsReady())
+    if (!Page.Pictures || !Page.Pictures->IsReady())
         return {nullptr, PictureRefusal::NotStored};
     // The library writes the picture into the store and, as it goes, the
     // reduced copy the screen shows; the window never holds the whole
     // picture.
-    const QString file = Pictures->NewFileName();
-    const QString screenFile = Pictures->NewFileName(QStringLiteral(".screen.bmp"));
+    const QString file = Page.Pictures->NewFileName();
+    const QString screenFile = Page.Pictures->NewFileName(QStringLiteral(".screen.bmp"));
     const auto removeFiles = [file, screenFile] {
         QFile::remove(file);
         QFile::remove(screenFile);
@@ -216,14 +222,15 @@ ConvertedPicture TForm1::ConvertPictureFile(const QString& path, const PictureOr
 void TForm1::LoadImageFile(const QString& path)
 {
     // The slot is chosen once the picture is known to be good.
-    const ConvertedPicture converted = ConvertPictureFile(path, OriginOfPictureFile(path, ScratchFile, ExchangeFile));
+    const ConvertedPicture converted =
+        ConvertPictureFile(path, OriginOfPictureFile(path, Files.ScratchFile, Files.ExchangeFile));
     if (!converted.picture) {
         if (converted.refusal)
             ShowPictureRefusal(*this, path, *converted.refusal);
         return;
     }
     const PageChange change(*this);
-    if (!PlaceNewPicture(*this, converted.picture)) {
+    if (!PlaceNewPicture(converted.picture)) {
         ShowPictureRefusal(*this, path, PictureRefusal::PageFull);
         return;
     }
@@ -231,25 +238,25 @@ void TForm1::LoadImageFile(const QString& path)
 
 void TForm1::FreeSlot(int index)
 {
-    if (index < 0 || index >= SlotCount || !SlotTable[index].InUse)
+    if (index < 0 || index >= SlotCount || !Page.SlotTable[index].InUse)
         return;
-    DestroySlotWidgets(SlotTable[index]);
-    --ImageCount;
-    CurrentImage = -1;
+    DestroySlotWidgets(Page.SlotTable[index]);
+    --Page.ImageCount;
+    Page.CurrentImage = -1;
 }
 
 void TForm1::ClearAllSlots()
 {
-    for (ImageSlot& slot : SlotTable)
+    for (ImageSlot& slot : Page.SlotTable)
         if (slot.InUse)
             DestroySlotWidgets(slot);
-    CurrentImage = -1;
-    ImageCount = 0;
+    Page.CurrentImage = -1;
+    Page.ImageCount = 0;
 }
 
 void TForm1::SpeedButton6Click(QObject*)
 {
-    if (ImageCount == 0)
+    if (Page.ImageCount == 0)
         return;
     if (platform::ShowMessage(QStringLiteral("Clear all Images? Are you sure?"), QStringLiteral("Zolt"),
                               platform::MessageIcon::Warning, platform::MessageButtons::YesNo) !=
@@ -262,7 +269,7 @@ void TForm1::SpeedButton6Click(QObject*)
 
 void TForm1::Panel1Click(QObject*)
 {
-    CurrentImage = -1;
+    Page.CurrentImage = -1;
     if (Panel3)
         Panel3->hide();
     UpdateStatus();
@@ -270,10 +277,10 @@ void TForm1::Panel1Click(QObject*)
 
 void TForm1::SendtoBack1Click(QObject*)
 {
-    if (CurrentImage == -1)
+    if (Page.CurrentImage == -1)
         return;
     const PageChange change(*this);
-    SlotTable[CurrentImage].Frame->lower();
+    Page.SlotTable[Page.CurrentImage].Frame->lower();
     // The grid always lies beneath every picture.
     if (GraphPaper1)
         GraphPaper1->lower();

@@ -23,19 +23,6 @@ struct ConvertedPicture {
 [[nodiscard]] PictureOrigin OriginOfPictureFile(const QString& path, const QString& scratchFile,
                                                 const QString& exchangeFile);
 
-// Creates a free slot's frame, picture and marker, shows the frame at the
-// given place on top of the others and counts the picture.
-void PutPictureInSlot(TForm1& form, int index, StoredPictureRef picture, const QRect& frame,
-                      double widthToHeight, double heightToWidth);
-// The same for a picture made in memory, which goes to the picture store
-// first; false when it cannot be stored.
-bool PutPictureInSlot(TForm1& form, int index, const QImage& bitmap, const QRect& frame,
-                      double widthToHeight, double heightToWidth);
-
-// Places picture in the slot a new picture goes to, at the first place and
-// size, and makes it the current one; false when every slot is in use.
-bool PlaceNewPicture(TForm1& form, StoredPictureRef picture);
-
 // The slot a new picture goes to: slot 0 on an empty page, otherwise the slot
 // after the highest one in use; when that is past the end, the lowest free
 // slot; -1 when every slot is in use.

@@ -95,7 +95,7 @@ void TForm1::SaveLayoutAs1Click(QObject*)
     const std::optional<QString> chosen = platform::ChooseFile(this, LayoutDialog(RecentLayouts, true));
     if (!chosen || chosen->isEmpty())
         return;
-    const std::vector<PlacedPicture> pictures = PicturesOnPage(SlotTable);
+    const std::vector<PlacedPicture> pictures = PicturesOnPage(Page.SlotTable);
     const Layout layout = LayoutOfPage(pictures, Geometry.PreviewScale, CurrentPageSettings(*this));
     // The pictures go along with the work, so that their files stay while
     // they are written even if the page lets them go meanwhile.
@@ -126,14 +126,14 @@ void TForm1::OpenLayout1Click(QObject*)
 
 void TForm1::OpenLayoutFile(const QString& path)
 {
-    if (!Pictures || !Pictures->IsReady()) {
+    if (!Page.Pictures || !Page.Pictures->IsReady()) {
         ShowError(QStringLiteral("The layout “%1” cannot be opened: there is no place to keep its pictures.")
                       .arg(QDir::toNativeSeparators(path)));
         return;
     }
     // Everything is read, checked and converted before the page changes; a
     // layout that cannot be opened leaves the page as it was.
-    const QTemporaryDir unpacked(Pictures->Folder() + QStringLiteral("/layout-XXXXXX"));
+    const QTemporaryDir unpacked(Page.Pictures->Folder() + QStringLiteral("/layout-XXXXXX"));
     if (!unpacked.isValid()) {
         ShowError(QStringLiteral("The layout “%1” cannot be opened: %2.")
                       .arg(QDir::toNativeSeparators(path), unpacked.errorString()));
@@ -163,7 +163,7 @@ void TForm1::OpenLayoutFile(const QString& path)
         }
         StoredPictureRef turned = converted.picture;
         for (int turn = 0; turn < picture.quarterTurns && turned; ++turn)
-            turned = TurnedPicture(*this, turned);
+            turned = TurnedPicture(this, Page.Pictures.get(), turned);
         if (!turned) {
             missing.append(PictureRefusalText(NameInLayout(picture), PictureRefusal::NotStored));
             continue;
@@ -183,7 +183,7 @@ void TForm1::OpenLayoutFile(const QString& path)
     for (OpenedPicture& picture : opened)
         PutPictureAt(*this, picture.slot, FrameFromPaper(picture.paperInches, Geometry.PreviewScale),
                      std::move(picture.picture));
-    CurrentImage = -1;
+    Page.CurrentImage = -1;
     UpdateStatus();
     RecentLayouts = WithRecentLayout(RecentLayouts, path);
     ShowRecentLayouts();

@@ -253,11 +253,11 @@ void TForm1::SpeedButton9Click(QObject*)
     Geometry.UnitFactor = unit.unitFactor;
 
     // The pictures keep their size and place on paper.
-    for (ImageSlot& slot : SlotTable) {
+    for (ImageSlot& slot : Page.SlotTable) {
         if (slot.InUse && slot.Frame)
             slot.Frame->setGeometry(RescaledFrame(slot.Frame->geometry(), unit.frameFactor));
     }
-    RescaleHistory(*this, unit.frameFactor);
+    RescaleHistory(unit.frameFactor);
 
     FitPageToPrinter();
     UpdateStatus();
@@ -325,23 +325,23 @@ void TForm1::SyncPrinterName()
 
 void TForm1::UpdateStatus()
 {
-    for (ImageSlot& slot : SlotTable) {
+    for (ImageSlot& slot : Page.SlotTable) {
         if (slot.InUse && slot.Marker)
             slot.Marker->hide();
     }
-    Images1->menuAction()->setEnabled(CurrentImage != -1);
-    AllImages1->menuAction()->setEnabled(ImageCount != 0);
+    Images1->menuAction()->setEnabled(Page.CurrentImage != -1);
+    AllImages1->menuAction()->setEnabled(Page.ImageCount != 0);
 
     StatusTexts texts;
-    const bool current = CurrentImage >= 0 && CurrentImage < SlotCount &&
-                         SlotTable[CurrentImage].InUse && SlotTable[CurrentImage].Frame;
+    const bool current = Page.CurrentImage >= 0 && Page.CurrentImage < SlotCount &&
+                         Page.SlotTable[Page.CurrentImage].InUse && Page.SlotTable[Page.CurrentImage].Frame;
     if (!current) {
         texts = PageStatus(Geometry.PrinterDpiX, Geometry.PrinterDpiY, Geometry.PrinterName);
     } else {
-        const ImageSlot& slot = SlotTable[CurrentImage];
+        const ImageSlot& slot = Page.SlotTable[Page.CurrentImage];
         if (slot.Marker)
             slot.Marker->show();
-        texts = ImageStatus(CurrentImage, slot.Frame->geometry(), Geometry.UnitFactor,
+        texts = ImageStatus(Page.CurrentImage, slot.Frame->geometry(), Geometry.UnitFactor,
                             SpeedButton9()->isChecked());
     }
     setWindowTitle(texts.title);

@@ -76,6 +76,6 @@ void ClearPageFor(TForm1& form, const PageSettings& settings)
 void PutPictureAt(TForm1& form, int slot, const QRect& frame, StoredPictureRef picture)
 {
     const QSize size = picture->Size();
-    PutPictureInSlot(form, slot, std::move(picture), frame, double(size.width()) / double(size.height()),
-                     double(size.height()) / double(size.width()));
+    form.PutPictureInSlot(slot, std::move(picture), frame, double(size.width()) / double(size.height()),
+                          double(size.height()) / double(size.width()));
 }

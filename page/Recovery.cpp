@@ -38,11 +38,12 @@ void TForm1::OfferRecoveredPage()
     // a crash meanwhile offers it again.
     ClearPageFor(*this, left->settings);
     for (const RecoveredPicture& picture : left->pictures) {
-        StoredPictureRef kept = Pictures->KeepCopyOf(picture.file, picture.size, picture.screenFile, picture.origin);
+        StoredPictureRef kept =
+            Page.Pictures->KeepCopyOf(picture.file, picture.size, picture.screenFile, picture.origin);
         if (kept)
             PutPictureAt(*this, picture.slot, picture.frame, std::move(kept));
     }
-    CurrentImage = -1;
+    Page.CurrentImage = -1;
     UpdateStatus();
 }
 
@@ -52,5 +53,5 @@ void TForm1::KeepPageForRecovery()
     // pasted back): that is no page to keep.
     if (!Recovery || closed_ || platform::LongWorkRunning())
         return;
-    Recovery->Keep({CurrentPageSettings(*this), PicturesOnPage(SlotTable)});
+    Recovery->Keep({CurrentPageSettings(*this), PicturesOnPage(Page.SlotTable)});
 }

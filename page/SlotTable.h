@@ -9,10 +9,12 @@
 #include <QRect>
 
 #include <array>
+#include <memory>
 
 class QFrame;
 class SlotPicture;
 class SlotMarker;
+class PictureStore;
 
 inline constexpr int SlotCount = 64;
 
@@ -30,6 +32,17 @@ struct ImageSlot {
 };
 
 using SlotArray = std::array<ImageSlot, SlotCount>;
+
+// The pictures on the page: the slots, the store that keeps their pixels,
+// how many are placed, the current one (-1 for none) and where the next
+// pasted picture goes.
+struct PagePictures {
+    SlotArray SlotTable{};
+    std::unique_ptr<PictureStore> Pictures;
+    int ImageCount = 0;
+    int CurrentImage = -1;
+    QRect PasteFrame;
+};
 
 // One placed picture as the page's history, its layout and its recovery
 // copy remember it: the slot, the frame in preview pixels, the proportions

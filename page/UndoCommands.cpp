@@ -22,30 +22,30 @@ int SlotOfFrame(const TForm1& form, const QObject* child)
     const int index = tag.toInt(&isNumber);
     if (!tag.isValid() || !isNumber || index < 0 || index >= SlotCount)
         return -1;
-    const ImageSlot& slot = form.SlotTable[index];
+    const ImageSlot& slot = form.PageState().SlotTable[index];
     return slot.InUse && slot.Frame == child ? index : -1;
-}
-
-// Moves from one state to another, keeping the page it leaves as a step.
-void Travel(TForm1& form, std::optional<PageSnapshot> (PageHistory::*direction)(PageSnapshot))
-{
-    // A step in the middle of a gesture or of another command would be
-    // undone under its feet.
-    PageUndo* undo = form.History.get();
-    if (!undo || undo->openChanges > 0 || undo->gestureBefore || form.Gesture.DragMode != DragNone)
-        return;
-    const std::optional<PageSnapshot> page = (undo->history.*direction)(CapturePage(form));
-    if (page)
-        RestorePage(form, *page);
-    UpdateUndoItems(form);
 }
 
 }  // namespace
 
+// Moves from one state to another, keeping the page it leaves as a step.
+void TForm1::TravelInHistory(std::optional<PageSnapshot> (PageHistory::*direction)(PageSnapshot))
+{
+    // A step in the middle of a gesture or of another command would be
+    // undone under its feet.
+    PageUndo* undo = History.get();
+    if (!undo || undo->openChanges > 0 || undo->gestureBefore || Gesture.DragMode != DragNone)
+        return;
+    const std::optional<PageSnapshot> page = (undo->history.*direction)(CapturePage(*this));
+    if (page)
+        RestorePage(*page);
+    UpdateUndoItems();
+}
+
 PageSnapshot CapturePage(const TForm1& form)
 {
     PageSnapshot page;
-    page.current = form.CurrentImage;
+    page.current = form.PageState().CurrentImage;
     if (!form.Panel1)
         return page;
     // The page's children are in stacking order, bottom first.
@@ -53,51 +53,51 @@ PageSnapshot CapturePage(const TForm1& form)
         const int index = SlotOfFrame(form, child);
         if (index < 0)
             continue;
-        const ImageSlot& slot = form.SlotTable[index];
+        const ImageSlot& slot = form.PageState().SlotTable[index];
         page.pictures.push_back({index, slot.Frame->geometry(), slot.WidthToHeight, slot.HeightToWidth, slot.Stored});
     }
     return page;
 }
 
-void RestorePage(TForm1& form, const PageSnapshot& page)
+void TForm1::RestorePage(const PageSnapshot& page)
 {
     std::array<const PlacedPicture*, SlotCount> wanted{};
     for (const PlacedPicture& placed : page.pictures)
         if (placed.slot >= 0 && placed.slot < SlotCount)
             wanted[placed.slot] = &placed;
     for (int index = 0; index < SlotCount; ++index) {
-        const ImageSlot& slot = form.SlotTable[index];
+        const ImageSlot& slot = Page.SlotTable[index];
         if (slot.InUse && (!wanted[index] || slot.Stored != wanted[index]->picture || !slot.Frame))
-            form.FreeSlot(index);
+            FreeSlot(index);
     }
     for (const PlacedPicture* placed : wanted) {
         if (!placed)
             continue;
-        ImageSlot& slot = form.SlotTable[placed->slot];
+        ImageSlot& slot = Page.SlotTable[placed->slot];
         if (slot.InUse) {
             slot.Frame->setGeometry(placed->frame);
             slot.WidthToHeight = placed->widthToHeight;
             slot.HeightToWidth = placed->heightToWidth;
         } else {
-            PutPictureInSlot(form, placed->slot, placed->picture, placed->frame, placed->widthToHeight,
+            PutPictureInSlot(placed->slot, placed->picture, placed->frame, placed->widthToHeight,
                              placed->heightToWidth);
         }
     }
     // Raising each frame in turn, bottom first, leaves them stacked in order.
     for (const PlacedPicture& placed : page.pictures)
-        if (placed.slot >= 0 && placed.slot < SlotCount && form.SlotTable[placed.slot].Frame)
-            form.SlotTable[placed.slot].Frame->raise();
-    if (form.GraphPaper1)
-        form.GraphPaper1->lower();
+        if (placed.slot >= 0 && placed.slot < SlotCount && Page.SlotTable[placed.slot].Frame)
+            Page.SlotTable[placed.slot].Frame->raise();
+    if (GraphPaper1)
+        GraphPaper1->lower();
     // The exact-coordinates editor stays usable over the pictures.
-    if (form.Panel3 && form.Panel3->isVisible())
-        form.Panel3->raise();
+    if (Panel3 && Panel3->isVisible())
+        Panel3->raise();
     const bool currentPlaced = page.current >= 0 && page.current < SlotCount && wanted[page.current];
-    form.CurrentImage = currentPlaced ? page.current : -1;
-    form.UpdateStatus();
+    Page.CurrentImage = currentPlaced ? page.current : -1;
+    UpdateStatus();
 }
 
-PageChange::PageChange(TForm1& form) : form_(form)
+TForm1::PageChange::PageChange(TForm1& form) : form_(form)
 {
     PageUndo* undo = form_.History.get();
     if (!undo)
@@ -107,9 +107,9 @@ PageChange::PageChange(TForm1& form) : form_(form)
         undo->changeBefore = CapturePage(form_);
 }
 
-PageChange::PageChange(TForm1& form, ChangeRun run) : PageChange(form) { run_ = run; }
+TForm1::PageChange::PageChange(TForm1& form, ChangeRun run) : PageChange(form) { run_ = run; }
 
-PageChange::~PageChange()
+TForm1::PageChange::~PageChange()
 {
     PageUndo* undo = form_.History.get();
     if (!undo)
@@ -131,35 +131,35 @@ PageChange::~PageChange()
     // that undoing it leaves the change in place.
     if (undo->gestureBefore)
         undo->gestureBefore = std::move(after);
-    UpdateUndoItems(form_);
+    form_.UpdateUndoItems();
 }
 
-void BeginGesture(TForm1& form)
+void TForm1::BeginGesture()
 {
-    PageUndo* undo = form.History.get();
+    PageUndo* undo = History.get();
     if (!undo)
         return;
     // A press on a picture ends a run of nudge keys, even on the same one.
     undo->history.EndRun();
-    undo->gestureBefore = CapturePage(form);
+    undo->gestureBefore = CapturePage(*this);
 }
 
-void EndGesture(TForm1& form)
+void TForm1::EndGesture()
 {
-    PageUndo* undo = form.History.get();
+    PageUndo* undo = History.get();
     if (!undo || !undo->gestureBefore)
         return;
     PageSnapshot before = std::move(*undo->gestureBefore);
     undo->gestureBefore.reset();
-    if (SamePage(before, CapturePage(form)))
+    if (SamePage(before, CapturePage(*this)))
         return;
     undo->history.Record(std::move(before));
-    UpdateUndoItems(form);
+    UpdateUndoItems();
 }
 
-void RescaleHistory(TForm1& form, double factor)
+void TForm1::RescaleHistory(double factor)
 {
-    PageUndo* undo = form.History.get();
+    PageUndo* undo = History.get();
     if (!undo)
         return;
     const auto rescaled = [factor](const QRect& frame) { return RescaledFrame(frame, factor); };
@@ -172,24 +172,24 @@ void RescaleHistory(TForm1& form, double factor)
                 placed.frame = rescaled(placed.frame);
 }
 
-void ForgetHistory(TForm1& form)
+void TForm1::ForgetHistory()
 {
-    if (PageUndo* undo = form.History.get()) {
+    if (PageUndo* undo = History.get()) {
         undo->history.Clear();
         undo->gestureBefore.reset();
     }
-    UpdateUndoItems(form);
+    UpdateUndoItems();
 }
 
-void UpdateUndoItems(TForm1& form)
+void TForm1::UpdateUndoItems()
 {
-    const PageUndo* undo = form.History.get();
-    if (form.Undo1)
-        form.Undo1->setEnabled(undo && undo->history.CanUndo());
-    if (form.Redo1)
-        form.Redo1->setEnabled(undo && undo->history.CanRedo());
+    const PageUndo* undo = History.get();
+    if (Undo1)
+        Undo1->setEnabled(undo && undo->history.CanUndo());
+    if (Redo1)
+        Redo1->setEnabled(undo && undo->history.CanRedo());
 }
 
-void TForm1::Undo1Click(QObject*) { Travel(*this, &PageHistory::Undo); }
+void TForm1::Undo1Click(QObject*) { TravelInHistory(&PageHistory::Undo); }
 
-void TForm1::Redo1Click(QObject*) { Travel(*this, &PageHistory::Redo); }
+void TForm1::Redo1Click(QObject*) { TravelInHistory(&PageHistory::Redo); }

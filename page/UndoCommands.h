@@ -4,11 +4,10 @@
 // and a run of nudge keys on one picture is one step.
 #pragma once
 
+#include "app/Unit1.h"
 #include "page/PageHistory.h"
 
 #include <optional>
-
-class TForm1;
 
 // The main window's history and the changes under way.
 struct PageUndo {
@@ -22,18 +21,12 @@ struct PageUndo {
 // one.
 [[nodiscard]] PageSnapshot CapturePage(const TForm1& form);
 
-// Makes the page what page says: pictures that stay keep their widgets and
-// are given their frames, the others are freed or placed again from their
-// stored pictures; then the frames are stacked in order and the current
-// picture is set.
-void RestorePage(TForm1& form, const PageSnapshot& page);
-
 // Marks the work of a command that may change the page, from construction to
 // destruction. Commands run by other commands make no step of their own:
 // the outermost change is the step, recorded only when the page differs
 // afterwards (a command that did nothing, or a question answered No, leaves
 // no step).
-class PageChange {
+class TForm1::PageChange {
 public:
     explicit PageChange(TForm1& form);
     // A change that joins the step of the run of the same kind before it.
@@ -47,18 +40,3 @@ private:
     std::optional<ChangeRun> run_;
     bool outermost_ = false;
 };
-
-// The press and the release of a mouse gesture on a picture: whatever the
-// pointer did in between is one step.
-void BeginGesture(TForm1& form);
-void EndGesture(TForm1& form);
-
-// The page's frames have been carried into other preview pixels (the unit
-// switch) by factor: the steps follow the same way.
-void RescaleHistory(TForm1& form, double factor);
-
-// Forgets every step (the window closes), letting go of their pictures.
-void ForgetHistory(TForm1& form);
-
-// Undo and Redo are enabled exactly when there is something to undo or redo.
-void UpdateUndoItems(TForm1& form);

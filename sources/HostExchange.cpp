@@ -37,9 +37,9 @@ namespace {
 
 // The bridge runs beside the exchange file; nothing waits for it, and the
 // only answer it gives is the file.
-void StartBridge(const TForm1& form, const char* bridge)
+void StartBridge(const TForm1::ProgramFiles& files, const char* bridge)
 {
-    platform::StartProgram(form.ProgramFolder + QLatin1String(bridge), {}, form.ExchangeFolder);
+    platform::StartProgram(files.ProgramFolder + QLatin1String(bridge), {}, files.ExchangeFolder);
 }
 
 bool ExchangeFileDelivered(const QString& exchangeFile)
@@ -70,28 +70,28 @@ QString WriteExchangeBitmap(const QImage& picture, const QString& exchangeFile)
     return {};
 }
 
+}  // namespace
+
 // Starts the host's answer and its poll. A timer that already polls keeps
 // its rhythm; only the count of looks starts anew.
-void StartHostPoll(TForm1& form, QTimer* timer)
+void TForm1::StartHostPoll(QTimer* timer)
 {
-    QFile::remove(form.ExchangeFile);
-    StartBridge(form, GetBufferBridge);
-    form.HostPoll.PollCountdown = HostPollLooks;
+    QFile::remove(Files.ExchangeFile);
+    StartBridge(Files, GetBufferBridge);
+    HostPoll.PollCountdown = HostPollLooks;
     if (!timer->isActive())
         timer->start();
 }
 
 // One failed look: when it was the last, the poll ends with the message.
-void CountFailedLook(TForm1& form, QTimer* timer)
+void TForm1::CountFailedLook(QTimer* timer)
 {
-    --form.HostPoll.PollCountdown;
-    if (form.HostPoll.PollCountdown <= 0) {
+    --HostPoll.PollCountdown;
+    if (HostPoll.PollCountdown <= 0) {
         timer->stop();
         ShowHostSilent();
     }
 }
-
-}  // namespace
 
 void TForm1::CreateHostExchangeTimers()
 {
@@ -105,7 +105,7 @@ void TForm1::CreateHostExchangeTimers()
 
 void TForm1::SpeedButton11Click(QObject*)
 {
-    StartHostPoll(*this, HostPoll.Timer1);
+    StartHostPoll(HostPoll.Timer1);
 }
 
 void TForm1::Timer1Timer(QObject*)
@@ -114,44 +114,44 @@ void TForm1::Timer1Timer(QObject*)
     // it; the next tick looks again.
     if (platform::LongWorkRunning())
         return;
-    if (!ExchangeFileDelivered(ExchangeFile)) {
-        CountFailedLook(*this, HostPoll.Timer1);
+    if (!ExchangeFileDelivered(Files.ExchangeFile)) {
+        CountFailedLook(HostPoll.Timer1);
         return;
     }
     HostPoll.Timer1->stop();
-    LoadImageFile(ExchangeFile);
+    LoadImageFile(Files.ExchangeFile);
 }
 
 void TForm1::repClick(QObject*)
 {
-    if (CurrentImage == -1)
+    if (Page.CurrentImage == -1)
         return;
-    StartHostPoll(*this, HostPoll.Timer2);
+    StartHostPoll(HostPoll.Timer2);
 }
 
 void TForm1::Timer2Timer(QObject*)
 {
     if (platform::LongWorkRunning())
         return;
-    if (CurrentImage == -1) {
+    if (Page.CurrentImage == -1) {
         HostPoll.Timer2->stop();
         return;
     }
-    if (!ExchangeFileDelivered(ExchangeFile)) {
-        CountFailedLook(*this, HostPoll.Timer2);
+    if (!ExchangeFileDelivered(Files.ExchangeFile)) {
+        CountFailedLook(HostPoll.Timer2);
         return;
     }
     HostPoll.Timer2->stop();
 
     // The cut and the placing are one step.
     const PageChange change(*this);
-    const QRect replaced = SlotTable[CurrentImage].Frame->geometry();
+    const QRect replaced = Page.SlotTable[Page.CurrentImage].Frame->geometry();
     Cutimagetoclipboard1Click();
-    const int before = ImageCount;
-    LoadImageFile(ExchangeFile);
-    if (ImageCount == before || CurrentImage == -1)
+    const int before = Page.ImageCount;
+    LoadImageFile(Files.ExchangeFile);
+    if (Page.ImageCount == before || Page.CurrentImage == -1)
         return;
-    ImageSlot& slot = SlotTable[CurrentImage];
+    ImageSlot& slot = Page.SlotTable[Page.CurrentImage];
     slot.Frame->setGeometry(ReplacedFrame(replaced, slot.WidthToHeight));
     slot.Picture->FillFrame();
     UpdateStatus();
@@ -159,22 +159,23 @@ void TForm1::Timer2Timer(QObject*)
 
 void TForm1::send1Click(QObject*)
 {
-    if (CurrentImage == -1)
+    if (Page.CurrentImage == -1)
         return;
     platform::NormalStyleWhileBusy normalStyle(this);
     auto error = std::make_shared<QString>();
     platform::LongWorkOptions options;
     options.text = QStringLiteral("Writing the picture ...");
     options.cancellable = false;
-    (void)platform::RunLongWork(this, options, [error, picture = SlotTable[CurrentImage].Stored, file = ExchangeFile] {
-        *error = WriteExchangeBitmap(picture->Load(), file);
-    });
+    (void)platform::RunLongWork(this, options,
+                                [error, picture = Page.SlotTable[Page.CurrentImage].Stored, file = Files.ExchangeFile] {
+                                    *error = WriteExchangeBitmap(picture->Load(), file);
+                                });
     if (!error->isEmpty()) {
         // Sending whatever the file held before would hand the host the
         // wrong picture.
-        platform::ShowMessage(QStringLiteral("The picture could not be written to \"%1\".\n%2").arg(ExchangeFile, *error),
-                              QStringLiteral("Zolleta"), platform::MessageIcon::Error,
-                              platform::MessageButtons::Ok);
+        platform::ShowMessage(
+            QStringLiteral("The picture could not be written to \"%1\".\n%2").arg(Files.ExchangeFile, *error),
+            QStringLiteral("Zolleta"), platform::MessageIcon::Error, platform::MessageButtons::Ok);
         return;
     }
     SendExchangeFileToHost();
@@ -187,5 +188,5 @@ void TForm1::SendExchangeFileToHost()
             QStringLiteral("Zolleta"), platform::MessageIcon::Warning,
             platform::MessageButtons::OkCancel) != platform::MessageAnswer::Ok)
         return;
-    StartBridge(*this, SetBufferBridge);
+    StartBridge(Files, SetBufferBridge);
 }

@@ -35,7 +35,7 @@ void TForm1::SpeedButton1Click(QObject*)
 {
     // A full page takes no more pictures: no dialog for a file that could
     // not be placed.
-    if (ImageCount >= SlotCount)
+    if (Page.ImageCount >= SlotCount)
         return;
     platform::NormalStyleWhileBusy normalStyle(this);
     platform::FileDialogRequest request;
@@ -59,13 +59,13 @@ void TForm1::Acquireimage1Click(QObject*)
 {
     platform::NormalStyleWhileBusy normalStyle(this);
     repaint();
-    const QByteArray scratch = ScratchFile.toUtf8();
+    const QByteArray scratch = Files.ScratchFile.toUtf8();
     _AcquireImage(0, scratch.constData());
     // The library removes the scratch file when nothing was scanned, so a
     // readable file here is the new page.
-    QFile scanned(ScratchFile);
+    QFile scanned(Files.ScratchFile);
     if (!scanned.open(QIODevice::ReadOnly))
         return;
     scanned.close();
-    LoadImageFile(ScratchFile);
+    LoadImageFile(Files.ScratchFile);
 }

@@ -244,7 +244,7 @@ TEST_F(AboutCommand, HelpAndPictureButtonsOpenTheGuideAndTheMakersAddresses)
         QDesktopServices::unsetUrlHandler(scheme);
 
     EXPECT_EQ(catcher.urls,
-              (QList<QUrl>{QUrl::fromLocalFile(window.ProgramFolder + QStringLiteral("ZolletaGuide.pdf")),
+              (QList<QUrl>{QUrl::fromLocalFile(window.FileNames().ProgramFolder + QStringLiteral("ZolletaGuide.pdf")),
                            QUrl(about::MailAddress), QUrl(about::WebAddress), QUrl(about::WebAddress)}));
     EXPECT_TRUE(about::MailAddress.startsWith(QStringLiteral("mailto:")));
 }

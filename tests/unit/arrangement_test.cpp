@@ -52,7 +52,7 @@ TEST_F(Arrangement, CommandsOnTheCurrentPictureDoNothingWithoutOne)
 {
     const int index = PlaceAt(QRect(15, 14, 150, 100));
     const QSize bitmapSize = Picture(index)->Bitmap().size();
-    form->CurrentImage = -1;
+    form->MakeCurrent(-1);
     form->SnaptoGrid1Click();
     form->Centreonpage1Click();
     form->Zoomtomaximumsize1Click();
@@ -62,7 +62,7 @@ TEST_F(Arrangement, CommandsOnTheCurrentPictureDoNothingWithoutOne)
 
     form->Alignallimageswithgrid1Click();
     EXPECT_EQ(Frame(index), QRect(20, 10, 150, 100)) << "align all needs no current picture";
-    EXPECT_EQ(form->CurrentImage, -1);
+    EXPECT_EQ(form->PageState().CurrentImage, -1);
 }
 
 TEST_F(Arrangement, AlignMovesOnlyTheCurrentFrameAlignAllMovesEvery)
@@ -75,7 +75,7 @@ TEST_F(Arrangement, AlignMovesOnlyTheCurrentFrameAlignAllMovesEvery)
 
     form->Alignallimageswithgrid1Click();
     EXPECT_EQ(Frame(first), QRect(20, 10, 150, 100));
-    EXPECT_EQ(form->CurrentImage, second);
+    EXPECT_EQ(form->PageState().CurrentImage, second);
 }
 
 TEST_F(Arrangement, CentreAndZoomUseThePage)
@@ -98,7 +98,7 @@ TEST_F(Arrangement, ZoomOfAFrameWithoutWidthOrHeight)
     form->Zoomtomaximumsize1Click();
     EXPECT_EQ(Frame(index), QRect(0, 0, 282, 424));
 
-    form->SlotTable[index].Frame->setGeometry(10, 10, 40, 0);
+    form->PageState().SlotTable[index].Frame->setGeometry(10, 10, 40, 0);
     form->Zoomtomaximumsize1Click();
     EXPECT_EQ(Frame(index), QRect(0, 0, 282, 424));
 }
@@ -106,7 +106,7 @@ TEST_F(Arrangement, ZoomOfAFrameWithoutWidthOrHeight)
 TEST_F(Arrangement, QuarterTurnExchangesFrameBitmapAndRatiosTwiceBringsThemBack)
 {
     const int index = PlaceAt(QRect(30, 20, 150, 100), 60, 40);
-    const ImageSlot& slot = form->SlotTable[index];
+    const ImageSlot& slot = form->PageState().SlotTable[index];
 
     form->SpeedButton10Click();
     EXPECT_EQ(Frame(index), QRect(30, 20, 100, 150));
@@ -127,7 +127,7 @@ TEST_F(Arrangement, QuarterTurnExchangesFrameBitmapAndRatiosTwiceBringsThemBack)
 TEST_F(Arrangement, QuarterTurnThatFailsLeavesTheSlotAsItWas)
 {
     const int index = PlaceAt(QRect(30, 20, 150, 100), 60, 40);
-    const ImageSlot& slot = form->SlotTable[index];
+    const ImageSlot& slot = form->PageState().SlotTable[index];
     const StoredPictureRef before = slot.Stored;
     // The stored picture is damaged, so the library cannot turn it.
     ASSERT_TRUE(QFile::resize(before->File(), 20));
@@ -137,7 +137,8 @@ TEST_F(Arrangement, QuarterTurnThatFailsLeavesTheSlotAsItWas)
     EXPECT_EQ(slot.Stored, before);
     EXPECT_EQ(slot.Stored->Size(), QSize(60, 40));
     EXPECT_DOUBLE_EQ(slot.WidthToHeight, 1.5);
-    EXPECT_EQ(QDir(form->Pictures->Folder()).entryList(QDir::Files).size(), 2) << "the picture and its screen copy";
+    EXPECT_EQ(QDir(form->PageState().Pictures->Folder()).entryList(QDir::Files).size(), 2)
+        << "the picture and its screen copy";
 }
 
 TEST_F(Arrangement, GridFollowsItsToggleAndMovesNoFrame)

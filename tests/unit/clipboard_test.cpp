@@ -116,24 +116,24 @@ TEST_F(Clipboard, PastesStraightAfterStartGoFourApart)
     PutOnClipboard(orvimg_test::quadrantPicture(60, 40));
     for (const int place : {34, 38, 42}) {
         form->loadclipClick();
-        ASSERT_NE(form->CurrentImage, -1);
-        EXPECT_EQ(Frame(form->CurrentImage), QRect(place, place, 150, 100));
+        ASSERT_NE(form->PageState().CurrentImage, -1);
+        EXPECT_EQ(Frame(form->PageState().CurrentImage), QRect(place, place, 150, 100));
     }
-    EXPECT_EQ(form->ImageCount, 3);
+    EXPECT_EQ(form->PageState().ImageCount, 3);
 }
 
 TEST_F(Clipboard, CopyRecordsTheFrameForTheNextPastes)
 {
     const int index = PlaceAt(QRect(100, 50, 200, 120), 80, 50);
     form->Copyimagetoclipboard1Click();
-    EXPECT_EQ(form->PasteFrame, QRect(100, 50, 200, 120));
+    EXPECT_EQ(form->PageState().PasteFrame, QRect(100, 50, 200, 120));
     EXPECT_EQ(ClipboardPicture(), Picture(index)->Bitmap()) << "the full-resolution picture";
 
     form->loadclipClick();
-    EXPECT_EQ(Frame(form->CurrentImage), QRect(104, 54, 200, 120));
+    EXPECT_EQ(Frame(form->PageState().CurrentImage), QRect(104, 54, 200, 120));
     form->loadclipClick();
-    EXPECT_EQ(Frame(form->CurrentImage), QRect(108, 58, 200, 120));
-    EXPECT_EQ(Picture(form->CurrentImage)->Bitmap().size(), QSize(80, 50));
+    EXPECT_EQ(Frame(form->PageState().CurrentImage), QRect(108, 58, 200, 120));
+    EXPECT_EQ(Picture(form->PageState().CurrentImage)->Bitmap().size(), QSize(80, 50));
 }
 
 TEST_F(Clipboard, CopyWithoutASelectionSaysSoAndLeavesTheClipboard)
@@ -143,18 +143,18 @@ TEST_F(Clipboard, CopyWithoutASelectionSaysSoAndLeavesTheClipboard)
 
     PlaceAt(QRect(100, 50, 200, 120));
     PutOnClipboard(orvimg_test::quadrantPicture(7, 3));
-    form->CurrentImage = -1;
+    form->MakeCurrent(-1);
     form->Copyimagetoclipboard1Click();
     ASSERT_EQ(questions.Shown().size(), 1u);
     EXPECT_EQ(questions.Shown()[0].text, QStringLiteral("No Image currently selected!"));
     EXPECT_EQ(questions.Shown()[0].caption, QStringLiteral("Zolleta"));
     EXPECT_EQ(questions.Shown()[0].icon, platform::MessageIcon::Error);
     EXPECT_EQ(ClipboardPicture().size(), QSize(7, 3));
-    EXPECT_EQ(form->PasteFrame, QRect(30, 30, 150, 150));
+    EXPECT_EQ(form->PageState().PasteFrame, QRect(30, 30, 150, 150));
 
     form->Cutimagetoclipboard1Click();
     EXPECT_EQ(questions.Shown().size(), 1u) << "cut without a selection says nothing";
-    EXPECT_EQ(form->ImageCount, 1);
+    EXPECT_EQ(form->PageState().ImageCount, 1);
 }
 
 TEST_F(Clipboard, CutThenPasteBringsThePictureBackBesideItsPlace)
@@ -162,13 +162,13 @@ TEST_F(Clipboard, CutThenPasteBringsThePictureBackBesideItsPlace)
     const int index = PlaceAt(QRect(100, 50, 200, 120), 80, 50);
     const QImage bitmap = Picture(index)->Bitmap();
     form->Cutimagetoclipboard1Click();
-    EXPECT_EQ(form->ImageCount, 0);
-    EXPECT_EQ(form->CurrentImage, -1);
-    EXPECT_FALSE(form->SlotTable[index].InUse);
+    EXPECT_EQ(form->PageState().ImageCount, 0);
+    EXPECT_EQ(form->PageState().CurrentImage, -1);
+    EXPECT_FALSE(form->PageState().SlotTable[index].InUse);
     EXPECT_EQ(ClipboardPicture(), bitmap);
 
     form->loadclipClick();
-    EXPECT_EQ(Frame(form->CurrentImage), QRect(104, 54, 200, 120));
+    EXPECT_EQ(Frame(form->PageState().CurrentImage), QRect(104, 54, 200, 120));
 }
 
 TEST_F(Clipboard, NoPictureOnTheClipboardIsAnErrorNotAPlacement)
@@ -178,13 +178,13 @@ TEST_F(Clipboard, NoPictureOnTheClipboardIsAnErrorNotAPlacement)
     ASSERT_EQ(questions.Shown().size(), 1u);
     EXPECT_EQ(questions.Shown()[0].text, QStringLiteral("Invalid clipboard format"));
     EXPECT_EQ(questions.Shown()[0].icon, platform::MessageIcon::Error);
-    EXPECT_EQ(form->ImageCount, 0);
-    EXPECT_EQ(form->PasteFrame, QRect(30, 30, 150, 150));
+    EXPECT_EQ(form->PageState().ImageCount, 0);
+    EXPECT_EQ(form->PageState().PasteFrame, QRect(30, 30, 150, 150));
 
     QGuiApplication::clipboard()->clear();
     form->loadclipClick();
     EXPECT_EQ(questions.Shown().size(), 2u);
-    EXPECT_EQ(form->ImageCount, 0);
+    EXPECT_EQ(form->PageState().ImageCount, 0);
 }
 
 TEST_F(Clipboard, PicturePutThereByAnotherProgramIsPasted)
@@ -193,9 +193,9 @@ TEST_F(Clipboard, PicturePutThereByAnotherProgramIsPasted)
     data->setData(QStringLiteral("image/png"), Encoded(orvimg_test::quadrantPicture(40, 60), "PNG"));
     QGuiApplication::clipboard()->setMimeData(data);
     form->loadclipClick();
-    ASSERT_EQ(form->ImageCount, 1);
-    EXPECT_EQ(Frame(form->CurrentImage), QRect(34, 34, 100, 150));
-    EXPECT_EQ(Picture(form->CurrentImage)->Bitmap().size(), QSize(40, 60));
+    ASSERT_EQ(form->PageState().ImageCount, 1);
+    EXPECT_EQ(Frame(form->PageState().CurrentImage), QRect(34, 34, 100, 150));
+    EXPECT_EQ(Picture(form->PageState().CurrentImage)->Bitmap().size(), QSize(40, 60));
 }
 
 TEST_F(Clipboard, PasteOntoAFullPageChangesNothing)
@@ -203,12 +203,12 @@ TEST_F(Clipboard, PasteOntoAFullPageChangesNothing)
     PutOnClipboard(orvimg_test::quadrantPicture(6, 4));
     for (int placed = 0; placed < SlotCount; ++placed)
         form->loadclipClick();
-    ASSERT_EQ(form->ImageCount, SlotCount);
-    const QRect pasteFrame = form->PasteFrame;
-    const QRect last = Frame(form->CurrentImage);
+    ASSERT_EQ(form->PageState().ImageCount, SlotCount);
+    const QRect pasteFrame = form->PageState().PasteFrame;
+    const QRect last = Frame(form->PageState().CurrentImage);
     form->loadclipClick();
-    EXPECT_EQ(form->ImageCount, SlotCount);
-    EXPECT_EQ(form->PasteFrame, pasteFrame);
+    EXPECT_EQ(form->PageState().ImageCount, SlotCount);
+    EXPECT_EQ(form->PageState().PasteFrame, pasteFrame);
     EXPECT_EQ(Frame(SlotCount - 1), last);
 }
 
@@ -228,9 +228,9 @@ TEST_F(Clipboard, RemoveAskedNoKeepsPictureAndClipboard)
     EXPECT_EQ(questions.Shown()[0].buttons, platform::MessageButtons::YesNo);
     EXPECT_TRUE(hiddenWhileAsked);
     EXPECT_TRUE(Picture(index)->ImageVisible());
-    EXPECT_EQ(form->ImageCount, 2);
+    EXPECT_EQ(form->PageState().ImageCount, 2);
     EXPECT_EQ(ClipboardPicture().size(), QSize(7, 3));
-    EXPECT_EQ(form->PasteFrame, QRect(30, 30, 150, 150));
+    EXPECT_EQ(form->PageState().PasteFrame, QRect(30, 30, 150, 150));
 }
 
 // The user sees which picture the question means by its empty frame, which
@@ -245,7 +245,7 @@ TEST_F(Clipboard, RemoveQuestionShowsTheEmptyFrame)
     };
     questions.QueueAnswer(platform::MessageAnswer::No);
     form->SpeedButton5Click();
-    EXPECT_EQ(shownWhileAsked, form->SlotTable[index].Frame->palette().color(QPalette::Button));
+    EXPECT_EQ(shownWhileAsked, form->PageState().SlotTable[index].Frame->palette().color(QPalette::Button));
     EXPECT_NE(shownWhileAsked, QColor(Qt::white));
 }
 
@@ -254,11 +254,11 @@ TEST_F(Clipboard, RemoveAskedYesLeavesThePictureOnTheClipboard)
     const int index = PlaceAt(QRect(100, 50, 200, 120), 80, 50);
     questions.QueueAnswer(platform::MessageAnswer::Yes);
     form->SpeedButton5Click();
-    EXPECT_EQ(form->ImageCount, 0);
-    EXPECT_FALSE(form->SlotTable[index].InUse);
-    EXPECT_EQ(form->CurrentImage, -1);
+    EXPECT_EQ(form->PageState().ImageCount, 0);
+    EXPECT_FALSE(form->PageState().SlotTable[index].InUse);
+    EXPECT_EQ(form->PageState().CurrentImage, -1);
     EXPECT_EQ(ClipboardPicture().size(), QSize(80, 50));
-    EXPECT_EQ(form->PasteFrame, QRect(100, 50, 200, 120));
+    EXPECT_EQ(form->PageState().PasteFrame, QRect(100, 50, 200, 120));
 }
 
 // Work that runs while the question is open (the host exchange's timers)
@@ -271,25 +271,25 @@ TEST_F(Clipboard, RemoveAppliesToThePictureAskedFor)
     questions.whileAsking = [&] { arrived = Place(30, 30); };
     questions.QueueAnswer(platform::MessageAnswer::Yes);
     form->SpeedButton5Click();
-    EXPECT_FALSE(form->SlotTable[asked].InUse);
+    EXPECT_FALSE(form->PageState().SlotTable[asked].InUse);
     ASSERT_NE(arrived, -1);
-    EXPECT_TRUE(form->SlotTable[arrived].InUse);
-    EXPECT_EQ(form->ImageCount, 1);
+    EXPECT_TRUE(form->PageState().SlotTable[arrived].InUse);
+    EXPECT_EQ(form->PageState().ImageCount, 1);
 }
 
 TEST_F(Clipboard, BringToFrontTakesTheNextSlotAtTheOldPlaceOnTop)
 {
     for (int slot = 0; slot < 6; ++slot)
         PlaceAt(QRect(10 * slot, 10 * slot, 150, 100), 60, 40);
-    form->SlotTable[2].Frame->setGeometry(100, 60, 200, 120);
+    form->PageState().SlotTable[2].Frame->setGeometry(100, 60, 200, 120);
     const QImage bitmap = Picture(2)->Bitmap();
-    form->CurrentImage = 2;
+    form->MakeCurrent(2);
 
     form->BringtoFront1Click();
     editing_test::FinishDeletions();
-    EXPECT_FALSE(form->SlotTable[2].InUse);
-    ASSERT_TRUE(form->SlotTable[6].InUse);
-    EXPECT_EQ(form->CurrentImage, 6);
+    EXPECT_FALSE(form->PageState().SlotTable[2].InUse);
+    ASSERT_TRUE(form->PageState().SlotTable[6].InUse);
+    EXPECT_EQ(form->PageState().CurrentImage, 6);
     EXPECT_EQ(Frame(6), QRect(100, 60, 200, 120));
     EXPECT_EQ(Picture(6)->Bitmap().size(), bitmap.size());
     EXPECT_EQ(ClipboardPicture(), bitmap);
@@ -297,7 +297,7 @@ TEST_F(Clipboard, BringToFrontTakesTheNextSlotAtTheOldPlaceOnTop)
     for (QObject* child : form->Panel1->children())
         if (auto* frame = qobject_cast<QFrame*>(child); frame && frame->property("Tag").isValid())
             topmost = frame;
-    EXPECT_EQ(topmost, form->SlotTable[6].Frame);
+    EXPECT_EQ(topmost, form->PageState().SlotTable[6].Frame);
 }
 
 // The scratch file the paste goes through cannot be written: the cut has
@@ -307,16 +307,16 @@ TEST_F(Clipboard, BringToFrontThatCannotPastePutsThePictureBack)
     PlaceAt(QRect(10, 10, 150, 100), 60, 40);
     const int index = PlaceAt(QRect(100, 60, 200, 120), 80, 50);
     const QImage bitmap = Picture(index)->Bitmap();
-    form->ScratchFile = Path(QStringLiteral("no-such-folder/zolt.bmp"));
+    form->UseScratchFile(Path(QStringLiteral("no-such-folder/zolt.bmp")));
 
     form->BringtoFront1Click();
     editing_test::FinishDeletions();
-    EXPECT_EQ(form->ImageCount, 2);
-    ASSERT_TRUE(form->SlotTable[index].InUse);
-    EXPECT_EQ(form->CurrentImage, index);
+    EXPECT_EQ(form->PageState().ImageCount, 2);
+    ASSERT_TRUE(form->PageState().SlotTable[index].InUse);
+    EXPECT_EQ(form->PageState().CurrentImage, index);
     EXPECT_EQ(Frame(index), QRect(100, 60, 200, 120));
     EXPECT_EQ(Picture(index)->Bitmap(), bitmap);
-    EXPECT_EQ(form->SlotTable[index].WidthToHeight, 80.0 / 50.0);
+    EXPECT_EQ(form->PageState().SlotTable[index].WidthToHeight, 80.0 / 50.0);
     EXPECT_FALSE(Picture(index)->isHidden());
     EXPECT_EQ(form->windowTitle().left(16), QStringLiteral(".Zolleta Image 2"));
 }

@@ -111,12 +111,12 @@ TEST_F(Gesture, PressOutsideTheZoneSelectsAndMovesByThePointersTravel)
 {
     const int first = PlaceAt(QRect(30, 20, 150, 100), 60, 40);
     const int second = PlaceAt(QRect(200, 200, 150, 100), 60, 40);
-    ASSERT_EQ(form->CurrentImage, second);
+    ASSERT_EQ(form->PageState().CurrentImage, second);
 
     form->Panel3MouseDown(Picture(first), 140, 90);
-    EXPECT_EQ(form->Gesture.DragMode, DragMove);
-    EXPECT_EQ(form->CurrentImage, first) << "the press selects before any movement";
-    EXPECT_EQ(form->Gesture.PressPoint, QPoint(140, 90));
+    EXPECT_EQ(form->GestureState().DragMode, DragMove);
+    EXPECT_EQ(form->PageState().CurrentImage, first) << "the press selects before any movement";
+    EXPECT_EQ(form->GestureState().PressPoint, QPoint(140, 90));
     EXPECT_TRUE(Picture(first)->ImageVisible());
 
     form->Panel3MouseMove(Picture(first), 150, 85);
@@ -124,11 +124,11 @@ TEST_F(Gesture, PressOutsideTheZoneSelectsAndMovesByThePointersTravel)
     // Far off the page, to negative places: nothing holds a frame on it.
     form->Panel3MouseMove(Picture(first), 40, 0);
     EXPECT_EQ(Frame(first), QRect(-60, -75, 150, 100));
-    EXPECT_EQ(form->Gesture.PressPoint, QPoint(140, 90));
+    EXPECT_EQ(form->GestureState().PressPoint, QPoint(140, 90));
 
     form->Panel3MouseUp(Picture(first));
-    EXPECT_EQ(form->Gesture.DragMode, DragNone);
-    EXPECT_EQ(form->CurrentImage, first);
+    EXPECT_EQ(form->GestureState().DragMode, DragNone);
+    EXPECT_EQ(form->PageState().CurrentImage, first);
     EXPECT_EQ(Frame(second), QRect(200, 200, 150, 100));
 }
 
@@ -138,7 +138,7 @@ TEST_F(Gesture, ResizeHidesThePictureKeepsTheCornerAndSurvivesAPointerAboveTheFr
     SlotPicture* picture = Picture(index);
 
     form->Panel3MouseDown(picture, 141, 50);
-    EXPECT_EQ(form->Gesture.DragMode, DragResize);
+    EXPECT_EQ(form->GestureState().DragMode, DragResize);
     EXPECT_FALSE(picture->ImageVisible());
     EXPECT_FALSE(picture->isHidden()) << "the widget stays, and with it the mouse grab";
 
@@ -155,7 +155,7 @@ TEST_F(Gesture, ResizeHidesThePictureKeepsTheCornerAndSurvivesAPointerAboveTheFr
     EXPECT_EQ(Frame(index), QRect(30, 20, 150, 100));
 
     form->Panel3MouseUp(picture);
-    EXPECT_EQ(form->Gesture.DragMode, DragNone);
+    EXPECT_EQ(form->GestureState().DragMode, DragNone);
     EXPECT_TRUE(picture->ImageVisible());
     EXPECT_EQ(picture->size(), QSize(150, 100)) << "the picture fills its frame again";
 }
@@ -169,7 +169,7 @@ TEST_F(Gesture, ResizedFrameShowsItsFaceWhileThePictureIsHidden)
     form->Panel3MouseDown(Picture(index), 141, 50);
     form->Panel3MouseMove(Picture(index), 200, 100);
     const QImage page = form->Panel1->grab().toImage();
-    const QColor face = form->SlotTable[index].Frame->palette().color(QPalette::Button);
+    const QColor face = form->PageState().SlotTable[index].Frame->palette().color(QPalette::Button);
     EXPECT_NE(face, QColor(Qt::white));
     EXPECT_EQ(page.pixelColor(Frame(index).center()), face);
     EXPECT_EQ(page.pixelColor(Frame(index).bottomRight() + QPoint(3, 3)), QColor(Qt::white));
@@ -202,7 +202,7 @@ TEST_F(Gesture, DragWithTheMouseKeepsThePressPointUnderThePointer)
                         picture->mapFromGlobal(pressedAt + QPoint(40, 20)));
 
     EXPECT_EQ(Frame(index), QRect(70, 40, 150, 100));
-    EXPECT_EQ(form->Gesture.DragMode, DragNone);
+    EXPECT_EQ(form->GestureState().DragMode, DragNone);
 }
 
 }  // namespace

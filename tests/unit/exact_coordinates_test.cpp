@@ -103,7 +103,7 @@ TEST_F(Editor, OpensAtTheFrameShowingItInMillimetres)
     EXPECT_FALSE(form->NumEdit4->isEnabled());
 
     // Opened again for a picture near the corner: pulled onto the page.
-    form->SlotTable[index].Frame->move(300, 400);
+    form->PageState().SlotTable[index].Frame->move(300, 400);
     form->SpeedButton8Click();
     EXPECT_EQ(form->Panel3->pos(), QPoint(119, 335));
 }
@@ -150,7 +150,7 @@ TEST_F(Editor, OkActsOnThePictureCurrentNowAndOnTheFieldsNotTheLatestDrag)
     UseMillimetres();
     const int first = PlaceAt(QRect(30, 20, 150, 100), 60, 40);
     const int second = PlaceAt(QRect(200, 200, 90, 60), 60, 40);
-    form->CurrentImage = first;
+    form->MakeCurrent(first);
     form->SpeedButton8Click();
 
     // The first picture is dragged away, then the second one is clicked.
@@ -178,7 +178,7 @@ TEST_F(Editor, CancelAndOkWithoutAPictureOnlyHide)
     EXPECT_EQ(Frame(index), QRect(30, 20, 150, 100));
 
     form->SpeedButton8Click();
-    form->CurrentImage = -1;  // cleared while the editor was open
+    form->MakeCurrent(-1);  // cleared while the editor was open
     const QString height = form->NumEdit4->text();
     Type(form->NumEdit3, QStringLiteral("9"));
     EXPECT_EQ(form->NumEdit4->text(), height) << "no picture, no proportions to follow";
@@ -212,7 +212,7 @@ TEST_F(Editor, ClicksOnTheEditorDoNotReachThePageBeneath)
 TEST_F(Editor, DoesNotOpenWithoutACurrentPicture)
 {
     PlaceAt(QRect(30, 20, 150, 100));
-    form->CurrentImage = -1;
+    form->MakeCurrent(-1);
     form->SpeedButton8Click();
     EXPECT_FALSE(form->Panel3->isVisible());
 }

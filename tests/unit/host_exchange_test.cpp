@@ -63,9 +63,8 @@ protected:
     {
         FormTest::SetUp();
         ASSERT_TRUE(bridges.isValid());
-        form->ProgramFolder = bridges.path() + QLatin1Char('/');
-        form->ExchangeFolder = exchange.path() + QLatin1Char('/');
-        form->ExchangeFile = form->ExchangeFolder + QLatin1String(ExchangeFileName);
+        form->UseProgramFolder(bridges.path() + QLatin1Char('/'));
+        form->UseExchangeFolder(exchange.path() + QLatin1Char('/'));
         for (const char* bridge : {GetBufferBridge, SetBufferBridge})
             WriteStandIn(QLatin1String(bridge));
     }
@@ -105,19 +104,19 @@ protected:
     // The host's answer arrives.
     void Deliver(int width = 90, int height = 60)
     {
-        SavePicture(form->ExchangeFile, width, height, "BMP");
+        SavePicture(form->FileNames().ExchangeFile, width, height, "BMP");
     }
 
     // Polls the way the timer would, the given number of times.
     void LookForFetch(int times = 1)
     {
         for (int i = 0; i < times; ++i)
-            form->Timer1Timer(form->HostPoll.Timer1);
+            form->Timer1Timer(form->PollState().Timer1);
     }
     void LookForReplace(int times = 1)
     {
         for (int i = 0; i < times; ++i)
-            form->Timer2Timer(form->HostPoll.Timer2);
+            form->Timer2Timer(form->PollState().Timer2);
     }
 
     QTemporaryDir bridges;
@@ -128,36 +127,36 @@ TEST_F(HostExchange, FetchStartsTheBridgeInTheExchangeFolderAndPlacesWhatArrives
 {
     Deliver();  // a file from an earlier exchange is not the host's answer
     form->SpeedButton11Click();
-    EXPECT_FALSE(QFile::exists(form->ExchangeFile));
+    EXPECT_FALSE(QFile::exists(form->FileNames().ExchangeFile));
     EXPECT_EQ(BridgeRuns(1), QStringList{RunOf(GetBufferBridge)});
-    EXPECT_TRUE(form->HostPoll.Timer1->isActive());
-    EXPECT_EQ(form->HostPoll.Timer1->interval(), 1000);
-    EXPECT_EQ(form->HostPoll.PollCountdown, 10);
+    EXPECT_TRUE(form->PollState().Timer1->isActive());
+    EXPECT_EQ(form->PollState().Timer1->interval(), 1000);
+    EXPECT_EQ(form->PollState().PollCountdown, 10);
 
     LookForFetch(3);
-    EXPECT_EQ(form->ImageCount, 0);
-    EXPECT_EQ(form->HostPoll.PollCountdown, 7);
+    EXPECT_EQ(form->PageState().ImageCount, 0);
+    EXPECT_EQ(form->PollState().PollCountdown, 7);
     Deliver(90, 60);
     LookForFetch();
-    EXPECT_FALSE(form->HostPoll.Timer1->isActive());
-    ASSERT_EQ(form->ImageCount, 1);
-    EXPECT_EQ(form->CurrentImage, 0);
-    EXPECT_EQ(form->SlotTable[0].Frame->size(), QSize(150, 100));
+    EXPECT_FALSE(form->PollState().Timer1->isActive());
+    ASSERT_EQ(form->PageState().ImageCount, 1);
+    EXPECT_EQ(form->PageState().CurrentImage, 0);
+    EXPECT_EQ(form->PageState().SlotTable[0].Frame->size(), QSize(150, 100));
     EXPECT_TRUE(boxes.Shown().empty());
-    EXPECT_TRUE(QFile::exists(form->ExchangeFile)) << "a file that was read stays";
+    EXPECT_TRUE(QFile::exists(form->FileNames().ExchangeFile)) << "a file that was read stays";
 }
 
 TEST_F(HostExchange, SilentHostGivesTheMessageAtTheTenthLookAndNothingMore)
 {
     form->SpeedButton11Click();
-    form->HostPoll.Timer1->stop();  // the test polls
+    form->PollState().Timer1->stop();  // the test polls
     BridgeRuns(1);
     LookForFetch(9);
     EXPECT_TRUE(boxes.Shown().empty());
     LookForFetch();
     ASSERT_EQ(boxes.Shown().size(), 1u);
     EXPECT_TRUE(boxes.Shown()[0] == HostSilent);
-    EXPECT_EQ(form->ImageCount, 0);
+    EXPECT_EQ(form->PageState().ImageCount, 0);
 }
 
 // The same with the real timer: the message comes about ten seconds after
@@ -171,8 +170,8 @@ TEST_F(HostExchange, SilentHostWithTheRealTimer)
     const qint64 waited = elapsed.elapsed();
     QTest::qWait(1500);
     EXPECT_EQ(boxes.Shown().size(), 1u);
-    EXPECT_FALSE(form->HostPoll.Timer1->isActive());
-    EXPECT_EQ(form->HostPoll.PollCountdown, 0);
+    EXPECT_FALSE(form->PollState().Timer1->isActive());
+    EXPECT_EQ(form->PollState().PollCountdown, 0);
     RecordProperty("message_after_ms", int(waited));
 }
 
@@ -182,10 +181,10 @@ TEST_F(HostExchange, SecondFetchDeletesTheFileAgainAndStartsTheCountAnew)
     LookForFetch(3);
     Deliver();
     form->SpeedButton11Click();
-    EXPECT_FALSE(QFile::exists(form->ExchangeFile));
+    EXPECT_FALSE(QFile::exists(form->FileNames().ExchangeFile));
     EXPECT_EQ(BridgeRuns(2).size(), 2);
-    EXPECT_EQ(form->HostPoll.PollCountdown, 10);
-    EXPECT_TRUE(form->HostPoll.Timer1->isActive());
+    EXPECT_EQ(form->PollState().PollCountdown, 10);
+    EXPECT_TRUE(form->PollState().Timer1->isActive());
     LookForFetch(9);
     EXPECT_TRUE(boxes.Shown().empty());
 }
@@ -194,40 +193,40 @@ TEST_F(HostExchange, ExchangeFileThatIsNoPicturePlacesNothing)
 {
     form->SpeedButton11Click();
     BridgeRuns(1);
-    QFile file(form->ExchangeFile);
+    QFile file(form->FileNames().ExchangeFile);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("BM this is not a bitmap");
     file.close();
     LookForFetch();
-    EXPECT_FALSE(form->HostPoll.Timer1->isActive());
-    EXPECT_EQ(form->ImageCount, 0);
+    EXPECT_FALSE(form->PollState().Timer1->isActive());
+    EXPECT_EQ(form->PageState().ImageCount, 0);
     EXPECT_TRUE(boxes.Shown().empty());
     Place();  // and the program carries on
-    EXPECT_EQ(form->ImageCount, 1);
+    EXPECT_EQ(form->PageState().ImageCount, 1);
 }
 
 TEST_F(HostExchange, ReplaceKeepsPlaceAndWidthAndPasteBringsTheOldPictureBack)
 {
     const int old = Place(60, 40);
-    form->SlotTable[old].Frame->setGeometry(40, 60, 200, 100);
+    form->PageState().SlotTable[old].Frame->setGeometry(40, 60, 200, 100);
     form->repClick();
     EXPECT_EQ(BridgeRuns(1), QStringList{RunOf(GetBufferBridge)});
-    EXPECT_TRUE(form->HostPoll.Timer2->isActive());
+    EXPECT_TRUE(form->PollState().Timer2->isActive());
     LookForReplace(2);
-    EXPECT_EQ(form->ImageCount, 1);
+    EXPECT_EQ(form->PageState().ImageCount, 1);
     Deliver(300, 300);
     LookForReplace();
-    EXPECT_FALSE(form->HostPoll.Timer2->isActive());
-    ASSERT_EQ(form->ImageCount, 1);
-    ASSERT_NE(form->CurrentImage, -1);
-    EXPECT_EQ(form->SlotTable[form->CurrentImage].Frame->geometry(), QRect(40, 60, 200, 200));
-    EXPECT_EQ(form->SlotTable[form->CurrentImage].Picture->Bitmap().size(), QSize(300, 300));
+    EXPECT_FALSE(form->PollState().Timer2->isActive());
+    ASSERT_EQ(form->PageState().ImageCount, 1);
+    ASSERT_NE(form->PageState().CurrentImage, -1);
+    EXPECT_EQ(form->PageState().SlotTable[form->PageState().CurrentImage].Frame->geometry(), QRect(40, 60, 200, 200));
+    EXPECT_EQ(form->PageState().SlotTable[form->PageState().CurrentImage].Picture->Bitmap().size(), QSize(300, 300));
     EXPECT_EQ(QGuiApplication::clipboard()->image().size(), QSize(60, 40));
 
     form->loadclipClick();
-    ASSERT_EQ(form->ImageCount, 2);
-    EXPECT_EQ(form->SlotTable[form->CurrentImage].Frame->geometry().topLeft(), QPoint(44, 64));
-    EXPECT_EQ(form->SlotTable[form->CurrentImage].Picture->Bitmap().size(), QSize(60, 40));
+    ASSERT_EQ(form->PageState().ImageCount, 2);
+    EXPECT_EQ(form->PageState().SlotTable[form->PageState().CurrentImage].Frame->geometry().topLeft(), QPoint(44, 64));
+    EXPECT_EQ(form->PageState().SlotTable[form->PageState().CurrentImage].Picture->Bitmap().size(), QSize(60, 40));
 }
 
 TEST_F(HostExchange, ReplaceWithNothingSelectedDoesNothing)
@@ -236,7 +235,7 @@ TEST_F(HostExchange, ReplaceWithNothingSelectedDoesNothing)
     form->Panel1Click();
     form->repClick();
     EXPECT_TRUE(BridgeRuns(0).isEmpty());
-    EXPECT_FALSE(form->HostPoll.Timer2->isActive());
+    EXPECT_FALSE(form->PollState().Timer2->isActive());
 }
 
 TEST_F(HostExchange, ReplaceStopsSilentlyWhenThePictureIsDeselectedBeforeTheAnswer)
@@ -247,34 +246,34 @@ TEST_F(HostExchange, ReplaceStopsSilentlyWhenThePictureIsDeselectedBeforeTheAnsw
     LookForReplace(2);
     form->Panel1Click();
     LookForReplace();
-    EXPECT_FALSE(form->HostPoll.Timer2->isActive());
-    EXPECT_EQ(form->HostPoll.PollCountdown, 8) << "the stop does not count as a look";
+    EXPECT_FALSE(form->PollState().Timer2->isActive());
+    EXPECT_EQ(form->PollState().PollCountdown, 8) << "the stop does not count as a look";
     Deliver();
     LookForReplace();
-    EXPECT_EQ(form->ImageCount, 1);
-    EXPECT_TRUE(form->SlotTable[old].InUse);
+    EXPECT_EQ(form->PageState().ImageCount, 1);
+    EXPECT_TRUE(form->PageState().SlotTable[old].InUse);
     EXPECT_TRUE(boxes.Shown().empty());
 }
 
 TEST_F(HostExchange, ReplaceWithASilentHostLeavesThePictureAlone)
 {
     const int old = Place(60, 40);
-    const QRect frame = form->SlotTable[old].Frame->geometry();
+    const QRect frame = form->PageState().SlotTable[old].Frame->geometry();
     form->repClick();
     BridgeRuns(1);
     LookForReplace(10);
     ASSERT_EQ(boxes.Shown().size(), 1u);
     EXPECT_TRUE(boxes.Shown()[0] == HostSilent);
-    EXPECT_FALSE(form->HostPoll.Timer2->isActive());
-    EXPECT_EQ(form->CurrentImage, old);
-    EXPECT_EQ(form->SlotTable[old].Frame->geometry(), frame);
+    EXPECT_FALSE(form->PollState().Timer2->isActive());
+    EXPECT_EQ(form->PageState().CurrentImage, old);
+    EXPECT_EQ(form->PageState().SlotTable[old].Frame->geometry(), frame);
 }
 
 TEST_F(HostExchange, SendWritesThePictureAndStartsTheBridgeOnlyOnOk)
 {
     for (const platform::MessageAnswer answer : {platform::MessageAnswer::Cancel, platform::MessageAnswer::Ok}) {
         QFile::remove(LogPath());
-        if (form->ImageCount == 0)
+        if (form->PageState().ImageCount == 0)
             Place(70, 30);
         boxes.QueueAnswer(answer);
         form->send1Click();
@@ -285,7 +284,7 @@ TEST_F(HostExchange, SendWritesThePictureAndStartsTheBridgeOnlyOnOk)
         EXPECT_EQ(asked.icon, platform::MessageIcon::Warning);
         EXPECT_EQ(asked.buttons, platform::MessageButtons::OkCancel);
 
-        const QImage written(form->ExchangeFile);
+        const QImage written(form->FileNames().ExchangeFile);
         EXPECT_EQ(written.size(), QSize(70, 30));
         EXPECT_EQ(written.pixel(5, 5), orvimg_test::quadrantPicture(70, 30).pixel(5, 5));
         if (answer == platform::MessageAnswer::Ok)
@@ -299,13 +298,13 @@ TEST_F(HostExchange, SendWithNothingSelectedAsksNothing)
 {
     form->send1Click();
     EXPECT_TRUE(boxes.Shown().empty());
-    EXPECT_FALSE(QFile::exists(form->ExchangeFile));
+    EXPECT_FALSE(QFile::exists(form->FileNames().ExchangeFile));
 }
 
 TEST_F(HostExchange, SendThatCannotWriteTheFileSaysSoAndSendsNothing)
 {
     Place();
-    form->ExchangeFile = QStringLiteral("/nonexistent-zolleta-folder/orvimg.bmp");
+    form->UseExchangeFolder(QStringLiteral("/nonexistent-zolleta-folder/"));
     form->send1Click();
     ASSERT_EQ(boxes.Shown().size(), 1u);
     EXPECT_EQ(boxes.Shown()[0].icon, platform::MessageIcon::Error);
@@ -321,8 +320,8 @@ TEST_F(HostExchange, FetchStillPollingPlacesWhatSendWrote)
     boxes.QueueAnswer(platform::MessageAnswer::Cancel);
     form->send1Click();
     LookForFetch();
-    ASSERT_EQ(form->ImageCount, 2);
-    EXPECT_EQ(form->SlotTable[form->CurrentImage].Picture->Bitmap().size(), QSize(70, 30));
+    ASSERT_EQ(form->PageState().ImageCount, 2);
+    EXPECT_EQ(form->PageState().SlotTable[form->PageState().CurrentImage].Picture->Bitmap().size(), QSize(70, 30));
 }
 
 }  // namespace

@@ -82,7 +82,9 @@ using OpenCommand = FormTest;
 TEST_F(OpenCommand, AChosenFileIsPlacedAndItsFolderRemembered)
 {
     const QString photo = SavePicture(Path(QStringLiteral("photo.jpg")), 600, 400, "JPEG");
-    form->Dialogs.OpenDialogFolder = QStringLiteral("/somewhere/else/");
+    TForm1::DialogMemory folders = form->DialogState();
+    folders.OpenDialogFolder = QStringLiteral("/somewhere/else/");
+    form->RememberDialogs(folders);
     WatchedFileDialogs dialogs(form.get());
     dialogs.QueueAnswer(photo);
 
@@ -100,9 +102,9 @@ TEST_F(OpenCommand, AChosenFileIsPlacedAndItsFolderRemembered)
 
     EXPECT_EQ(dialogs.onTopWhileShown, std::vector<bool>{false});
     EXPECT_TRUE(OnTop(form.get()));
-    EXPECT_EQ(form->ImageCount, 1);
-    EXPECT_EQ(form->SlotTable[0].Frame->geometry(), QRect(30, 30, 150, 100));
-    EXPECT_EQ(form->Dialogs.OpenDialogFolder, folder.path() + QLatin1Char('/'));
+    EXPECT_EQ(form->PageState().ImageCount, 1);
+    EXPECT_EQ(form->PageState().SlotTable[0].Frame->geometry(), QRect(30, 30, 150, 100));
+    EXPECT_EQ(form->DialogState().OpenDialogFolder, folder.path() + QLatin1Char('/'));
 
     // The next dialog opens where the last file was found.
     form->SpeedButton1Click();
@@ -112,15 +114,17 @@ TEST_F(OpenCommand, AChosenFileIsPlacedAndItsFolderRemembered)
 
 TEST_F(OpenCommand, CancelChangesNothing)
 {
-    form->Dialogs.OpenDialogFolder = QStringLiteral("/somewhere/else/");
+    TForm1::DialogMemory folders = form->DialogState();
+    folders.OpenDialogFolder = QStringLiteral("/somewhere/else/");
+    form->RememberDialogs(folders);
     WatchedFileDialogs dialogs(form.get());
     dialogs.QueueAnswer(std::nullopt);
 
     form->SpeedButton1Click();
 
     EXPECT_EQ(dialogs.Shown().size(), 1u);
-    EXPECT_EQ(form->ImageCount, 0);
-    EXPECT_EQ(form->Dialogs.OpenDialogFolder, QStringLiteral("/somewhere/else/"));
+    EXPECT_EQ(form->PageState().ImageCount, 0);
+    EXPECT_EQ(form->DialogState().OpenDialogFolder, QStringLiteral("/somewhere/else/"));
     EXPECT_TRUE(OnTop(form.get())) << "back on top after Cancel too";
 }
 
@@ -132,8 +136,8 @@ TEST_F(OpenCommand, AFileThatIsNoPicturePlacesNothingButItsFolderIsKept)
 
     form->SpeedButton1Click();
 
-    EXPECT_EQ(form->ImageCount, 0);
-    EXPECT_EQ(form->Dialogs.OpenDialogFolder, folder.path() + QLatin1Char('/'));
+    EXPECT_EQ(form->PageState().ImageCount, 0);
+    EXPECT_EQ(form->DialogState().OpenDialogFolder, folder.path() + QLatin1Char('/'));
     EXPECT_TRUE(boxes.Shown().empty());
 }
 
@@ -141,7 +145,7 @@ TEST_F(OpenCommand, AFullPageRefusesBeforeAnyDialog)
 {
     for (int i = 0; i < SlotCount; ++i)
         Place(20, 10);
-    ASSERT_EQ(form->ImageCount, SlotCount);
+    ASSERT_EQ(form->PageState().ImageCount, SlotCount);
     WatchedFileDialogs dialogs(form.get());
     dialogs.QueueAnswer(Path(QStringLiteral("place-20x10.png")));
 
@@ -149,14 +153,14 @@ TEST_F(OpenCommand, AFullPageRefusesBeforeAnyDialog)
 
     EXPECT_TRUE(dialogs.Shown().empty());
     EXPECT_TRUE(boxes.Shown().empty());
-    EXPECT_EQ(form->ImageCount, SlotCount);
+    EXPECT_EQ(form->PageState().ImageCount, SlotCount);
 
     // One picture removed, the dialog opens again.
     form->FreeSlot(5);
     form->SpeedButton1Click();
     EXPECT_EQ(dialogs.Shown().size(), 1u);
-    EXPECT_EQ(form->ImageCount, SlotCount);
-    EXPECT_EQ(form->SlotTable[5].InUse, 1);
+    EXPECT_EQ(form->PageState().ImageCount, SlotCount);
+    EXPECT_EQ(form->PageState().SlotTable[5].InUse, 1);
 }
 
 // Scans through SANE's "test" backend, which offers two virtual scanners.
@@ -184,11 +188,11 @@ TEST_F(ScanCommands, AScannedPageIsPlaced)
     OfferTestScanners();
     form->Acquireimage1Click();
 
-    ASSERT_EQ(form->ImageCount, 1);
+    ASSERT_EQ(form->PageState().ImageCount, 1);
     // The test scanner's default area, 80 x 100 mm, at 300 dpi.
-    EXPECT_EQ(form->SlotTable[0].Picture->Bitmap().size(), QSize(944, 1181));
-    EXPECT_EQ(form->SlotTable[0].Frame->geometry(), QRect(30, 30, 119, 150));
-    EXPECT_EQ(form->CurrentImage, 0);
+    EXPECT_EQ(form->PageState().SlotTable[0].Picture->Bitmap().size(), QSize(944, 1181));
+    EXPECT_EQ(form->PageState().SlotTable[0].Frame->geometry(), QRect(30, 30, 119, 150));
+    EXPECT_EQ(form->PageState().CurrentImage, 0);
     EXPECT_TRUE(OnTop(form.get()));
 }
 
@@ -197,7 +201,7 @@ TEST_F(ScanCommands, AFailedOrCancelledScanPlacesNothing)
     // An earlier picture may have left its bitmap in the scratch file; a
     // scan that brings nothing must not place that one again.
     Place(60, 40);
-    slot_test::SavePicture(form->ScratchFile, 60, 40, "BMP");
+    slot_test::SavePicture(form->FileNames().ScratchFile, 60, 40, "BMP");
 
     OfferNoScanner();
     bool onTopDuringScan = true;
@@ -211,7 +215,7 @@ TEST_F(ScanCommands, AFailedOrCancelledScanPlacesNothing)
     }
     EXPECT_FALSE(onTopDuringScan);
     EXPECT_TRUE(OnTop(form.get()));
-    EXPECT_EQ(form->ImageCount, 1);
+    EXPECT_EQ(form->PageState().ImageCount, 1);
 
     // A slow scan, cancelled halfway.
     Place(60, 40);
@@ -224,8 +228,8 @@ TEST_F(ScanCommands, AFailedOrCancelledScanPlacesNothing)
         form->Acquireimage1Click();
         EXPECT_EQ(answerer.seenDialog(), QStringLiteral("QProgressDialog"));
     }
-    EXPECT_EQ(form->ImageCount, 2);
-    EXPECT_EQ(form->CurrentImage, 1);
+    EXPECT_EQ(form->PageState().ImageCount, 2);
+    EXPECT_EQ(form->PageState().CurrentImage, 1);
     EXPECT_TRUE(OnTop(form.get()));
 }
 
@@ -246,10 +250,10 @@ TEST_F(ScanCommands, TheChosenScannerServesTheNextScan)
     }
     EXPECT_FALSE(onTopWhileChoosing);
     EXPECT_TRUE(OnTop(form.get()));
-    EXPECT_EQ(form->ImageCount, 0);
+    EXPECT_EQ(form->PageState().ImageCount, 0);
 
     form->Acquireimage1Click();
-    EXPECT_EQ(form->ImageCount, 1);
+    EXPECT_EQ(form->PageState().ImageCount, 1);
 }
 
 }  // namespace

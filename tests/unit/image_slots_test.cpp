@@ -100,10 +100,10 @@ TEST_F(PlacingPictures, FirstPictureGoesToSlot0At30And30InItsProportions)
 {
     ASSERT_EQ(Place(600, 400), 0);
 
-    const ImageSlot& slot = form->SlotTable[0];
+    const ImageSlot& slot = form->PageState().SlotTable[0];
     EXPECT_EQ(slot.InUse, 1);
-    EXPECT_EQ(form->ImageCount, 1);
-    EXPECT_EQ(form->CurrentImage, 0);
+    EXPECT_EQ(form->PageState().ImageCount, 1);
+    EXPECT_EQ(form->PageState().CurrentImage, 0);
     EXPECT_EQ(slot.Frame->parentWidget(), form->Panel1);
     EXPECT_EQ(slot.Frame->geometry(), QRect(30, 30, 150, 100));
     EXPECT_EQ(slot.Frame->frameShape(), QFrame::NoFrame);
@@ -131,7 +131,7 @@ TEST_F(PlacingPictures, FirstPictureGoesToSlot0At30And30InItsProportions)
 TEST_F(PlacingPictures, ThePictureIsShownStretchedOverItsFrame)
 {
     Place(600, 400);
-    const ImageSlot& slot = form->SlotTable[0];
+    const ImageSlot& slot = form->PageState().SlotTable[0];
     slot.Marker->hide();
 
     // Resized out of proportion, the picture still covers the whole frame.
@@ -157,7 +157,7 @@ TEST_F(PlacingPictures, ThePictureIsShownStretchedOverItsFrame)
 TEST_F(PlacingPictures, AFrameFarLargerThanTheScreenIsDrawnWhereItShows)
 {
     Place(600, 400);
-    const ImageSlot& slot = form->SlotTable[0];
+    const ImageSlot& slot = form->PageState().SlotTable[0];
     slot.Marker->hide();
     slot.Frame->resize(4021, 536133);
     const QImage topLeft = slot.Frame->grab(QRect(0, 0, 200, 200)).toImage();
@@ -169,10 +169,10 @@ TEST_F(PlacingPictures, AFrameFarLargerThanTheScreenIsDrawnWhereItShows)
 TEST_F(PlacingPictures, ALargePictureKeepsItsFullSizeAndShowsAReducedCopy)
 {
     Place(3000, 2000);
-    const SlotPicture* picture = form->SlotTable[0].Picture;
+    const SlotPicture* picture = form->PageState().SlotTable[0].Picture;
     EXPECT_EQ(picture->Bitmap().size(), QSize(3000, 2000));
     EXPECT_EQ(picture->ScreenSource().size(), QSize(1280, 853));
-    EXPECT_EQ(form->SlotTable[0].Frame->size(), QSize(150, 100));
+    EXPECT_EQ(form->PageState().SlotTable[0].Frame->size(), QSize(150, 100));
 }
 
 TEST_F(PlacingPictures, APictureAboveQtsReadingLimitIsPlacedAllTheSame)
@@ -186,8 +186,8 @@ TEST_F(PlacingPictures, APictureAboveQtsReadingLimitIsPlacedAllTheSame)
     const int limitAfter = QImageReader::allocationLimit();
     QImageReader::setAllocationLimit(defaultLimit);
 
-    ASSERT_EQ(form->ImageCount, 1);
-    EXPECT_EQ(form->SlotTable[0].Picture->Bitmap().size(), QSize(1000, 700));
+    ASSERT_EQ(form->PageState().ImageCount, 1);
+    EXPECT_EQ(form->PageState().SlotTable[0].Picture->Bitmap().size(), QSize(1000, 700));
     EXPECT_EQ(limitAfter, 1) << "the limit is raised only for the picture being placed";
 }
 
@@ -196,11 +196,11 @@ TEST_F(PlacingPictures, ANewPictureFollowsTheHighestSlotEvenWhenALowerOneIsFree)
     for (int i = 0; i < 6; ++i)
         ASSERT_EQ(Place(), i);
     form->FreeSlot(2);
-    EXPECT_EQ(form->ImageCount, 5);
-    EXPECT_EQ(form->CurrentImage, -1);
+    EXPECT_EQ(form->PageState().ImageCount, 5);
+    EXPECT_EQ(form->PageState().CurrentImage, -1);
     EXPECT_EQ(Place(), 6);
-    EXPECT_EQ(form->ImageCount, 6);
-    EXPECT_EQ(form->SlotTable[2].InUse, 0);
+    EXPECT_EQ(form->PageState().ImageCount, 6);
+    EXPECT_EQ(form->PageState().SlotTable[2].InUse, 0);
 }
 
 TEST_F(PlacingPictures, AFullTableFillsTheLowestFreeSlotsThenDropsSilently)
@@ -212,15 +212,15 @@ TEST_F(PlacingPictures, AFullTableFillsTheLowestFreeSlotsThenDropsSilently)
 
     EXPECT_EQ(Place(), 10);
     // The newest picture lies on top on screen although slot 63 is higher.
-    EXPECT_EQ(FramesBottomUp().last(), form->SlotTable[10].Frame);
+    EXPECT_EQ(FramesBottomUp().last(), form->PageState().SlotTable[10].Frame);
     EXPECT_EQ(Place(), 20);
-    EXPECT_EQ(form->ImageCount, SlotCount);
+    EXPECT_EQ(form->PageState().ImageCount, SlotCount);
 
     // Nothing is free: converted, then dropped without a word.
     Place(30, 60);
-    EXPECT_EQ(form->ImageCount, SlotCount);
+    EXPECT_EQ(form->PageState().ImageCount, SlotCount);
     EXPECT_EQ(SlotsInUse(), SlotCount);
-    EXPECT_EQ(form->CurrentImage, 20);
+    EXPECT_EQ(form->PageState().CurrentImage, 20);
     EXPECT_EQ(FramesBottomUp().size(), SlotCount);
     EXPECT_TRUE(boxes.Shown().empty());
 }
@@ -229,13 +229,13 @@ TEST_F(PlacingPictures, PlacesTheScratchFileIntoThePictureStore)
 {
     // Pasted and scanned pictures arrive in the scratch file itself; the
     // placed picture lies in the picture store, not in memory.
-    SavePicture(form->ScratchFile, 120, 360, "PNG");
-    form->LoadImageFile(form->ScratchFile);
-    ASSERT_EQ(form->ImageCount, 1);
-    const ImageSlot& slot = form->SlotTable[0];
+    SavePicture(form->FileNames().ScratchFile, 120, 360, "PNG");
+    form->LoadImageFile(form->FileNames().ScratchFile);
+    ASSERT_EQ(form->PageState().ImageCount, 1);
+    const ImageSlot& slot = form->PageState().SlotTable[0];
     EXPECT_EQ(slot.Frame->size(), QSize(50, 150));
     ASSERT_TRUE(slot.Stored);
-    EXPECT_EQ(QFileInfo(slot.Stored->File()).path(), form->Pictures->Folder());
+    EXPECT_EQ(QFileInfo(slot.Stored->File()).path(), form->PageState().Pictures->Folder());
     EXPECT_EQ(orvimg_test::readBitmapHeader(slot.Stored->File()).width, 120);
     EXPECT_EQ(slot.Picture->Bitmap().size(), QSize(120, 360));
 }
@@ -243,7 +243,7 @@ TEST_F(PlacingPictures, PlacesTheScratchFileIntoThePictureStore)
 TEST_F(PlacingPictures, FilesThatGiveNoPictureArePlacedNowhere)
 {
     ASSERT_EQ(Place(600, 400), 0);
-    const QRect firstFrame = form->SlotTable[0].Frame->geometry();
+    const QRect firstFrame = form->PageState().SlotTable[0].Frame->geometry();
 
     QImage photo = orvimg_test::quadrantPicture(300, 200);
     QByteArray jpeg;
@@ -276,8 +276,8 @@ TEST_F(PlacingPictures, FilesThatGiveNoPictureArePlacedNowhere)
     for (const Case& file : files) {
         ASSERT_TRUE(orvimg_test::writeFile(Path(file.name), file.content));
         form->LoadImageFile(Path(file.name));
-        EXPECT_EQ(form->ImageCount, 1) << file.name;
-        EXPECT_EQ(form->CurrentImage, 0) << file.name;
+        EXPECT_EQ(form->PageState().ImageCount, 1) << file.name;
+        EXPECT_EQ(form->PageState().CurrentImage, 0) << file.name;
         // The status line says why, for a few seconds.
         EXPECT_EQ(form->Label6->text(),
                   QString::fromLatin1(file.name) + QStringLiteral(" not placed: not a picture Zolleta can read, or damaged"));
@@ -287,14 +287,14 @@ TEST_F(PlacingPictures, FilesThatGiveNoPictureArePlacedNowhere)
     form->LoadImageFile(folder.path());
     form->LoadImageFile(QString());
 
-    EXPECT_EQ(form->ImageCount, 1);
+    EXPECT_EQ(form->PageState().ImageCount, 1);
     EXPECT_EQ(SlotsInUse(), 1);
     EXPECT_EQ(FramesBottomUp().size(), 1);
-    EXPECT_EQ(form->SlotTable[0].Frame->geometry(), firstFrame);
+    EXPECT_EQ(form->PageState().SlotTable[0].Frame->geometry(), firstFrame);
     EXPECT_TRUE(boxes.Shown().empty());
     // Nothing of the refused files is left in the picture store: only the
     // placed picture and its screen copy.
-    EXPECT_EQ(QDir(form->Pictures->Folder()).entryList(QDir::Files).size(), 2);
+    EXPECT_EQ(QDir(form->PageState().Pictures->Folder()).entryList(QDir::Files).size(), 2);
 }
 
 // The largest picture the library takes, 20000 x 15000: placed, kept on disk
@@ -321,8 +321,8 @@ TEST_F(PlacingPictures, APictureOf300MegapixelsIsPlacedAndDrawnAtItsPlace)
     QFile::remove(Path(QStringLiteral("black.v")));
 
     form->LoadImageFile(huge);
-    ASSERT_EQ(form->ImageCount, 1);
-    const ImageSlot& slot = form->SlotTable[0];
+    ASSERT_EQ(form->PageState().ImageCount, 1);
+    const ImageSlot& slot = form->PageState().SlotTable[0];
     EXPECT_EQ(slot.Stored->Size(), QSize(20000, 15000));
     EXPECT_EQ(QFileInfo(slot.Stored->File()).size(), 54 + 20000LL * 3 * 15000);
     EXPECT_EQ(slot.Frame->size(), QSize(150, 112));
@@ -333,7 +333,7 @@ TEST_F(PlacingPictures, APictureOf300MegapixelsIsPlacedAndDrawnAtItsPlace)
     page.fill(Qt::black);
     {
         QPainter painter(&page);
-        PageRenderer renderer(PlacedPictures(form->SlotTable), preview, page.size());
+        PageRenderer renderer(PlacedPictures(form->PageState().SlotTable), preview, page.size());
         renderer.Draw(painter, page.rect());
     }
     // The frame maps to (80, 60) - (480, 360) on the page.
@@ -351,25 +351,25 @@ TEST_F(FreeingSlots, FreeSlotReleasesOnlyThatSlotsWidgets)
 {
     Place();
     Place();
-    QPointer<QFrame> frame = form->SlotTable[0].Frame;
-    QPointer<SlotPicture> picture = form->SlotTable[0].Picture;
-    QPointer<SlotMarker> marker = form->SlotTable[0].Marker;
+    QPointer<QFrame> frame = form->PageState().SlotTable[0].Frame;
+    QPointer<SlotPicture> picture = form->PageState().SlotTable[0].Picture;
+    QPointer<SlotMarker> marker = form->PageState().SlotTable[0].Marker;
 
     form->FreeSlot(0);
-    EXPECT_EQ(form->SlotTable[0].InUse, 0);
-    EXPECT_EQ(form->ImageCount, 1);
-    EXPECT_EQ(form->CurrentImage, -1);
+    EXPECT_EQ(form->PageState().SlotTable[0].InUse, 0);
+    EXPECT_EQ(form->PageState().ImageCount, 1);
+    EXPECT_EQ(form->PageState().CurrentImage, -1);
     EXPECT_EQ(FramesBottomUp().size(), 1);
     FinishDeletions();
     EXPECT_TRUE(frame.isNull());
     EXPECT_TRUE(picture.isNull());
     EXPECT_TRUE(marker.isNull());
-    EXPECT_NE(form->SlotTable[1].Frame, nullptr);
+    EXPECT_NE(form->PageState().SlotTable[1].Frame, nullptr);
 
     // Freeing a free or unknown slot changes nothing.
     for (int index : {0, -1, 64, 5}) {
         form->FreeSlot(index);
-        EXPECT_EQ(form->ImageCount, 1) << index;
+        EXPECT_EQ(form->PageState().ImageCount, 1) << index;
     }
 }
 
@@ -382,7 +382,7 @@ TEST_F(FreeingSlots, ClearAllAsksFirstAndOnYesEmptiesThePage)
         Place();
     QList<QPointer<QFrame>> frames;
     for (int i = 0; i < 3; ++i)
-        frames << form->SlotTable[i].Frame;
+        frames << form->PageState().SlotTable[i].Frame;
 
     boxes.QueueAnswer(platform::MessageAnswer::No);
     form->SpeedButton6Click();
@@ -392,13 +392,13 @@ TEST_F(FreeingSlots, ClearAllAsksFirstAndOnYesEmptiesThePage)
     EXPECT_EQ(asked.caption, QStringLiteral("Zolt"));
     EXPECT_EQ(asked.icon, platform::MessageIcon::Warning);
     EXPECT_EQ(asked.buttons, platform::MessageButtons::YesNo);
-    EXPECT_EQ(form->ImageCount, 3);
-    EXPECT_EQ(form->CurrentImage, 2);
+    EXPECT_EQ(form->PageState().ImageCount, 3);
+    EXPECT_EQ(form->PageState().CurrentImage, 2);
 
     boxes.QueueAnswer(platform::MessageAnswer::Yes);
     form->SpeedButton6Click();
-    EXPECT_EQ(form->ImageCount, 0);
-    EXPECT_EQ(form->CurrentImage, -1);
+    EXPECT_EQ(form->PageState().ImageCount, 0);
+    EXPECT_EQ(form->PageState().CurrentImage, -1);
     EXPECT_EQ(SlotsInUse(), 0);
     FinishDeletions();
     for (const QPointer<QFrame>& frame : frames)
@@ -413,26 +413,26 @@ using PageCommands = FormTest;
 TEST_F(PageCommands, ClickOnThePageDeselects)
 {
     Place();
-    ASSERT_EQ(form->CurrentImage, 0);
+    ASSERT_EQ(form->PageState().CurrentImage, 0);
     if (form->Panel3)
         form->Panel3->show();
     form->Panel1Click();
-    EXPECT_EQ(form->CurrentImage, -1);
+    EXPECT_EQ(form->PageState().CurrentImage, -1);
     if (form->Panel3)
         EXPECT_TRUE(form->Panel3->isHidden());
-    EXPECT_EQ(form->ImageCount, 1);
+    EXPECT_EQ(form->PageState().ImageCount, 1);
 }
 
 TEST_F(PageCommands, SendToBackPutsTheCurrentFrameBeneathTheOthersAndAboveTheGrid)
 {
     for (int i = 0; i < 3; ++i)
         Place();
-    const auto frame = [this](int index) { return form->SlotTable[index].Frame; };
+    const auto frame = [this](int index) { return form->PageState().SlotTable[index].Frame; };
     ASSERT_EQ(FramesBottomUp(), (QList<QFrame*>{frame(0), frame(1), frame(2)}));
 
     form->SendtoBack1Click();
     EXPECT_EQ(FramesBottomUp(), (QList<QFrame*>{frame(2), frame(0), frame(1)}));
-    EXPECT_EQ(form->CurrentImage, 2) << "the slot index is kept";
+    EXPECT_EQ(form->PageState().CurrentImage, 2) << "the slot index is kept";
     if (form->GraphPaper1)
         EXPECT_EQ(form->Panel1->children().indexOf(form->GraphPaper1), 0);
 

@@ -77,9 +77,9 @@ protected:
     }
 
     // A picture of 3 : 2 at 30, 30, current.
-    ImageSlot& CurrentPicture()
+    const ImageSlot& CurrentPicture()
     {
-        ImageSlot& slot = PlaceFrame(0, QRect(30, 30, 150, 100), 1.5);
+        const ImageSlot& slot = PlaceFrame(0, QRect(30, 30, 150, 100), 1.5);
         MakeCurrent(0);
         return slot;
     }
@@ -219,7 +219,7 @@ TEST_F(Keys, NudgeKeysMoveAndSizeTheCurrentPicture)
         // With Ctrl held nothing moves.
         {Qt::Key_Left, Qt::ControlModifier, start},
     };
-    ImageSlot& slot = CurrentPicture();
+    const ImageSlot& slot = CurrentPicture();
     for (const NudgeCase& c : cases) {
         slot.Frame->setGeometry(start);
         Press(c.key, c.modifiers);
@@ -235,7 +235,7 @@ TEST_F(Keys, NudgeKeysMoveAndSizeTheCurrentPicture)
 
 TEST_F(Keys, WindowKeysRunOnceThenReachTheFocusedControl)
 {
-    ImageSlot& slot = CurrentPicture();
+    const ImageSlot& slot = CurrentPicture();
     edit->setText(QStringLiteral("abc"));
     edit->setCursorPosition(3);
     Press(Qt::Key_Left);
@@ -284,7 +284,7 @@ TEST_F(Keys, KeysOfOtherWindowsAreLeftAlone)
     QTest::keyClick(&elsewhere, Qt::Key_Minus);
     EXPECT_EQ(elsewhere.text(), QStringLiteral("t-"));
     EXPECT_EQ(menu->Total(), 0);
-    EXPECT_EQ(form->SlotTable[0].Frame->width(), 150);
+    EXPECT_EQ(form->PageState().SlotTable[0].Frame->width(), 150);
 }
 
 TEST_F(Keys, MenusShowTheirShortcutsWithoutQtFiringThem)

@@ -110,26 +110,26 @@ protected:
     void MakePageOfEverySource(const QString& photo)
     {
         form->LoadImageFile(photo);
-        ASSERT_EQ(form->CurrentImage, 0);
+        ASSERT_EQ(form->PageState().CurrentImage, 0);
         form->SpeedButton10Click();
-        form->SlotTable[0].Frame->setGeometry(200, 12, 66, 99);
+        form->PageState().SlotTable[0].Frame->setGeometry(200, 12, 66, 99);
 
         QGuiApplication::clipboard()->setImage(orvimg_test::quadrantPicture(90, 30));
         form->loadclipClick();
-        ASSERT_EQ(form->CurrentImage, 1);
-        form->SlotTable[1].Frame->setGeometry(-15, 300, 120, 40);
+        ASSERT_EQ(form->PageState().CurrentImage, 1);
+        form->PageState().SlotTable[1].Frame->setGeometry(-15, 300, 120, 40);
 
         OfferTestScanner();
         form->Acquireimage1Click();
-        ASSERT_EQ(form->CurrentImage, 2);
-        form->SlotTable[2].Frame->setGeometry(41, 77, 119, 150);
+        ASSERT_EQ(form->PageState().CurrentImage, 2);
+        form->PageState().SlotTable[2].Frame->setGeometry(41, 77, 119, 150);
         form->UpdateStatus();
     }
 
     std::map<int, Placed> PageNow() const
     {
         std::map<int, Placed> page;
-        for (const PlacedPicture& placed : PicturesOnPage(form->SlotTable))
+        for (const PlacedPicture& placed : PicturesOnPage(form->PageState().SlotTable))
             page[placed.slot] = {placed.frame, placed.picture->Load(), placed.picture->Origin()};
         return page;
     }
@@ -165,7 +165,7 @@ protected:
     // Layout folders left in the picture store after opening.
     QStringList UnpackFolders() const
     {
-        return QDir(form->Pictures->Folder()).entryList({QStringLiteral("layout-*")}, QDir::Dirs);
+        return QDir(form->PageState().Pictures->Folder()).entryList({QStringLiteral("layout-*")}, QDir::Dirs);
     }
 };
 
@@ -217,17 +217,18 @@ TEST_F(LayoutWindow, APageOfEverySourceComesBackAtItsPlacesWithItsPixels)
     Place(30, 30);
     OpenLayout(layout);
     ExpectSamePage(PageNow(), saved);
-    EXPECT_EQ(form->ImageCount, 3);
-    EXPECT_EQ(form->CurrentImage, -1);
+    EXPECT_EQ(form->PageState().ImageCount, 3);
+    EXPECT_EQ(form->PageState().CurrentImage, -1);
     EXPECT_TRUE(boxes.Shown().empty());
     EXPECT_EQ(UnpackFolders(), QStringList());
     // On screen too a higher slot lies over a lower one, as printed.
     EXPECT_EQ(FramesBottomUp(),
-              (QList<QFrame*>{form->SlotTable[0].Frame, form->SlotTable[1].Frame, form->SlotTable[2].Frame}));
+              (QList<QFrame*>{form->PageState().SlotTable[0].Frame, form->PageState().SlotTable[1].Frame,
+                              form->PageState().SlotTable[2].Frame}));
 
     // In a window started anew, from the recent layouts kept in the settings.
     Restart();
-    ASSERT_EQ(form->RecentLayouts, QStringList{layout});
+    ASSERT_EQ(form->RecentLayoutList(), QStringList{layout});
     const QList<QAction*> recent = form->RecentLayouts1->actions();
     ASSERT_EQ(recent.size(), 1);
     EXPECT_TRUE(form->RecentLayouts1->menuAction()->isEnabled());
@@ -240,7 +241,7 @@ TEST_F(LayoutWindow, APageOfEverySourceComesBackAtItsPlacesWithItsPixels)
     form->ClearAllSlots();
     OpenLayout(again);
     ExpectSamePage(PageNow(), saved);
-    EXPECT_EQ(form->RecentLayouts, (QStringList{again, layout}));
+    EXPECT_EQ(form->RecentLayoutList(), (QStringList{again, layout}));
 }
 
 TEST_F(LayoutWindow, OnAnotherPaperAndInTheOtherUnitPicturesKeepTheirPlacesInInches)
@@ -251,9 +252,9 @@ TEST_F(LayoutWindow, OnAnotherPaperAndInTheOtherUnitPicturesKeepTheirPlacesInInc
     form->SpeedButton7()->setChecked(false);
     form->SpeedButton7Click();
     form->LoadImageFile(photo);
-    form->SlotTable[0].Frame->setGeometry(127, 254, 150, 100);
+    form->PageState().SlotTable[0].Frame->setGeometry(127, 254, 150, 100);
     form->LoadImageFile(photo);
-    form->SlotTable[1].Frame->setGeometry(-3, 509, 77, 51);
+    form->PageState().SlotTable[1].Frame->setGeometry(-3, 509, 77, 51);
     const std::map<int, Placed> saved = PageNow();
     const QString layout = Path(QStringLiteral("album.zolleta"));
     SaveLayout(layout);
@@ -264,18 +265,19 @@ TEST_F(LayoutWindow, OnAnotherPaperAndInTheOtherUnitPicturesKeepTheirPlacesInInc
     platform::FixedPrinter tabloid(11.0, 17.0, 600, 600);
     WriteSettings("Metric=0\nGrid=1\n");
     Start();
-    ASSERT_EQ(form->Geometry.PreviewScale, 40.0);
+    ASSERT_EQ(form->GeometryState().PreviewScale, 40.0);
     OpenLayout(layout);
 
     // The layout's unit and grid come with it.
     EXPECT_TRUE(form->SpeedButton9()->isChecked());
-    EXPECT_EQ(form->Geometry.PreviewScale, 50.8);
+    EXPECT_EQ(form->GeometryState().PreviewScale, 50.8);
     EXPECT_TRUE(form->GraphPaper1->isHidden());
     EXPECT_FALSE(form->SpeedButton7()->isChecked());
     EXPECT_EQ(form->Panel1->size(), QSize(558, 863)) << "the page is the tabloid's";
     ExpectSamePage(PageNow(), saved);
     for (const auto& [slot, picture] : saved) {
-        const QRectF inches = FrameOnPaper(form->SlotTable[slot].Frame->geometry(), form->Geometry.PreviewScale);
+        const QRectF inches =
+            FrameOnPaper(form->PageState().SlotTable[slot].Frame->geometry(), form->GeometryState().PreviewScale);
         EXPECT_EQ(inches, FrameOnPaper(picture.frame, 50.8));
     }
 }
@@ -286,17 +288,18 @@ TEST_F(LayoutWindow, ALayoutMovedWithItsPicturesToAnotherFolderOpens)
     ASSERT_TRUE(root.mkpath(QStringLiteral("trip/photos")));
     const QString photo = SavePicture(Path(QStringLiteral("trip/photos/beach.png")), 80, 40);
     form->LoadImageFile(photo);
-    form->SlotTable[0].Frame->setGeometry(10, 20, 150, 75);
+    form->PageState().SlotTable[0].Frame->setGeometry(10, 20, 150, 75);
     const std::map<int, Placed> saved = PageNow();
     SaveLayout(Path(QStringLiteral("trip/trip.zolleta")));
     form->ClearAllSlots();
 
     ASSERT_TRUE(root.rename(QStringLiteral("trip"), QStringLiteral("moved")));
     OpenLayout(Path(QStringLiteral("moved/trip.zolleta")));
-    ASSERT_EQ(form->ImageCount, 1);
-    EXPECT_EQ(form->SlotTable[0].Frame->geometry(), QRect(10, 20, 150, 75));
-    EXPECT_TRUE(form->SlotTable[0].Stored->Load() == saved.at(0).pixels);
-    EXPECT_EQ(form->SlotTable[0].Stored->Origin().sourceFile, Path(QStringLiteral("moved/photos/beach.png")));
+    ASSERT_EQ(form->PageState().ImageCount, 1);
+    EXPECT_EQ(form->PageState().SlotTable[0].Frame->geometry(), QRect(10, 20, 150, 75));
+    EXPECT_TRUE(form->PageState().SlotTable[0].Stored->Load() == saved.at(0).pixels);
+    EXPECT_EQ(form->PageState().SlotTable[0].Stored->Origin().sourceFile,
+              Path(QStringLiteral("moved/photos/beach.png")));
     EXPECT_TRUE(boxes.Shown().empty());
 }
 
@@ -310,7 +313,7 @@ TEST_F(LayoutWindow, MissingPicturesAreListedInOneMessageAndTheRestPlaced)
     form->LoadImageFile(spoilt);
     QGuiApplication::clipboard()->setImage(orvimg_test::quadrantPicture(20, 20));
     form->loadclipClick();
-    form->SlotTable[0].Frame->setGeometry(5, 6, 150, 100);
+    form->PageState().SlotTable[0].Frame->setGeometry(5, 6, 150, 100);
     const std::map<int, Placed> before = PageNow();
     const QString layout = Path(QStringLiteral("album.zolleta"));
     SaveLayout(layout);
@@ -361,11 +364,11 @@ TEST_P(BadLayoutFile, SaysWhatIsWrongAndChangesNothing)
     // The page the layout would replace: another unit and frame.
     form->SpeedButton9()->setChecked(true);
     form->SpeedButton9Click();
-    form->SlotTable[0].Frame->setGeometry(7, 8, 100, 66);
-    form->CurrentImage = 0;
+    form->PageState().SlotTable[0].Frame->setGeometry(7, 8, 100, 66);
+    form->MakeCurrent(0);
     form->UpdateStatus();
     const std::map<int, Placed> page = PageNow();
-    const StoredPictureRef picture = form->SlotTable[0].Stored;
+    const StoredPictureRef picture = form->PageState().SlotTable[0].Stored;
     const QString bad = Path(QStringLiteral("bad.zolleta"));
     GetParam().make(good, bad);
 
@@ -376,10 +379,10 @@ TEST_P(BadLayoutFile, SaysWhatIsWrongAndChangesNothing)
     EXPECT_TRUE(boxes.Shown().front().text.contains(QLatin1String(GetParam().told)))
         << boxes.Shown().front().text.toStdString();
     ExpectSamePage(PageNow(), page);
-    EXPECT_EQ(form->SlotTable[0].Stored, picture);
-    EXPECT_EQ(form->CurrentImage, 0);
+    EXPECT_EQ(form->PageState().SlotTable[0].Stored, picture);
+    EXPECT_EQ(form->PageState().CurrentImage, 0);
     EXPECT_TRUE(form->SpeedButton9()->isChecked());
-    EXPECT_EQ(form->RecentLayouts, QStringList{good});
+    EXPECT_EQ(form->RecentLayoutList(), QStringList{good});
     EXPECT_EQ(UnpackFolders(), QStringList());
 }
 

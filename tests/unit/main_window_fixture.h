@@ -12,6 +12,7 @@
 
 #include <QFile>
 #include <QFrame>
+#include <QImage>
 #include <QTest>
 #include <gtest/gtest.h>
 #include <memory>
@@ -67,23 +68,15 @@ protected:
         form.reset();
     }
 
-    // A picture's frame on the page, without a picture in it.
-    ImageSlot& PlaceFrame(int index, const QRect& geometry, double widthToHeight = 1.0)
+    // A picture's frame on the page, holding a small picture whose own
+    // proportions do not matter: the slot keeps the ones given.
+    const ImageSlot& PlaceFrame(int index, const QRect& geometry, double widthToHeight = 1.0)
     {
-        ImageSlot& slot = form->SlotTable[index];
-        slot.InUse = 1;
-        slot.Frame = new QFrame(form->Panel1);
-        slot.Frame->setGeometry(geometry);
-        slot.Frame->show();
-        slot.WidthToHeight = widthToHeight;
-        slot.HeightToWidth = 1.0 / widthToHeight;
-        ++form->ImageCount;
-        return slot;
+        QImage picture(4, 4, QImage::Format_RGB32);
+        picture.fill(Qt::white);
+        EXPECT_TRUE(form->PutPictureInSlot(index, picture, geometry, widthToHeight, 1.0 / widthToHeight));
+        return form->PageState().SlotTable[index];
     }
 
-    void MakeCurrent(int index)
-    {
-        form->CurrentImage = index;
-        form->UpdateStatus();
-    }
+    void MakeCurrent(int index) { form->MakeCurrent(index); }
 };

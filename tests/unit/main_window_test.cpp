@@ -42,8 +42,8 @@ TEST_F(MainWindow, FirstStartShowsInchesTheGridAndThePrinter)
     EXPECT_FALSE(form.SpeedButton9()->isChecked());
     EXPECT_TRUE(form.SpeedButton7()->isChecked());
     EXPECT_FALSE(form.GraphPaper1->isHidden());
-    EXPECT_EQ(form.Geometry.PreviewScale, 40.0);
-    EXPECT_EQ(form.Geometry.UnitFactor, 0.025);
+    EXPECT_EQ(form.GeometryState().PreviewScale, 40.0);
+    EXPECT_EQ(form.GeometryState().UnitFactor, 0.025);
     ExpectRulers(form, 5, 4, 8, 8);
     EXPECT_EQ(form.GraphPaper1->TickSpacing(), 40);
     EXPECT_EQ(form.GraphPaper1->MidSpacing(), 10);
@@ -75,8 +75,8 @@ TEST_F(MainWindow, MillimetresPageTallerThanTheScreenScrolls)
     form.SpeedButton9()->click();
     QCoreApplication::processEvents();
     EXPECT_TRUE(form.SpeedButton9()->isChecked());
-    EXPECT_EQ(form.Geometry.PreviewScale, 50.8);
-    EXPECT_EQ(form.Geometry.UnitFactor, 0.5);
+    EXPECT_EQ(form.GeometryState().PreviewScale, 50.8);
+    EXPECT_EQ(form.GeometryState().UnitFactor, 0.5);
     ExpectRulers(form, 4, 4, 4, 5);
     EXPECT_EQ(form.Panel1->size(), QSize(406, 812));
     EXPECT_EQ(form.centralWidget()->width(), 446);
@@ -92,8 +92,8 @@ TEST_F(MainWindow, MillimetresPageTallerThanTheScreenScrolls)
 TEST_F(MainWindow, UnitSwitchRescalesEveryFrameAndBack)
 {
     TForm1& form = Start();
-    ImageSlot& first = PlaceFrame(0, QRect(30, 30, 150, 150));
-    ImageSlot& far = PlaceFrame(40, QRect(-10, -20, 150, 100));
+    const ImageSlot& first = PlaceFrame(0, QRect(30, 30, 150, 150));
+    const ImageSlot& far = PlaceFrame(40, QRect(-10, -20, 150, 100));
 
     form.SpeedButton9()->click();
     EXPECT_EQ(first.Frame->geometry(), QRect(38, 38, 191, 191));
@@ -138,16 +138,16 @@ TEST_F(MainWindow, PrinterNameIsTheEntryUpToTheFirstOn)
     printer.SetPrinterIndex(1);
     form.SyncPrinterName();
     form.UpdateStatus();
-    EXPECT_EQ(form.Geometry.PrinterName, QStringLiteral("HP"));
+    EXPECT_EQ(form.GeometryState().PrinterName, QStringLiteral("HP"));
     EXPECT_EQ(form.Label6->text(), QStringLiteral("HP"));
-    EXPECT_EQ(form.Geometry.ListBox1, printer.Printers());
+    EXPECT_EQ(form.GeometryState().ListBox1, printer.Printers());
 
     // A printer added meanwhile shows up in the list at the next refresh.
     printer.SetPrinters(printer.Printers() << QStringLiteral("New"));
     printer.SetPrinterIndex(3);
     form.SyncPrinterName();
-    EXPECT_EQ(form.Geometry.PrinterName, QStringLiteral("New"));
-    EXPECT_EQ(form.Geometry.ListBox1.size(), 4);
+    EXPECT_EQ(form.GeometryState().PrinterName, QStringLiteral("New"));
+    EXPECT_EQ(form.GeometryState().ListBox1.size(), 4);
 }
 
 TEST_F(MainWindow, FirstCloseWritesTheDefaults)
@@ -171,7 +171,7 @@ TEST_F(MainWindow, UnitButtonIsRememberedAcrossRuns)
 
     TForm1& form = Start();
     EXPECT_TRUE(form.SpeedButton9()->isChecked());
-    EXPECT_EQ(form.Geometry.PreviewScale, 50.8);
+    EXPECT_EQ(form.GeometryState().PreviewScale, 50.8);
     EXPECT_EQ(form.Panel1->size(), QSize(406, 538));
 }
 
@@ -181,11 +181,11 @@ TEST_F(MainWindow, StoredGridOffAndAnyNonZeroMetric)
                   "Directory=/pictures/in\nSave=/pictures/out\n");
     TForm1& form = Start();
     EXPECT_TRUE(form.SpeedButton9()->isChecked());
-    EXPECT_EQ(form.Geometry.PreviewScale, 50.8);
+    EXPECT_EQ(form.GeometryState().PreviewScale, 50.8);
     EXPECT_TRUE(form.GraphPaper1->isHidden());
     EXPECT_FALSE(form.SpeedButton7()->isChecked());
-    EXPECT_EQ(form.Dialogs.OpenDialogFolder, QStringLiteral("/pictures/in"));
-    EXPECT_EQ(form.Dialogs.SaveDialogFolder, QStringLiteral("/pictures/out"));
+    EXPECT_EQ(form.DialogState().OpenDialogFolder, QStringLiteral("/pictures/in"));
+    EXPECT_EQ(form.DialogState().SaveDialogFolder, QStringLiteral("/pictures/out"));
     EXPECT_EQ(form.pos().x(), -300);  // off the screen stays off the screen
 
     Close();
@@ -299,7 +299,7 @@ TEST_F(MainWindow, ClickAroundThePicturesDeselects)
         MakeCurrent(0);
         form.GraphPaper1->setVisible(place == form.GraphPaper1);
         QTest::mouseClick(place, Qt::LeftButton, {}, QPoint(place->width() - 3, place->height() - 3));
-        EXPECT_EQ(form.CurrentImage, -1) << place->objectName().toStdString();
+        EXPECT_EQ(form.PageState().CurrentImage, -1) << place->objectName().toStdString();
     }
     // The page's own menu on the page.
     EXPECT_EQ(form.GraphPaper1->PopupMenu(), form.PopupMenu2);
@@ -319,7 +319,7 @@ TEST_F(MainWindow, PrinterListIsReadOnceAndAgainAfterSetupOrActivation)
         form.UpdateStatus();
     }
     EXPECT_EQ(printer.ListReads(), readsAtStart);
-    EXPECT_EQ(form.SlotTable[0].Frame->x(), 40);
+    EXPECT_EQ(form.PageState().SlotTable[0].Frame->x(), 40);
 
     // A printer set up elsewhere shows once the setup closes ...
     printer.SetPrinters({QStringLiteral("Plotter on usb:")});

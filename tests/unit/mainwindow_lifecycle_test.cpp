@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFrame>
+#include <QImage>
 #include <QLockFile>
 #include <QTemporaryDir>
 
@@ -28,29 +29,26 @@ namespace {
 
 void PlaceFakePicture(TForm1& form, int index)
 {
-    ImageSlot& slot = form.SlotTable[index];
-    slot.Frame = new QFrame(form.Panel1);
-    slot.Picture = new SlotPicture(index, slot.Frame);
-    slot.Marker = new SlotMarker(slot.Frame);
-    slot.InUse = 1;
-    ++form.ImageCount;
-    form.CurrentImage = index;
+    QImage picture(4, 4, QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    ASSERT_TRUE(form.PutPictureInSlot(index, picture, QRect(30, 30, 40, 40), 1.0, 1.0));
+    form.MakeCurrent(index);
 }
 
 TEST(MainWindowLifecycle, StartsWithAnEmptyPageAndAPrivateScratchFile)
 {
     PrivateEnvironment environment;
     TForm1 form;
-    EXPECT_EQ(form.CurrentImage, -1);
-    EXPECT_EQ(form.ImageCount, 0);
-    EXPECT_EQ(form.Gesture.DragMode, DragNone);
-    EXPECT_EQ(form.PasteFrame, QRect(30, 30, 150, 150));
+    EXPECT_EQ(form.PageState().CurrentImage, -1);
+    EXPECT_EQ(form.PageState().ImageCount, 0);
+    EXPECT_EQ(form.GestureState().DragMode, DragNone);
+    EXPECT_EQ(form.PageState().PasteFrame, QRect(30, 30, 150, 150));
     EXPECT_TRUE(form.windowTitle().startsWith(QLatin1String(WindowTitlePrefix)));
-    EXPECT_TRUE(form.ProgramFolder.endsWith(QLatin1Char('/')));
-    EXPECT_EQ(form.ExchangeFile, form.ProgramFolder + QStringLiteral("orvimg.bmp"));
+    EXPECT_TRUE(form.FileNames().ProgramFolder.endsWith(QLatin1Char('/')));
+    EXPECT_EQ(form.FileNames().ExchangeFile, form.FileNames().ProgramFolder + QStringLiteral("orvimg.bmp"));
 
     // The scratch file lies in a folder of its own that only we can enter.
-    const QFileInfo scratch(form.ScratchFile);
+    const QFileInfo scratch(form.FileNames().ScratchFile);
     EXPECT_EQ(scratch.fileName(), QStringLiteral("zolt.bmp"));
     EXPECT_EQ(scratch.path(), environment.Temp() + QStringLiteral("/zolleta-%1").arg(getuid()));
     struct stat info {};
@@ -67,22 +65,22 @@ TEST(MainWindowLifecycle, ClosingFreesEverySlotWritesSettingsAndDeletesTheScratc
     TForm1 form;
     PlaceFakePicture(form, 0);
     PlaceFakePicture(form, 40);
-    QFile scratch(form.ScratchFile);
+    QFile scratch(form.FileNames().ScratchFile);
     ASSERT_TRUE(scratch.open(QIODevice::WriteOnly));
     scratch.close();
 
     form.close();
-    EXPECT_EQ(form.ImageCount, 0);
-    EXPECT_EQ(form.CurrentImage, -1);
-    EXPECT_FALSE(form.SlotTable[0].InUse);
-    EXPECT_FALSE(form.SlotTable[40].InUse);
-    EXPECT_EQ(form.SettingsStore, nullptr);
-    EXPECT_FALSE(QFile::exists(form.ScratchFile));
+    EXPECT_EQ(form.PageState().ImageCount, 0);
+    EXPECT_EQ(form.PageState().CurrentImage, -1);
+    EXPECT_FALSE(form.PageState().SlotTable[0].InUse);
+    EXPECT_FALSE(form.PageState().SlotTable[40].InUse);
+    EXPECT_EQ(form.Settings(), nullptr);
+    EXPECT_FALSE(QFile::exists(form.FileNames().ScratchFile));
     EXPECT_TRUE(QFile::exists(environment.SettingsFile()));
 
     // A second close does not run the sequence again.
     form.close();
-    EXPECT_EQ(form.SettingsStore, nullptr);
+    EXPECT_EQ(form.Settings(), nullptr);
 }
 
 TEST(MainWindowLifecycle, ExitAsksAndOnlyOkCloses)
@@ -99,12 +97,12 @@ TEST(MainWindowLifecycle, ExitAsksAndOnlyOkCloses)
     EXPECT_EQ(boxes.Shown()[0].icon, platform::MessageIcon::Warning);
     EXPECT_EQ(boxes.Shown()[0].buttons, platform::MessageButtons::OkCancel);
     EXPECT_TRUE(form.isVisible());
-    EXPECT_NE(form.SettingsStore, nullptr);
+    EXPECT_NE(form.Settings(), nullptr);
 
     boxes.QueueAnswer(platform::MessageAnswer::Ok);
     form.SpeedButton4Click();
     EXPECT_FALSE(form.isVisible());
-    EXPECT_EQ(form.SettingsStore, nullptr);
+    EXPECT_EQ(form.Settings(), nullptr);
 }
 
 TEST(ScratchFolder, RefusesAFolderThatIsALinkOrNotOurs)

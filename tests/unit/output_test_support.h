@@ -131,7 +131,7 @@ protected:
         ASSERT_TRUE(home.isValid());
         environment = std::make_unique<PrivateEnvironment>();
         form = std::make_unique<TForm1>();
-        form->ExchangeFile = home.filePath(QStringLiteral("orvimg.bmp"));
+        form->UseExchangeFolder(home.path() + QLatin1Char('/'));
     }
 
     void TearDown() override
@@ -146,17 +146,8 @@ protected:
     // the page preview and its full-resolution bitmap.
     void Place(int index, const QRect& frame, const QImage& bitmap)
     {
-        ImageSlot& slot = form->SlotTable[index];
-        slot.Frame = new QFrame(form->Panel1);
-        slot.Picture = new SlotPicture(index, slot.Frame);
-        slot.Frame->setGeometry(frame);
-        slot.Stored = form->Pictures->Keep(bitmap);
-        ASSERT_TRUE(slot.Stored);
-        slot.Picture->SetPicture(slot.Stored);
-        slot.InUse = 1;
-        slot.WidthToHeight = double(bitmap.width()) / bitmap.height();
-        slot.HeightToWidth = double(bitmap.height()) / bitmap.width();
-        ++form->ImageCount;
+        ASSERT_TRUE(form->PutPictureInSlot(index, bitmap, frame, double(bitmap.width()) / bitmap.height(),
+                                           double(bitmap.height()) / bitmap.width()));
     }
 
     // The page preview at a known size.

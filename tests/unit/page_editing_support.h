@@ -34,19 +34,19 @@ protected:
     // and size; returns its slot.
     int PlaceAt(QRect frame, int width = 60, int height = 40)
     {
-        const int before = form->ImageCount;
+        const int before = form->PageState().ImageCount;
         const int index = Place(width, height);
-        EXPECT_EQ(form->ImageCount, before + 1) << "the picture was not placed";
+        EXPECT_EQ(form->PageState().ImageCount, before + 1) << "the picture was not placed";
         if (index >= 0)
-            form->SlotTable[index].Frame->setGeometry(frame);
+            form->PageState().SlotTable[index].Frame->setGeometry(frame);
         return index;
     }
 
     // Fixes the page's size; placing a picture fits the page to the printer.
     void SetPage(int width, int height) { form->Panel1->resize(width, height); }
 
-    QRect Frame(int index) const { return form->SlotTable[index].Frame->geometry(); }
-    SlotPicture* Picture(int index) const { return form->SlotTable[index].Picture; }
+    QRect Frame(int index) const { return form->PageState().SlotTable[index].Frame->geometry(); }
+    SlotPicture* Picture(int index) const { return form->PageState().SlotTable[index].Picture; }
 
     // The unit switch, before any picture is placed.
     void UseMillimetres() { SwitchUnit(true); }

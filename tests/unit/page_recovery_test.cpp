@@ -174,10 +174,10 @@ protected:
         form->SpeedButton9Click();
         form->LoadImageFile(SavePicture(Path(QStringLiteral("photo.png")), 60, 40));
         form->SpeedButton10Click();
-        form->SlotTable[0].Frame->setGeometry(200, 12, 66, 99);
+        form->PageState().SlotTable[0].Frame->setGeometry(200, 12, 66, 99);
         QGuiApplication::clipboard()->setImage(orvimg_test::quadrantPicture(90, 30));
         form->loadclipClick();
-        form->SlotTable[1].Frame->setGeometry(-15, 300, 120, 40);
+        form->PageState().SlotTable[1].Frame->setGeometry(-15, 300, 120, 40);
     }
 
     // The run ends as a killed one does: nothing of the close runs. Its
@@ -192,15 +192,15 @@ protected:
 TEST_F(WindowRecovery, AKilledRunsPageIsOfferedAndBroughtBackOnYes)
 {
     MakePage();
-    const StoredPictureRef photo = form->SlotTable[0].Stored;
-    const StoredPictureRef pasted = form->SlotTable[1].Stored;
+    const StoredPictureRef photo = form->PageState().SlotTable[0].Stored;
+    const StoredPictureRef pasted = form->PageState().SlotTable[1].Stored;
     const QImage photoPixels = photo->Load();
     const QImage pastedPixels = pasted->Load();
     const QString photoPath = photo->Origin().sourceFile;
 
     // The timer keeps the page within about a second of the change.
     ASSERT_TRUE(QTest::qWaitFor([this] { return QFileInfo::exists(PageFile()); }, 3000));
-    form->SlotTable[1].Frame->move(16, 301);
+    form->PageState().SlotTable[1].Frame->move(16, 301);
     form->KeepPageForRecovery();
     Crash();
 
@@ -210,16 +210,16 @@ TEST_F(WindowRecovery, AKilledRunsPageIsOfferedAndBroughtBackOnYes)
     EXPECT_EQ(boxes.Shown().front().buttons, platform::MessageButtons::YesNo);
     EXPECT_TRUE(boxes.Shown().front().text.contains(QStringLiteral("with 2 pictures")))
         << boxes.Shown().front().text.toStdString();
-    ASSERT_EQ(form->ImageCount, 2);
+    ASSERT_EQ(form->PageState().ImageCount, 2);
     EXPECT_TRUE(form->SpeedButton9()->isChecked());
-    EXPECT_EQ(form->SlotTable[0].Frame->geometry(), QRect(200, 12, 66, 99));
-    EXPECT_EQ(form->SlotTable[1].Frame->geometry(), QRect(16, 301, 120, 40));
-    EXPECT_TRUE(form->SlotTable[0].Stored->Load() == photoPixels);
-    EXPECT_TRUE(form->SlotTable[1].Stored->Load() == pastedPixels);
-    EXPECT_EQ(form->SlotTable[0].Stored->Origin().sourceFile, photoPath);
-    EXPECT_EQ(form->SlotTable[0].Stored->Origin().quarterTurns, 1);
-    EXPECT_TRUE(form->SlotTable[1].Stored->Origin().sourceFile.isEmpty());
-    EXPECT_DOUBLE_EQ(form->SlotTable[0].WidthToHeight, 40.0 / 60.0);
+    EXPECT_EQ(form->PageState().SlotTable[0].Frame->geometry(), QRect(200, 12, 66, 99));
+    EXPECT_EQ(form->PageState().SlotTable[1].Frame->geometry(), QRect(16, 301, 120, 40));
+    EXPECT_TRUE(form->PageState().SlotTable[0].Stored->Load() == photoPixels);
+    EXPECT_TRUE(form->PageState().SlotTable[1].Stored->Load() == pastedPixels);
+    EXPECT_EQ(form->PageState().SlotTable[0].Stored->Origin().sourceFile, photoPath);
+    EXPECT_EQ(form->PageState().SlotTable[0].Stored->Origin().quarterTurns, 1);
+    EXPECT_TRUE(form->PageState().SlotTable[1].Stored->Origin().sourceFile.isEmpty());
+    EXPECT_DOUBLE_EQ(form->PageState().SlotTable[0].WidthToHeight, 40.0 / 60.0);
 
     // Killed again at once: the page is still there to offer.
     Crash();
@@ -227,7 +227,7 @@ TEST_F(WindowRecovery, AKilledRunsPageIsOfferedAndBroughtBackOnYes)
     Start();
     ASSERT_EQ(boxes.Shown().size(), 2u);
     // No throws it away.
-    EXPECT_EQ(form->ImageCount, 0);
+    EXPECT_EQ(form->PageState().ImageCount, 0);
     EXPECT_FALSE(QFileInfo::exists(PageFile()));
     EXPECT_EQ(Files(RecoveryFolder() + QStringLiteral("/pictures")), QStringList());
     Crash();
@@ -244,7 +244,7 @@ TEST_F(WindowRecovery, ANormalCloseLeavesNothingToOffer)
     EXPECT_FALSE(QFileInfo::exists(PageFile()));
     Start();
     EXPECT_TRUE(boxes.Shown().empty());
-    EXPECT_EQ(form->ImageCount, 0);
+    EXPECT_EQ(form->PageState().ImageCount, 0);
 }
 
 TEST_F(WindowRecovery, ACopyThatFindsTheFolderHeldOffersNothingAndKeepsNothing)
@@ -255,7 +255,7 @@ TEST_F(WindowRecovery, ACopyThatFindsTheFolderHeldOffersNothingAndKeepsNothing)
     // A second window in this process stands for a second running copy.
     TForm1 second;
     EXPECT_TRUE(boxes.Shown().empty());
-    EXPECT_FALSE(second.Recovery->IsKeeping());
+    EXPECT_FALSE(second.RecoveryState()->IsKeeping());
     second.LoadImageFile(SavePicture(Path(QStringLiteral("other.png")), 10, 10));
     second.KeepPageForRecovery();
     EXPECT_EQ(orvimg_test::readFile(PageFile()), kept);

@@ -292,7 +292,9 @@ TEST_F(PageBitmapCommandTest, SaveWritesTheChosenFileAndTheExchangeFile)
     const QString chosen = home.filePath(QStringLiteral("saved/page.bmp"));
     QDir(home.path()).mkdir(QStringLiteral("saved"));
     dialogs.QueueAnswer(chosen);
-    form->Dialogs.SaveDialogFolder = home.path();
+    TForm1::DialogMemory folders = form->DialogState();
+    folders.SaveDialogFolder = home.path();
+    form->RememberDialogs(folders);
     bool normalStyleDuringDialog = false;
     QTimer::singleShot(0, form.get(), [&] {
         normalStyleDuringDialog = !form->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
@@ -308,7 +310,7 @@ TEST_F(PageBitmapCommandTest, SaveWritesTheChosenFileAndTheExchangeFile)
     EXPECT_EQ(request.filter, QStringLiteral("Windows Bitmap (*.bmp)"));
     EXPECT_EQ(request.defaultSuffix, QStringLiteral("bmp"));
     EXPECT_EQ(request.folder, home.path());
-    EXPECT_EQ(form->Dialogs.SaveDialogFolder, home.filePath(QStringLiteral("saved")));
+    EXPECT_EQ(form->DialogState().SaveDialogFolder, home.filePath(QStringLiteral("saved")));
     EXPECT_TRUE(boxes.Shown().empty());
     EXPECT_TRUE(normalStyleDuringDialog);
     EXPECT_TRUE(form->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
@@ -319,7 +321,7 @@ TEST_F(PageBitmapCommandTest, SaveWritesTheChosenFileAndTheExchangeFile)
     EXPECT_EQ(saved.pixelColor(10, 10), red);
     EXPECT_EQ(saved.pixelColor(639, 847), blue);
     EXPECT_EQ(saved.pixelColor(600, 10), paper);
-    EXPECT_EQ(ReadAll(form->ExchangeFile), ReadAll(chosen));
+    EXPECT_EQ(ReadAll(form->FileNames().ExchangeFile), ReadAll(chosen));
 }
 
 TEST_F(PageBitmapCommandTest, CancelledDialogsLeaveFilesAlone)
@@ -330,14 +332,14 @@ TEST_F(PageBitmapCommandTest, CancelledDialogsLeaveFilesAlone)
     // Cancel in the options dialog: nothing is rendered.
     AnswerOptionsDialog(5, false);
     form->SavecurrentpageasBitmap1Click();
-    EXPECT_FALSE(QFile::exists(form->ExchangeFile));
+    EXPECT_FALSE(QFile::exists(form->FileNames().ExchangeFile));
     EXPECT_TRUE(dialogs.Shown().empty());
 
     // Cancel in the save dialog: the page stays in the exchange file only.
     AnswerOptionsDialog(1, true);
     form->SavecurrentpageasBitmap1Click();
     EXPECT_EQ(dialogs.Shown().size(), 1u);
-    EXPECT_EQ(QImage(form->ExchangeFile).size(), QSize(128, 169));
+    EXPECT_EQ(QImage(form->FileNames().ExchangeFile).size(), QSize(128, 169));
     EXPECT_EQ(FilesIn(home.path()), QStringList{QStringLiteral("orvimg.bmp")});
     EXPECT_TRUE(boxes.Shown().empty());
     EXPECT_TRUE(form->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
@@ -364,7 +366,7 @@ TEST_F(PageBitmapCommandTest, FailedRenderIsReportedAndNothingIsSaved)
 {
     platform::ScriptedMessageBoxes boxes;
     platform::ScriptedFileDialogs dialogs;
-    form->ExchangeFile = home.filePath(QStringLiteral("no such folder/orvimg.bmp"));
+    form->UseExchangeFolder(home.filePath(QStringLiteral("no such folder/")));
     AnswerOptionsDialog(5, true);
 
     form->SavecurrentpageasBitmap1Click();
@@ -389,7 +391,7 @@ TEST_F(PageBitmapCommandTest, SendRendersTheExchangeFile)
 
     EXPECT_EQ(form->Form2->windowTitle(), QStringLiteral("Send Print page to Brushwick as image"));
     EXPECT_EQ(dialogAt, formAt + QPoint(20, 50));
-    const QImage page(form->ExchangeFile);
+    const QImage page(form->FileNames().ExchangeFile);
     ASSERT_EQ(page.size(), QSize(1280, 1696));
     EXPECT_EQ(page.pixelColor(0, 0), red);
     EXPECT_EQ(page.pixelColor(1279, 1695), blue);
@@ -404,7 +406,7 @@ TEST_F(PageBitmapCommandTest, SendRendersTheExchangeFile)
 TEST_F(PageBitmapCommandTest, LargePageShowsProgressAndCancelKeepsTheExchangeFile)
 {
     platform::ScriptedMessageBoxes boxes;
-    QFile old(form->ExchangeFile);
+    QFile old(form->FileNames().ExchangeFile);
     ASSERT_TRUE(old.open(QIODevice::WriteOnly));
     old.write("old page");
     old.close();
@@ -422,7 +424,7 @@ TEST_F(PageBitmapCommandTest, LargePageShowsProgressAndCancelKeepsTheExchangeFil
     EXPECT_FALSE(form->RenderPageBitmap(6000, 4000, paper));
 
     EXPECT_TRUE(progressShown);
-    EXPECT_EQ(ReadAll(form->ExchangeFile), QByteArray("old page"));
+    EXPECT_EQ(ReadAll(form->FileNames().ExchangeFile), QByteArray("old page"));
     EXPECT_EQ(FilesIn(home.path()), QStringList{QStringLiteral("orvimg.bmp")});
     EXPECT_TRUE(boxes.Shown().empty());
 }

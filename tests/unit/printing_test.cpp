@@ -209,12 +209,12 @@ TEST_F(PrintingTest, SetupRefitsAndDeselectsAfterOkAndCancel)
                                  normalStyle = !form->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
                                  printer->setPageOrientation(step.orientation);
                              }});
-        form->CurrentImage = 0;
+        form->MakeCurrent(0);
 
         form->SpeedButton3Click();
 
         EXPECT_EQ(dialogs.SetupShown(), 1);
-        EXPECT_EQ(form->CurrentImage, -1) << step.ok;
+        EXPECT_EQ(form->PageState().CurrentImage, -1) << step.ok;
         const QSize page = form->Panel1->size();
         EXPECT_EQ(page.width() > page.height(), step.orientation == QPageLayout::Landscape) << step.ok;
         EXPECT_TRUE(form->windowTitle().startsWith(QLatin1String(WindowTitlePrefix)));
@@ -222,7 +222,7 @@ TEST_F(PrintingTest, SetupRefitsAndDeselectsAfterOkAndCancel)
         EXPECT_TRUE(form->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     }
     // The picture keeps its frame in preview pixels.
-    EXPECT_EQ(form->SlotTable[0].Frame->geometry(), QRect(30, 40, 90, 60));
+    EXPECT_EQ(form->PageState().SlotTable[0].Frame->geometry(), QRect(30, 40, 90, 60));
 }
 
 // A file of the user's may bear the name the page is written under first.

@@ -73,13 +73,13 @@ protected:
     {
         const QString path = SavePicture(Path(QStringLiteral("place-%1x%2.png").arg(width).arg(height)), width, height);
         form->LoadImageFile(path);
-        return form->CurrentImage;
+        return form->PageState().CurrentImage;
     }
 
     int SlotsInUse() const
     {
         int used = 0;
-        for (const ImageSlot& slot : form->SlotTable)
+        for (const ImageSlot& slot : form->PageState().SlotTable)
             used += slot.InUse;
         return used;
     }

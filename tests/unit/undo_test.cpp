@@ -158,17 +158,17 @@ protected:
         ShownPage page;
         for (QFrame* frame : FramesBottomUp()) {
             const int slot = frame->property("Tag").toInt();
-            const ImageSlot& placed = form->SlotTable[slot];
+            const ImageSlot& placed = form->PageState().SlotTable[slot];
             EXPECT_TRUE(placed.InUse && placed.Frame == frame) << "a frame without its slot";
             EXPECT_EQ(placed.Picture->geometry(), frame->rect()) << "the picture fills its frame";
             page.frames.emplace_back(slot, frame->geometry(), placed.WidthToHeight, placed.Stored.get());
         }
-        page.current = form->CurrentImage;
-        page.count = form->ImageCount;
+        page.current = form->PageState().CurrentImage;
+        page.count = form->PageState().ImageCount;
         return page;
     }
 
-    int UndoSteps() const { return form->History->history.UndoSteps(); }
+    int UndoSteps() const { return form->UndoState()->history.UndoSteps(); }
 
     void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = {}) { QTest::keyClick(form.get(), key, modifiers); }
     void UndoKey() { Key(Qt::Key_Z, Qt::ControlModifier); }
@@ -224,11 +224,11 @@ TEST_F(Undo, EveryKindOfChangeIsOneStepUndoneAndRedoneToIdenticalFrames)
         {"centre", &a, [&] { form->Centreonpage1Click(); }},
         {"zoom", &a, [&] { form->Zoomtomaximumsize1Click(); }},
         {"quarter turn", &a, [&] { Key(Qt::Key_Z); }},
-        {"bring to front", &a, [&] { Key(Qt::Key_F); a = form->CurrentImage; }},
+        {"bring to front", &a, [&] { Key(Qt::Key_F); a = form->PageState().CurrentImage; }},
         {"send to back", &a, [&] { form->SendtoBack1Click(); }},
         {"align all", nullptr, [&] { form->Alignallimageswithgrid1Click(); }},
         {"cut", &a, [&] { Key(Qt::Key_X, Qt::ControlModifier); }},
-        {"paste", nullptr, [&] { Key(Qt::Key_V, Qt::ControlModifier); a = form->CurrentImage; }},
+        {"paste", nullptr, [&] { Key(Qt::Key_V, Qt::ControlModifier); a = form->PageState().CurrentImage; }},
         {"remove", &b,
          [&] {
              boxes.QueueAnswer(platform::MessageAnswer::Yes);
@@ -255,7 +255,7 @@ TEST_F(Undo, EveryKindOfChangeIsOneStepUndoneAndRedoneToIdenticalFrames)
         EXPECT_NE(Shown(), states.back()) << change.name << " changed the page";
         states.push_back(Shown());
     }
-    ASSERT_EQ(form->ImageCount, 0);
+    ASSERT_EQ(form->PageState().ImageCount, 0);
     EXPECT_FALSE(form->Redo1->isEnabled());
 
     for (size_t step = changes.size(); step-- > 0;) {
@@ -276,7 +276,7 @@ TEST_F(Undo, EveryKindOfChangeIsOneStepUndoneAndRedoneToIdenticalFrames)
 
     // Removing all and undoing brings back the very pixels.
     UndoKey();
-    ASSERT_EQ(form->ImageCount, 2);
+    ASSERT_EQ(form->PageState().ImageCount, 2);
     EXPECT_EQ(Picture(a)->Bitmap(), pixelsOfA);
     EXPECT_EQ(Picture(b)->Bitmap(), pixelsOfB);
 
@@ -350,7 +350,7 @@ TEST_F(Undo, OneStepPerGestureAndPerRunOfKeys)
     EXPECT_EQ(Frame(b), dragged);
     UndoKey();
     EXPECT_EQ(Frame(b), start);
-    EXPECT_EQ(form->CurrentImage, b) << "the picture the gesture was on";
+    EXPECT_EQ(form->PageState().CurrentImage, b) << "the picture the gesture was on";
 }
 
 TEST_F(Undo, AHundredStepsBack)
@@ -374,13 +374,13 @@ TEST_F(Undo, ReplacingWithTheHostsPictureIsOneStep)
     const int index = Place(60, 40);
     Key(Qt::Key_Right);
     const ShownPage before = Shown();
-    const StoredPicture* old = form->SlotTable[index].Stored.get();
+    const StoredPicture* old = form->PageState().SlotTable[index].Stored.get();
     const int steps = UndoSteps();
-    form->ExchangeFile = Path(QStringLiteral("orvimg.bmp"));
-    slot_test::SavePicture(form->ExchangeFile, 90, 90, "BMP");
-    form->Timer2Timer(form->HostPoll.Timer2);
-    ASSERT_EQ(form->ImageCount, 1);
-    ASSERT_NE(form->SlotTable[form->CurrentImage].Stored.get(), old);
+    form->UseExchangeFolder(Path(QString()) + QLatin1Char('/'));
+    slot_test::SavePicture(form->FileNames().ExchangeFile, 90, 90, "BMP");
+    form->Timer2Timer(form->PollState().Timer2);
+    ASSERT_EQ(form->PageState().ImageCount, 1);
+    ASSERT_NE(form->PageState().SlotTable[form->PageState().CurrentImage].Stored.get(), old);
     EXPECT_EQ(UndoSteps(), steps + 1);
     UndoKey();
     EXPECT_EQ(Shown(), before);
@@ -391,7 +391,7 @@ TEST_F(Undo, ReplacingWithTheHostsPictureIsOneStep)
 TEST_F(Undo, RemovedPicturesWaitOnDiskUntilTheWindowCloses)
 {
     Place(60, 40);
-    const QString file = form->SlotTable[form->CurrentImage].Stored->File();
+    const QString file = form->PageState().SlotTable[form->PageState().CurrentImage].Stored->File();
     boxes.QueueAnswer(platform::MessageAnswer::Yes);
     form->SpeedButton6Click();
     editing_test::FinishDeletions();
@@ -447,7 +447,7 @@ TEST_F(Undo, MenuItemsHeadTheFileMenuWithKeysNoOtherCommandHas)
     EXPECT_EQ(Picture(index)->Bitmap().size(), QSize(40, 60));
     form->Copyimagetoclipboard1Click();
     Key(Qt::Key_V, Qt::ControlModifier | Qt::ShiftModifier);
-    EXPECT_EQ(form->ImageCount, 2);
+    EXPECT_EQ(form->PageState().ImageCount, 2);
 }
 
 }  // namespace
