@@ -1,6 +1,6 @@
 #include "output/PageBitmapFile.h"
 
-#include "output/BmpWriter.h"
+#include "page/BmpWriter.h"
 #include "output/PageRenderer.h"
 
 #include <QImage>

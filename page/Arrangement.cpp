@@ -3,7 +3,7 @@
 #include "app/Unit1.h"
 #include "controls/graphp.h"
 #include "orvimg/orvimg.h"
-#include "output/Bmp24Reader.h"
+#include "page/Bmp24Reader.h"
 #include "page/FrameSize.h"
 #include "page/PictureStore.h"
 #include "page/SlotWidgets.h"

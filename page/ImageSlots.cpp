@@ -2,7 +2,7 @@
 
 #include "controls/graphp.h"
 #include "orvimg/orvimg.h"
-#include "output/Bmp24Reader.h"
+#include "page/Bmp24Reader.h"
 #include "page/FrameSize.h"
 #include "page/PictureRefusal.h"
 #include "page/PictureStore.h"

@@ -1,6 +1,6 @@
 #include "page/PageRecovery.h"
 
-#include "output/Bmp24Reader.h"
+#include "page/Bmp24Reader.h"
 #include "page/LayoutJson.h"
 #include "page/PictureStore.h"
 #include "platform/ReplacingDevice.h"

@@ -1,6 +1,6 @@
 #include "page/PictureStore.h"
 
-#include "output/BmpWriter.h"
+#include "page/BmpWriter.h"
 #include "page/SlotWidgets.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "page/SlotWidgets.h"
 
-#include "output/Bmp24Reader.h"
+#include "page/Bmp24Reader.h"
 
 #include <QContextMenuEvent>
 #include <QFile>

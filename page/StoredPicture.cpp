@@ -1,7 +1,7 @@
 #include "page/StoredPicture.h"
 
-#include "output/Bmp24Reader.h"
-#include "output/SparseImage.h"
+#include "page/Bmp24Reader.h"
+#include "page/SparseImage.h"
 #include "page/SlotWidgets.h"
 
 #include <QFile>

@@ -1,8 +1,8 @@
 // Reading the library's 24-bit bitmaps back, including those larger than
 // Qt's own reader accepts.
-#include "output/Bmp24Reader.h"
-#include "output/BmpWriter.h"
-#include "output/SparseImage.h"
+#include "page/Bmp24Reader.h"
+#include "page/BmpWriter.h"
+#include "page/SparseImage.h"
 #include "page/SlotWidgets.h"
 
 #include <QBuffer>

@@ -1,6 +1,6 @@
 // The page bitmap: what the file holds, how it is written, and the save and
 // send commands around it.
-#include "output/BmpWriter.h"
+#include "page/BmpWriter.h"
 #include "output/PageBitmapFile.h"
 #include "output/PageRenderer.h"
 #include "output/WholeFileCopy.h"

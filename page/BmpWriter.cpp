@@ -1,4 +1,4 @@
-#include "output/BmpWriter.h"
+#include "page/BmpWriter.h"
 
 #include "orvimg/bitmap_layout.h"
 

@@ -1,7 +1,7 @@
-#include "output/Bmp24Reader.h"
+#include "page/Bmp24Reader.h"
 
 #include "orvimg/picture_limits.h"
-#include "output/BmpWriter.h"
+#include "page/BmpWriter.h"
 
 #include <QFile>
 #include <QIODevice>

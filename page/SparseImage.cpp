@@ -1,4 +1,4 @@
-#include "output/SparseImage.h"
+#include "page/SparseImage.h"
 
 #include <sys/mman.h>
 
