@@ -1,6 +1,7 @@
 #include "page/LayoutJson.h"
 
 #include "page/SlotTable.h"
+#include "platform/FilePaths.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -57,9 +58,7 @@ bool IsCarriedMemberName(const QString& name)
 {
     if (!name.startsWith(QLatin1String(CarriedFolder)))
         return false;
-    const QString file = name.mid(int(std::strlen(CarriedFolder)));
-    return !file.isEmpty() && file != QLatin1String(".") && file != QLatin1String("..")
-           && !file.contains(QLatin1Char('/')) && !file.contains(QLatin1Char('\\'));
+    return IsPlainFileName(name.mid(int(std::strlen(CarriedFolder))));
 }
 
 QJsonObject PictureToJson(const LayoutPicture& picture, const QDir& layoutFolder)

@@ -3,6 +3,7 @@
 #include "page/Bmp24Reader.h"
 #include "page/LayoutJson.h"
 #include "page/PictureStore.h"
+#include "platform/FilePaths.h"
 #include "platform/ReplacingDevice.h"
 
 #include <QDir>
@@ -26,14 +27,6 @@ const QString PageFileName = QStringLiteral("page.json");
 const QString PicturesFolderName = QStringLiteral("pictures");
 // page.json of 64 pictures with long paths is far smaller.
 constexpr qint64 LargestPageFileBytes = 4'000'000;
-
-// A file name this keeper made: directly inside its pictures folder.
-bool IsPlainFileName(const QString& name)
-{
-    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..") &&
-           !name.contains(QLatin1Char('/'));
-}
-
 
 QJsonObject PictureToJson(const PlacedPicture& placed, const std::pair<QString, QString>& names)
 {

@@ -21,3 +21,9 @@ FileNameParts SplitFileName(const QString& name)
     const QString ext = dot < 0 ? QString() : filePart.mid(dot).toUpper();
     return {filePart.left(filePart.size() - ext.size()), folder, ext};
 }
+
+bool IsPlainFileName(const QString& name)
+{
+    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..") &&
+           !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\'));
+}

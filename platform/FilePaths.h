@@ -1,5 +1,6 @@
 // Splitting a file name into its folder, name and extension, by the one
-// rule the graphics library keeps for every path (orvimg/file_path.h).
+// rule the graphics library keeps for every path (orvimg/file_path.h), and
+// telling a name that stays inside the folder it is joined to.
 #pragma once
 
 #include <QString>
@@ -13,3 +14,8 @@ struct FileNameParts {
     QString ext;
 };
 [[nodiscard]] FileNameParts SplitFileName(const QString& name);
+
+// Whether name, joined to a folder, names a file directly inside it: not
+// empty, not "." or "..", and without a separator ("/", or the "\\" that a
+// name written on Windows may carry).
+[[nodiscard]] bool IsPlainFileName(const QString& name);
