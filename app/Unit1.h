@@ -72,7 +72,7 @@ public:
     void RestoreSettings();
     void StoreSettings();
 
-    // Page geometry, units and status line (page/PageGeometry.cpp).
+    // Page preview, units and status line (page/PagePreview.cpp).
     void CreatePagePreview();
     void SpeedButton9Click(QObject* Sender = nullptr);
     void FitPageToPrinter();
@@ -185,7 +185,7 @@ public:
 
     // ---- The state of each feature, read through these calls ----
 
-    // The printer's page and how the preview shows it (page/PageGeometry.cpp).
+    // The printer's page and how the preview shows it (page/PagePreview.cpp).
     struct PageGeometryState {
         double PrinterDpiX = 0.0;
         double PrinterDpiY = 0.0;

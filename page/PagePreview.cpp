@@ -1,0 +1,247 @@
+// The page preview in the main window: building it, switching its unit,
+// fitting it to the printer's page and the screen, and the status line.
+#include "app/Unit1.h"
+#include "controls/graphp.h"
+#include "controls/ruler.h"
+#include "page/PageGeometry.h"
+#include "page/PreviewEvents.h"
+#include "page/SlotWidgets.h"
+#include "page/UndoCommands.h"
+#include "platform/PrinterChanges.h"
+#include "platform/Printer.h"
+
+#include <QFrame>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int ToolbarHeight = 25;
+constexpr int StatusLabelHeight = 17;
+constexpr int PageOffset = 20;  // the page's left and top in the scroll box, beside the rulers
+
+}  // namespace
+
+void TForm1::CreatePagePreview()
+{
+    auto* client = new QWidget(this);
+    auto* layout = new QVBoxLayout(client);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    Panel2->setFixedHeight(ToolbarHeight);
+    layout->addWidget(Panel2);
+
+    ScrollBox1 = new QScrollArea(client);
+    ScrollBox1->setObjectName(QStringLiteral("ScrollBox1"));
+    ScrollBox1->setFrameShape(QFrame::NoFrame);
+    ScrollBox1->setBackgroundRole(QPalette::Button);
+    layout->addWidget(ScrollBox1, 1);
+
+    // The status label sits under the scroll box rather than inside it, so
+    // that it never covers the page; the window looks the same.
+    Label6 = new QLabel(client);
+    Label6->setObjectName(QStringLiteral("Label6"));
+    Label6->setFixedHeight(StatusLabelHeight);
+    Label6->setAlignment(Qt::AlignCenter);
+    layout->addWidget(Label6);
+
+    ScrollContent = new QWidget;
+    ScrollContent->setObjectName(QStringLiteral("ScrollContent"));
+    Panel1 = new QFrame(ScrollContent);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1->setFrameShape(QFrame::NoFrame);
+    Panel1->move(PageOffset, PageOffset);
+    // Without a role of its own the page would take the scroll box's
+    // (button face) and show grey wherever the grid does not cover it.
+    Panel1->setBackgroundRole(QPalette::Window);
+    Panel1->setAutoFillBackground(true);
+    QPalette white = Panel1->palette();
+    white.setColor(QPalette::Window, Qt::white);
+    Panel1->setPalette(white);
+
+    // The grid covers the page beneath every picture frame.
+    GraphPaper1 = new TGraphPaper(Panel1);
+    GraphPaper1->setObjectName(QStringLiteral("GraphPaper1"));
+    GraphPaper1->setTickSpacing(32);
+    GraphPaper1->setMidSpacing(16);
+    GraphPaper1->setMidColor(SystemColor::BtnFace);
+    GraphPaper1->setVisible(false);
+    GraphPaper1->lower();
+
+    ScrollBox1->setWidget(ScrollContent);
+
+    QFont rulerFont(QStringLiteral("Arial"));
+    rulerFont.setPixelSize(7);
+    Ruler1 = new TRuler(ScrollBox1->viewport());
+    Ruler1->setObjectName(QStringLiteral("Ruler1"));
+    Ruler1->setStart(PageOffset);
+    Ruler1->setTickSize(5);
+    Ruler1->setBigSize(9);
+    Ruler1->setFont(rulerFont);
+    Ruler2 = new TRuler(ScrollBox1->viewport());
+    Ruler2->setObjectName(QStringLiteral("Ruler2"));
+    Ruler2->setHorizontal(false);
+    Ruler2->setTickSize(5);
+    Ruler2->setBigSize(9);
+    Ruler2->setFont(rulerFont);
+    FollowPageWithRulers(ScrollBox1, Ruler1, Ruler2, PageOffset);
+
+    // Page menu on the page and on the grid that covers it.
+    Panel1->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(Panel1, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { PopupMenu2->popup(Panel1->mapToGlobal(at)); });
+    GraphPaper1->setPopupMenu(PopupMenu2);
+
+    // A click anywhere around the pictures deselects.
+    connect(GraphPaper1, &TCustomControl::clicked, this, [this] { Panel1Click(GraphPaper1); });
+    connect(Ruler1, &TCustomControl::clicked, this, [this] { Panel1Click(Ruler1); });
+    connect(Ruler2, &TCustomControl::clicked, this, [this] { Panel1Click(Ruler2); });
+    ForwardClicks({Panel1, Label6, ScrollContent, ScrollBox1->viewport()},
+                  [this](QObject* sender) { Panel1Click(sender); });
+    const auto refreshPrinters = [this] {
+        SyncPrinterName();
+        UpdateStatus();
+    };
+    OnActivation(this, refreshPrinters);
+    platform::WatchPrinterSetup(this, platform::PrintServerConfigFolder(), refreshPrinters);
+
+    setCentralWidget(client);
+}
+
+void TForm1::SpeedButton9Click(QObject*)
+{
+    const bool millimetres = SpeedButton9()->isChecked();
+    const UnitSettings unit = UnitSettingsFor(millimetres);
+
+    // Both rulers carry the same values; Ruler1 follows Ruler2 step by step.
+    const auto tickSpacing = [&] {
+        Ruler2->setTickSpacing(unit.rulerTickSpacing);
+        Ruler1->setTickSpacing(Ruler2->TickSpacing());
+    };
+    const auto midTicks = [&] {
+        Ruler2->setMidTicks(unit.rulerMidTicks);
+        Ruler1->setMidTicks(Ruler2->MidTicks());
+    };
+    const auto midSize = [&] {
+        Ruler2->setMidSize(unit.rulerMidSize);
+        Ruler1->setMidSize(Ruler2->MidSize());
+    };
+    tickSpacing();
+    if (millimetres) {
+        midSize();
+        midTicks();
+    } else {
+        midTicks();
+        midSize();
+    }
+    Ruler2->setBigTicks(unit.rulerBigTicks);
+    Ruler1->setBigTicks(Ruler2->BigTicks());
+
+    GraphPaper1->setMidSpacing(10);
+    GraphPaper1->setTickSpacing(40);
+
+    Geometry.PreviewScale = unit.previewScale;
+    Geometry.UnitFactor = unit.unitFactor;
+
+    // The pictures keep their size and place on paper.
+    for (ImageSlot& slot : Page.SlotTable) {
+        if (slot.InUse && slot.Frame)
+            slot.Frame->setGeometry(RescaledFrame(slot.Frame->geometry(), unit.frameFactor));
+    }
+    RescaleHistory(unit.frameFactor);
+
+    FitPageToPrinter();
+    UpdateStatus();
+}
+
+void TForm1::FitPageToPrinter()
+{
+    platform::Printer& printer = platform::CurrentPrinter();
+    Geometry.PrinterDpiX = printer.DpiX();
+    Geometry.PrinterDpiY = printer.DpiY();
+
+    PageFitInput input;
+    input.printablePixels = printer.PageSizePixels();
+    input.dpiX = Geometry.PrinterDpiX;
+    input.dpiY = Geometry.PrinterDpiY;
+    input.previewScale = Geometry.PreviewScale;
+    input.rulerWidth = Ruler2->width();
+    input.rulerHeight = Ruler1->height();
+    input.toolbarHeight = Panel2->height();
+    const QScreen* shownOn = screen();
+    input.screen = shownOn ? shownOn->geometry().size() : QSize(1024, 768);
+    input.position = pos();
+
+    // Outer sizes hold the window manager's frame (known once the window is
+    // shown) and the menu bar, whose height depends on the width it gets.
+    const QSize frame = frameGeometry().size() - size();
+    int menuHeight = MainMenu1->heightForWidth(width());
+    if (menuHeight < 0)
+        menuHeight = MainMenu1->sizeHint().height();
+    PageFit fit;
+    for (int pass = 0; pass < 2; ++pass) {
+        input.decoration = frame + QSize(0, menuHeight);
+        fit = FitPageToScreen(input);
+        const int fittedMenuHeight = MainMenu1->heightForWidth(fit.outer.width() - frame.width());
+        if (fittedMenuHeight < 0 || fittedMenuHeight == menuHeight)
+            break;
+        menuHeight = fittedMenuHeight;
+    }
+
+    Panel1->resize(fit.page);
+    GraphPaper1->setGeometry(Panel1->rect());
+    ScrollContent->resize(PageOffset + fit.page.width(), PageOffset + fit.page.height());
+    setFixedSize(fit.outer - frame);
+    if (fit.position != pos())
+        move(fit.position);
+    SyncPrinterName();
+}
+
+// Asking the printing system for its printers takes tens of milliseconds
+// with a few queues, far too long for every step of a drag: the list is read
+// when the page is fitted to the printer, after the print and printer setup
+// dialogs, when the print server rewrites its queues, and when the window
+// comes back to the front (the user may have set up a printer elsewhere
+// meanwhile); the status line uses what was read.
+void TForm1::SyncPrinterName()
+{
+    const platform::Printer& printer = platform::CurrentPrinter();
+    Geometry.ListBox1 = printer.Printers();
+    const int index = printer.PrinterIndex();
+    // A printer removed from the system while we run has no entry; the
+    // last name stays.
+    if (index >= 0 && index < Geometry.ListBox1.size())
+        Geometry.PrinterName = PrinterDisplayName(Geometry.ListBox1.at(index));
+}
+
+void TForm1::UpdateStatus()
+{
+    for (ImageSlot& slot : Page.SlotTable) {
+        if (slot.InUse && slot.Marker)
+            slot.Marker->hide();
+    }
+    Images1->menuAction()->setEnabled(Page.CurrentImage != -1);
+    AllImages1->menuAction()->setEnabled(Page.ImageCount != 0);
+
+    StatusTexts texts;
+    const bool current = Page.CurrentImage >= 0 && Page.CurrentImage < SlotCount &&
+                         Page.SlotTable[Page.CurrentImage].InUse && Page.SlotTable[Page.CurrentImage].Frame;
+    if (!current) {
+        texts = PageStatus(Geometry.PrinterDpiX, Geometry.PrinterDpiY, Geometry.PrinterName);
+    } else {
+        const ImageSlot& slot = Page.SlotTable[Page.CurrentImage];
+        if (slot.Marker)
+            slot.Marker->show();
+        texts = ImageStatus(Page.CurrentImage, slot.Frame->geometry(), Geometry.UnitFactor,
+                            SpeedButton9()->isChecked());
+    }
+    setWindowTitle(texts.title);
+    Label6->setText(texts.label);
+}
