@@ -79,18 +79,18 @@ void TForm1::CreatePagePreview()
 
     QFont rulerFont(QStringLiteral("Arial"));
     rulerFont.setPixelSize(7);
-    Ruler1 = new TRuler(ScrollBox1->viewport());
-    Ruler1->setObjectName(QStringLiteral("Ruler1"));
+    const auto makeRuler = [this, &rulerFont](const char* name) {
+        auto* ruler = new TRuler(ScrollBox1->viewport());
+        ruler->setObjectName(QLatin1String(name));
+        ruler->setTickSize(5);
+        ruler->setBigSize(9);
+        ruler->setFont(rulerFont);
+        return ruler;
+    };
+    Ruler1 = makeRuler("Ruler1");
     Ruler1->setStart(PageOffset);
-    Ruler1->setTickSize(5);
-    Ruler1->setBigSize(9);
-    Ruler1->setFont(rulerFont);
-    Ruler2 = new TRuler(ScrollBox1->viewport());
-    Ruler2->setObjectName(QStringLiteral("Ruler2"));
+    Ruler2 = makeRuler("Ruler2");
     Ruler2->setHorizontal(false);
-    Ruler2->setTickSize(5);
-    Ruler2->setBigSize(9);
-    Ruler2->setFont(rulerFont);
     FollowPageWithRulers(ScrollBox1, Ruler1, Ruler2, PageOffset);
 
     // Page menu on the page and on the grid that covers it.
