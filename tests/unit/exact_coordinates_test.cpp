@@ -203,7 +203,7 @@ TEST_F(Editor, ClicksOnTheEditorDoNotReachThePageBeneath)
     form->Panel1->installEventFilter(&page);
     QTest::mouseClick(form->Panel3, Qt::LeftButton, {}, QPoint(100, 58));
     QTest::mouseClick(form->Panel3, Qt::RightButton, {}, QPoint(100, 58));
-    QContextMenuEvent menu(QContextMenuEvent::Mouse, QPoint(100, 58));
+    QContextMenuEvent menu(QContextMenuEvent::Mouse, QPoint(100, 58), form->Panel3->mapToGlobal(QPoint(100, 58)));
     QApplication::sendEvent(form->Panel3, &menu);
     EXPECT_EQ(page.presses, 0);
     EXPECT_TRUE(form->Panel3->isVisible());

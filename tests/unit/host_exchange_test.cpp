@@ -90,7 +90,7 @@ protected:
                                                  : QStringList();
         };
         if (count > 0)
-            QTest::qWaitFor([&] { return lines().size() >= count; }, 5000);
+            (void)QTest::qWaitFor([&] { return lines().size() >= count; }, 5000);
         else
             QTest::qWait(300);
         return lines();
