@@ -48,6 +48,24 @@ protected:
                 }};
     }
 
+    // A picture of noise, which does not compress below the file size limit
+    // of PrintOnAFullDisk.
+    void PlaceNoise(quint32 seed)
+    {
+        QImage noise(300, 300, QImage::Format_RGB32);
+        for (int y = 0; y < noise.height(); ++y)
+            for (int x = 0; x < noise.width(); ++x)
+                noise.setPixel(x, y, 0xff000000u | (seed = seed * 1664525u + 1013904223u) >> 8);
+        Place(0, QRect(30, 40, 200, 200), noise);
+    }
+
+    // Prints the page with room for only 20 KB of file.
+    void PrintOnAFullDisk()
+    {
+        FileSizeLimit limit(20 * 1024);
+        form->SpeedButton2Click();
+    }
+
     QString pdf;
     bool normalStyleInDialog = false;
 };
@@ -129,18 +147,9 @@ TEST_F(PrintingTest, FullDiskIsReportedAndLeavesNoFile)
     platform::ScriptedMessageBoxes boxes;
     platform::ScriptedPrintDialogs dialogs;
     dialogs.QueueAnswer(PrintToPdf());
-    // A picture of noise does not compress below the limit.
-    QImage noise(300, 300, QImage::Format_RGB32);
-    quint32 seed = 12345;
-    for (int y = 0; y < noise.height(); ++y)
-        for (int x = 0; x < noise.width(); ++x)
-            noise.setPixel(x, y, 0xff000000u | (seed = seed * 1664525u + 1013904223u) >> 8);
-    Place(0, QRect(30, 40, 200, 200), noise);
+    PlaceNoise(12345);
 
-    {
-        FileSizeLimit limit(20 * 1024);
-        form->SpeedButton2Click();
-    }
+    PrintOnAFullDisk();
 
     ASSERT_EQ(boxes.Shown().size(), 1u);
     EXPECT_EQ(boxes.Shown().front().icon, platform::MessageIcon::Error);
@@ -158,16 +167,8 @@ TEST_F(PrintingTest, AFullDiskDoesNotSpoilTheNextPrintToFile)
     platform::ScriptedPrintDialogs dialogs;
     dialogs.QueueAnswer(PrintToPdf());
     dialogs.QueueAnswer(PrintToPdf());
-    QImage noise(300, 300, QImage::Format_RGB32);
-    quint32 seed = 54321;
-    for (int y = 0; y < noise.height(); ++y)
-        for (int x = 0; x < noise.width(); ++x)
-            noise.setPixel(x, y, 0xff000000u | (seed = seed * 1664525u + 1013904223u) >> 8);
-    Place(0, QRect(30, 40, 200, 200), noise);
-    {
-        FileSizeLimit limit(20 * 1024);
-        form->SpeedButton2Click();
-    }
+    PlaceNoise(54321);
+    PrintOnAFullDisk();
     ASSERT_EQ(boxes.Shown().size(), 1u);
 
     form->SpeedButton2Click();
