@@ -159,8 +159,7 @@ void TForm1::BringtoFront1Click(QObject*)
     loadclipClick();
     if (Page.ImageCount < countBefore && !Page.SlotTable[index].InUse) {
         PutPictureInSlot(index, before.Stored, place, before.WidthToHeight, before.HeightToWidth);
-        Page.CurrentImage = index;
-        UpdateStatus();
+        MakeCurrent(index);
         return;
     }
     if (Page.CurrentImage == -1)

@@ -183,8 +183,7 @@ void TForm1::OpenLayoutFile(const QString& path)
     for (OpenedPicture& picture : opened)
         PutPictureAt(*this, picture.slot, FrameFromPaper(picture.paperInches, Geometry.PreviewScale),
                      std::move(picture.picture));
-    Page.CurrentImage = -1;
-    UpdateStatus();
+    MakeCurrent(-1);
     RecentLayouts = WithRecentLayout(RecentLayouts, path);
     ShowRecentLayouts();
     if (!missing.isEmpty())

@@ -43,8 +43,7 @@ void TForm1::OfferRecoveredPage()
         if (kept)
             PutPictureAt(*this, picture.slot, picture.frame, std::move(kept));
     }
-    Page.CurrentImage = -1;
-    UpdateStatus();
+    MakeCurrent(-1);
 }
 
 void TForm1::KeepPageForRecovery()

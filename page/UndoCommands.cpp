@@ -93,8 +93,7 @@ void TForm1::RestorePage(const PageSnapshot& page)
     if (Panel3 && Panel3->isVisible())
         Panel3->raise();
     const bool currentPlaced = page.current >= 0 && page.current < SlotCount && wanted[page.current];
-    Page.CurrentImage = currentPlaced ? page.current : -1;
-    UpdateStatus();
+    MakeCurrent(currentPlaced ? page.current : -1);
 }
 
 TForm1::PageChange::PageChange(TForm1& form) : form_(form)
