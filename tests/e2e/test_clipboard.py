@@ -46,11 +46,20 @@ class Clipboard(unittest.TestCase):
         wait_until(lambda: "image/png" in self.clipboard_targets(), 10, message="xclip's offer")
 
         self.session.key(window, "ctrl+v")
-        title = self.session.wait_title(window, r"Image 1: ")
+        self.session.wait_title(window, r"Image 1: ")
+        # The picture is placed where new pictures go and then moved to where
+        # pasted ones go; the title can show the first place for a moment.
+        expected = (100, 150, 34, 34)
+        try:
+            wait_until(lambda: (status(self.session.title_of(window)) or ())[1:5] == expected, 5,
+                       message="the pasted picture at its place")
+        except AssertionError:
+            pass
+        title = self.session.title_of(window)
         pasted = status(title)
         # Placed 150 high in the picture's proportions, 4 right of and below
         # where the first pasted picture goes.
-        self.assertEqual(pasted[1:5], (100, 150, 34, 34), title)
+        self.assertEqual(pasted[1:5], expected, title)
 
     def test_ctrl_v_without_a_picture_says_so_and_goes_on(self):
         program = self.session.start()
