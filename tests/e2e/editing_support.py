@@ -1,6 +1,7 @@
 """Helpers for the end-to-end tests of editing the layout: pictures written
 and read as PNG with the standard library, the screen as the user sees it,
 and the status the main window's title reports."""
+import os
 import re
 import struct
 import subprocess
@@ -38,6 +39,15 @@ def write_png(path, width, height, colours=QUADRANTS):
     with open(path, "wb") as file:
         file.write(png_bytes(width, height, colours))
     return path
+
+
+def start_with_picture(session):
+    """Starts the program with a 3:2 picture, which it places as a 150 x 100
+    frame at 30, 30; returns the program, its window and the first title."""
+    picture = write_png(os.path.join(session.root, "picture.png"), 120, 80)
+    program = session.start(picture)
+    window, title = session.wait_window(r"^\.Zolleta Image 1: ")
+    return program, window, title
 
 
 Picture = namedtuple("Picture", "width height pixel")

@@ -1,13 +1,12 @@
 """Editing a placed picture with the mouse and the keyboard, watched from
 outside: the title reports the current picture's size and place, and the
 screen shows where the picture is."""
-import os
 import time
 import unittest
 
 import harness
 from harness import Session, wait_until
-from editing_support import Screen, status, write_png
+from editing_support import Screen, start_with_picture, status
 
 MAIN_TITLE = r"^\.Zolleta"
 
@@ -16,10 +15,7 @@ class MouseEditing(unittest.TestCase):
     def setUp(self):
         self.session = Session()
         self.addCleanup(self.session.close)
-        # A 3:2 picture, placed at start as a 150 x 100 frame at 30, 30.
-        picture = write_png(os.path.join(self.session.root, "picture.png"), 120, 80)
-        self.program = self.session.start(picture)
-        self.window, title = self.session.wait_window(r"^\.Zolleta Image 1: ")
+        self.program, self.window, title = start_with_picture(self.session)
         self.assertEqual(status(title)[1:5], (150, 100, 30, 30), title)
         self.rect = wait_until(lambda: Screen(self.session).picture_rect(), 10,
                                message="the picture on the screen")

@@ -1,23 +1,19 @@
 """Undo and redo by keys on the real program, watched from outside: after each
 undo and redo the title reports the same picture, size and place as the
 page had then, and the picture shows on the same screen pixels."""
-import os
 import time
 import unittest
 
 import harness
 from harness import Session, wait_until
-from editing_support import Screen, status, write_png
+from editing_support import Screen, start_with_picture, status
 
 
 class Undo(unittest.TestCase):
     def setUp(self):
         self.session = Session()
         self.addCleanup(self.session.close)
-        # A 3:2 picture, placed at start as a 150 x 100 frame at 30, 30.
-        picture = write_png(os.path.join(self.session.root, "picture.png"), 120, 80)
-        self.program = self.session.start(picture)
-        self.window, _ = self.session.wait_window(r"^\.Zolleta Image 1: ")
+        self.program, self.window, _ = start_with_picture(self.session)
 
     def look(self):
         """What the user sees once the window has settled: the status of the
