@@ -1,14 +1,13 @@
 #include "app/Unit1.h"
 
-#include "app/CommandLine.h"
-
 #include "about/aboutbox.h"
 #include "controls/TempFolder.h"
+#include "orvimg/orvimg.h"
 #include "output/Unit2.h"
 #include "page/PageRecovery.h"
 #include "page/PictureStore.h"
 #include "page/UndoCommands.h"
-#include "platform/LongWork.h"
+#include "platform/JobQueue.h"
 #include "platform/MessageBox.h"
 #include "platform/ScratchFolder.h"
 #include "sources/HostExchange.h"
@@ -32,6 +31,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent)
     resize(450, 435);
     Files.TempFolder1 = new TTempFolder(this);
     History = std::make_unique<PageUndo>();
+    JobQueue1 = new platform::JobQueue(this);
 
     // 1. The controls.
     CreateCommandMap();
@@ -61,6 +61,10 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent)
 
     // 6. An empty page, and where its pictures will lie.
     Page.Pictures = std::make_unique<PictureStore>();
+    // The workers' temporary files lie beside the pictures, on disk, and go
+    // with them.
+    if (Page.Pictures->IsReady())
+        _UseWorkFolder(QFile::encodeName(Page.Pictures->Folder()).constData());
     for (ImageSlot& slot : Page.SlotTable)
         slot.InUse = 0;
     Page.CurrentImage = -1;
@@ -72,13 +76,8 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent)
     // 8. The display unit: page size, rulers, grid, title and status.
     SpeedButton9Click();
 
-    // The page a run that did not close left, offered back before any new
-    // picture joins it; from here on the page is kept as it changes.
-    StartPageRecovery();
-
-    // 9. The pictures named on the command line, in their order.
-    for (const QString& picture : CommandLinePictures(QCoreApplication::arguments()))
-        LoadImageFile(picture);
+    // 9. The pictures named on the command line come once the window shows
+    // (StartWork), so that it shows at once.
 
     // 10. Where the first pasted picture goes.
     Page.PasteFrame = QRect(30, 30, 150, 150);
@@ -89,7 +88,29 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent)
     AboutForm = new TAboutForm(this);
 }
 
-TForm1::~TForm1() = default;
+TForm1::~TForm1()
+{
+    // Running work uses the picture store, which goes with the window.
+    JobQueue1->Shutdown();
+    _UseWorkFolder(nullptr);
+}
+
+void TForm1::StartWork(const QStringList& pictures)
+{
+    // The page a run that did not close left, offered back before any new
+    // picture joins it; from here on the page is kept as it changes.
+    StartPageRecovery();
+    for (const QString& picture : pictures)
+        LoadImageFile(picture);
+}
+
+bool TForm1::WaitForJobs(void (TForm1::*command)(QObject*))
+{
+    if (Jobs().IsIdle() || Jobs().IsApplying())
+        return false;
+    Jobs().AddStep([this, command] { (this->*command)(nullptr); });
+    return true;
+}
 
 void TForm1::UseProgramFolder(const QString& folder) { Files.ProgramFolder = folder; }
 
@@ -112,20 +133,8 @@ static void ComeForward(TForm1& form)
     form.activateWindow();
 }
 
-// A hand-over that arrives while a picture job runs waits for its end, so
-// that one job never starts inside another.
-static bool DeferWhileBusy(TForm1& form, std::function<void()> handOver)
-{
-    if (!platform::LongWorkRunning())
-        return false;
-    QTimer::singleShot(100, &form, std::move(handOver));
-    return true;
-}
-
 void TForm1::HandOverRequest()
 {
-    if (DeferWhileBusy(*this, [this] { HandOverRequest(); }))
-        return;
     // Fetch the host's picture as if the user had asked for it.
     ComeForward(*this);
     SpeedButton11Click();
@@ -133,8 +142,8 @@ void TForm1::HandOverRequest()
 
 void TForm1::HandOverPictures(const QStringList& pictures)
 {
-    if (DeferWhileBusy(*this, [this, pictures] { HandOverPictures(pictures); }))
-        return;
+    // Queued behind whatever is being read: none is lost, and they come in
+    // the order they were asked for.
     ComeForward(*this);
     for (const QString& picture : pictures)
         LoadImageFile(picture);
@@ -150,6 +159,8 @@ void TForm1::SpeedButton4Click(QObject*)
 
 void TForm1::FormClose()
 {
+    // Running work is killed and what it wrote removed before the page goes.
+    Jobs().Shutdown();
     ForgetHistory();
     ClearAllSlots();
     // A run that closes leaves no page to bring back.

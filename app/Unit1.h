@@ -13,6 +13,7 @@
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -40,6 +41,11 @@ class PageRecovery;
 struct ConvertedPicture;
 struct PictureOrigin;
 struct PageUndo;
+struct OpenedLayout;
+class JobStrip;
+namespace platform {
+class JobQueue;
+}
 
 // The name every title of the running main window begins with.
 inline constexpr char WindowTitlePrefix[] = ".Zolleta";
@@ -55,6 +61,9 @@ public:
     ~TForm1() override;
 
     // Life of the window (app/Unit1.cpp).
+    // What comes once the window shows: the page a crashed run left is
+    // offered back, then the pictures named on the command line are queued.
+    void StartWork(const QStringList& pictures);
     void HandOverRequest();
     void HandOverPictures(const QStringList& pictures);
     void FormClose();
@@ -80,8 +89,24 @@ public:
     void UpdateStatus();
 
     // Image slots (page/ImageSlots.cpp).
+    // Queues the picture file's conversion; it is placed when it arrives.
     void LoadImageFile(const QString& path);
-    ConvertedPicture ConvertPictureFile(const QString& path, const PictureOrigin& origin);
+    // Queues the conversion of the picture file at path into the picture
+    // store; then gets the picture, or the refusal, on the window's thread in
+    // the order jobs were asked for. afterwards runs once the job has ended
+    // however it ended (Cancel included). shownName names the picture in the
+    // status line when the file's own name would mean nothing to the user.
+    void ReadPicture(const QString& path, const PictureOrigin& origin,
+                     std::function<void(const ConvertedPicture&)> then, const QString& shownName = {},
+                     std::function<void()> afterwards = {});
+    // Places a converted picture as a new one, or tells why not; true when
+    // placed.
+    bool PlaceConvertedPicture(const QString& path, const ConvertedPicture& converted);
+    // Takes a picture file that only passes through (the scanner's, the
+    // host's) into the picture store under a name of its own, where it
+    // waits for its job; that name, or empty (told under shownName) when it
+    // cannot.
+    QString MoveIntoStore(const QString& file, const QString& shownName);
     void FreeSlot(int index);
     void ClearAllSlots();
     void SpeedButton6Click(QObject* Sender = nullptr);
@@ -112,13 +137,19 @@ public:
     void Copyimagetoclipboard1Click(QObject* Sender = nullptr);
     void Cutimagetoclipboard1Click(QObject* Sender = nullptr);
     void loadclipClick(QObject* Sender = nullptr);
+    // Places picture where the next pasted picture goes; false when the
+    // page is full.
+    bool PastePicture(const StoredPictureRef& picture);
     void SpeedButton5Click(QObject* Sender = nullptr);
     void BringtoFront1Click(QObject* Sender = nullptr);
 
     // Layout files (page/LayoutCommands.cpp).
     void SaveLayoutAs1Click(QObject* Sender = nullptr);
     void OpenLayout1Click(QObject* Sender = nullptr);
+    // Queues the reading of the layout at path; its page replaces this one
+    // when it has arrived.
     void OpenLayoutFile(const QString& path);
+    void PlaceOpenedLayout(const QString& path, OpenedLayout& result);
     void ShowRecentLayouts();
 
     // Keeping the page for after a crash (page/Recovery.cpp).
@@ -143,13 +174,19 @@ public:
     void Timer1Timer(QObject* Sender = nullptr);
     void Timer2Timer(QObject* Sender = nullptr);
     void SendExchangeFileToHost();
+    // Puts picture where the current one is, as wide as it was; the
+    // replaced picture goes to the clipboard.
+    void ReplaceCurrentPicture(const StoredPictureRef& picture);
 
     // Printing (output/Printing.cpp).
     void SpeedButton2Click(QObject* Sender = nullptr);
     void SpeedButton3Click(QObject* Sender = nullptr);
 
     // Page bitmap (output/PageBitmap.cpp).
-    bool RenderPageBitmap(int OW, int OH, const QColor& PaperColour);
+    // Queues the page's rendering into the exchange file; then runs once it
+    // is written whole (a failure is told, Cancel says nothing).
+    void RenderPageBitmap(int OW, int OH, const QColor& PaperColour, std::function<void()> then = {});
+    void SaveRenderedPage();
     void SavecurrentpageasBitmap1Click(QObject* Sender = nullptr);
     void SpeedButton12Click(QObject* Sender = nullptr);
 
@@ -234,6 +271,12 @@ public:
     const QSettings* Settings() const { return SettingsStore; }
     const PageUndo* UndoState() const { return History.get(); }
     const PageRecovery* RecoveryState() const { return Recovery.get(); }
+    // The picture jobs that run beside the window.
+    platform::JobQueue& Jobs() const { return *JobQueue1; }
+    // A command that uses the whole page (printing, saving, sending) runs
+    // once the pictures asked for before it have arrived: true when it was
+    // queued to run then, false when it may run now.
+    bool WaitForJobs(void (TForm1::*command)(QObject*));
 
     // ---- Controls ----
 
@@ -273,6 +316,7 @@ public:
     TRuler* Ruler1 = nullptr;
     TRuler* Ruler2 = nullptr;
     QLabel* Label6 = nullptr;
+    JobStrip* JobStrip1 = nullptr;  // stands in Label6's place while jobs run
     QFrame* Panel1 = nullptr;
     TGraphPaper* GraphPaper1 = nullptr;
 
@@ -321,6 +365,8 @@ private:
     // The layouts last saved or opened, the newest first; in the settings.
     QStringList RecentLayouts;
     QSettings* SettingsStore = nullptr;
+
+    platform::JobQueue* JobQueue1 = nullptr;
 
     // Graphics library scratch block handed to conversions; never read here.
     std::array<unsigned char, 1024> LibraryBuffer{};

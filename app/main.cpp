@@ -8,6 +8,7 @@
 #include "platform/TerminationSignals.h"
 
 #include <QCoreApplication>
+#include <QTimer>
 
 #include <cstdio>
 #include <exception>
@@ -28,16 +29,25 @@ int main(int argc, char** argv)
         break;
     }
 
+    // Caught from here on: a signal that comes while the window is built
+    // waits in the event loop for the connection below.
+    platform::TerminationSignals termination;
     try {
         auto form1 = std::make_unique<TForm1>();
+        // Connected before anything can run an event loop (the recovery
+        // question, a message box), so that no hand-over or signal that
+        // arrives meanwhile is answered with nobody listening.
         QObject::connect(&instance, &platform::SingleInstance::HandOverRequested, form1.get(),
                          &TForm1::HandOverRequest);
         QObject::connect(&instance, &platform::SingleInstance::PicturesHandedOver, form1.get(),
                          &TForm1::HandOverPictures);
-        platform::TerminationSignals termination;
         QObject::connect(&termination, &platform::TerminationSignals::TerminationRequested,
                          form1.get(), [window = form1.get()] { CloseAfterDialogs(window); });
+        // The window first; its pictures arrive one by one as each is read.
         form1->show();
+        QTimer::singleShot(0, form1.get(), [window = form1.get()] {
+            window->StartWork(CommandLinePictures(QCoreApplication::arguments()));
+        });
         application.exec();
     } catch (const std::exception& error) {
         ShowUnhandledError(error.what());

@@ -7,18 +7,25 @@
 //   picture_road_bench page photo        64 placings, then the page bitmap
 //                                        at 12800 x 16960 (factor 100)
 //   picture_road_bench pauses picture    place, turn, bring to front
+//   picture_road_bench arrive64 picture  64 placings queued at once
+//   picture_road_bench layout64 picture  a layout of 64 pictures opened
 #include "app/Unit1.h"
+#include "page/LayoutFile.h"
 #include "window_application.h"
 
 #include <QApplication>
 #include <QColor>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <sys/resource.h>
+#include <unistd.h>
 
 namespace {
 
@@ -35,6 +42,7 @@ bool PlaceMany(TForm1& form, const QString& picture, int count)
     clock.start();
     for (int i = 0; i < count; ++i)
         form.LoadImageFile(picture);
+    WaitForJobs(form);
     std::printf("%d placings in %.1f s (%.2f s each); peak resident memory %ld MB\n", form.PageState().ImageCount,
                 clock.elapsed() / 1000.0, clock.elapsed() / 1000.0 / std::max(1, count), PeakMegabytes());
     return form.PageState().ImageCount == count;
@@ -80,21 +88,68 @@ int main(int argc, char** argv)
             return 1;
         QElapsedTimer clock;
         clock.start();
-        const bool written = form.RenderPageBitmap(12800, 16960, Qt::white);
+        bool written = false;
+        form.RenderPageBitmap(12800, 16960, Qt::white, [&written] { written = true; });
+        WaitForJobs(form);
         std::printf("page bitmap 12800 x 16960 %s in %.1f s; peak resident memory %ld MB\n",
                     written ? "written" : "NOT written", clock.elapsed() / 1000.0, PeakMegabytes());
         return written ? 0 : 1;
     }
 
     if (std::strcmp(argv[1], "pauses") == 0) {
-        const qint64 place = LongestPause([&] { form.LoadImageFile(picture); });
+        const qint64 place = LongestPause([&] {
+            form.LoadImageFile(picture);
+            WaitForJobs(form);
+        });
         if (form.PageState().ImageCount != 1)
             return 1;
-        const qint64 turn = LongestPause([&] { form.SpeedButton10Click(); });
+        const qint64 turn = LongestPause([&] {
+            form.SpeedButton10Click();
+            WaitForJobs(form);
+        });
         const qint64 front = LongestPause([&] { form.BringtoFront1Click(); });
         std::printf("longest event-loop pause: placing %lld ms, turning %lld ms, bringing to front %lld ms\n",
                     place, turn, front);
         return 0;
+    }
+
+    if (std::strcmp(argv[1], "arrive64") == 0) {
+        QElapsedTimer clock;
+        clock.start();
+        const qint64 pause = LongestPause([&] {
+            for (int i = 0; i < SlotCount; ++i)
+                form.LoadImageFile(picture);
+            WaitForJobs(form);
+        });
+        std::printf("64 pictures arrived in %.1f s; longest event-loop pause %lld ms\n", clock.elapsed() / 1000.0,
+                    pause);
+        return form.PageState().ImageCount == SlotCount ? 0 : 1;
+    }
+
+    if (std::strcmp(argv[1], "layout64") == 0) {
+        // The layout names the same photo 64 times, as a page of one
+        // picture repeated does.
+        Layout written;
+        for (int slot = 0; slot < SlotCount; ++slot) {
+            LayoutPicture placed;
+            placed.slot = slot;
+            placed.paperInches = QRectF(slot % 8, slot / 8, 1, 0.75);
+            placed.absolutePath = QFileInfo(picture).absoluteFilePath();
+            written.pictures.push_back(placed);
+        }
+        const QString layout = QDir::temp().filePath(QStringLiteral("zolleta-bench-%1.zolleta").arg(getpid()));
+        if (!WriteLayoutFile(layout, written).isEmpty())
+            return 1;
+        QElapsedTimer clock;
+        clock.start();
+        const qint64 pause = LongestPause([&] {
+            form.OpenLayoutFile(layout);
+            WaitForJobs(form);
+        });
+        QFile::remove(layout);
+        std::printf("layout of 64 pictures opened in %.1f s; longest event-loop pause %lld ms\n",
+                    clock.elapsed() / 1000.0, pause);
+        return form.PageState().ImageCount == SlotCount ? 0 : 1;
     }
     std::fprintf(stderr, "unknown mode %s\n", argv[1]);
     return 2;

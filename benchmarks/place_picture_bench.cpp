@@ -38,6 +38,7 @@ int main(int argc, char** argv)
     }
 
     form.LoadImageFile(QString::fromLocal8Bit(argv[1]));
+    WaitForJobs(form);
     const qint64 placeMs = clock.restart();
     if (form.PageState().ImageCount != 1) {
         std::fprintf(stderr, "the picture was not placed\n");

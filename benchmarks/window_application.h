@@ -4,7 +4,11 @@
 // place at start.
 #pragma once
 
+#include "app/Unit1.h"
+#include "platform/JobQueue.h"
+
 #include <QApplication>
+#include <QEventLoop>
 
 class WindowApplication {
 public:
@@ -23,3 +27,10 @@ private:
     char* arguments_[2];
     QApplication* application_ = nullptr;
 };
+
+// Lets the window's picture jobs run until every one asked for has ended.
+inline void WaitForJobs(TForm1& form)
+{
+    while (!form.Jobs().IsIdle())
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+}

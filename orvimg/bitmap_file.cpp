@@ -1,11 +1,28 @@
 #include "orvimg/bitmap_file.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <unistd.h>
 
 namespace orvimg {
+
+namespace {
+
+std::atomic<bool> ranOutOfRoom {false};
+
+// Notes why a write just failed; false, for the caller to return.
+bool failedWriting()
+{
+    if (errno == ENOSPC || errno == EDQUOT || errno == EFBIG)
+        ranOutOfRoom.store(true);
+    return false;
+}
+
+} // namespace
+
+bool writeFailedForRoom() { return ranOutOfRoom.load(); }
 
 bool writeAt(int descriptor, const void* data, std::size_t size, std::uint64_t offset)
 {
@@ -15,7 +32,7 @@ bool writeAt(int descriptor, const void* data, std::size_t size, std::uint64_t o
         if (written < 0) {
             if (errno == EINTR)
                 continue;
-            return false;
+            return failedWriting();
         }
         if (written == 0)
             return false;
@@ -35,7 +52,7 @@ bool BitmapWriter::writeHeader(std::int32_t xPixelsPerMetre, std::int32_t yPixel
 {
     // Sizing the file first lets the strips land in any order.
     if (::ftruncate(descriptor_, static_cast<off_t>(layout_.fileSize)) != 0)
-        return false;
+        return failedWriting();
     const auto header = bitmapHeader(layout_, xPixelsPerMetre, yPixelsPerMetre);
     return writeAt(descriptor_, header.data(), header.size(), 0);
 }

@@ -39,6 +39,11 @@ private:
     RowObserver observer_;
 };
 
+// True once a write of this process has failed for want of room (a full
+// disk, a quota, a file size limit): the user is told so, not that the
+// picture is damaged.
+[[nodiscard]] bool writeFailedForRoom();
+
 // Writes size bytes at offset, retrying short writes; false on any error.
 [[nodiscard]] bool writeAt(int descriptor, const void* data, std::size_t size, std::uint64_t offset);
 

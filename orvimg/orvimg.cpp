@@ -3,6 +3,7 @@
 #include "orvimg/orvimg.h"
 
 #include "orvimg/format_table.h"
+#include "orvimg/temporary_folder.h"
 #include "orvimg/worker_conversion.h"
 #include "orvimg/worker_location.h"
 #include "orvimg/scan/scan_dialogs.h"
@@ -63,6 +64,10 @@ int _ConvertPictureForScreen(const char* source, const char* destination, const 
         return ORVIMG_TOO_SLOW;
     case orvimg::WorkerConversion::ReaderFailed:
         return ORVIMG_READER_FAILED;
+    case orvimg::WorkerConversion::Cancelled:
+        return ORVIMG_CANCELLED;
+    case orvimg::WorkerConversion::DiskFull:
+        return ORVIMG_DISK_FULL;
     case orvimg::WorkerConversion::NotWritten:
         break;
     }
@@ -73,6 +78,16 @@ int _TransformPicture(const char* source, const char* destination, void*, int)
 {
     return orvimg::convertInWorker(orvimg::workerBesideLibrary(), source, destination,
                                    orvimg::QuarterTurn::Clockwise) ? 1 : 0;
+}
+
+void _WatchForCancel(int descriptor)
+{
+    orvimg::watchForCancel(descriptor);
+}
+
+void _UseWorkFolder(const char* folder)
+{
+    orvimg::useWorkFolder(folder ? folder : "");
 }
 
 int _ChooseDevice(int)

@@ -2,7 +2,7 @@
 // the quarter turn, the table of readable formats, and scanning.
 // Paths and texts are NUL-terminated UTF-8; returned texts belong to the
 // library and stay valid until the library is unloaded. Every export other
-// than these nine stays hidden.
+// than these eleven stays hidden.
 #pragma once
 
 #ifdef __cplusplus
@@ -38,6 +38,8 @@ ORVIMG_EXPORT int _ConvertPicture(const char* source, const char* destination,
 #define ORVIMG_TOO_SLOW (-2)     /* reading it took longer than a minute */
 #define ORVIMG_READER_FAILED (-3) /* the picture reader crashed or ran out of memory */
 #define ORVIMG_NOT_WRITTEN (-4)  /* the files could not be written, or the picture worker is missing */
+#define ORVIMG_CANCELLED (-5)    /* the caller cancelled it (_WatchForCancel) */
+#define ORVIMG_DISK_FULL (-6)    /* no room to write the bitmap (a full disk or quota) */
 
 // What _ConvertPicture does, and beside it, into screenCopy, a reduced copy
 // of the converted picture for the screen: the same when its longer side
@@ -52,6 +54,18 @@ ORVIMG_EXPORT int _ConvertPictureForScreen(const char* source, const char* desti
 // May work in place. Non-zero on success. buffer and mode are not used.
 ORVIMG_EXPORT int _TransformPicture(const char* source, const char* destination,
                                     void* buffer, int mode);
+
+// Makes the calling thread's conversions and turns watch descriptor (the
+// read end of a pipe, say): once it is readable the picture worker and
+// everything it started are killed at once, nothing is left behind, and the
+// call returns ORVIMG_CANCELLED (_ConvertPictureForScreen) or zero. -1 stops
+// watching. The descriptor stays the caller's to close.
+ORVIMG_EXPORT void _WatchForCancel(int descriptor);
+// Makes the picture workers keep their temporary files in folder (on disk:
+// turning a large picture needs some 3 bytes a pixel) instead of $TMPDIR,
+// and removes the worker folders there and in $TMPDIR that a process that
+// has ended left behind. NULL or "" goes back to $TMPDIR.
+ORVIMG_EXPORT void _UseWorkFolder(const char* folder);
 
 // Lets the user choose the scanner that the next scans use (kept in
 // orvimg.ini in the user's configuration folder). Non-zero when a scanner

@@ -11,7 +11,8 @@ namespace orvimg {
 
 class TemporaryFolder {
 public:
-    // A new folder in $TMPDIR, or in /tmp without one.
+    // A new folder "orvimg-worker-<this process>-XXXXXX" in the work folder
+    // (useWorkFolder), else in $TMPDIR, else in /tmp.
     TemporaryFolder();
     ~TemporaryFolder();
     TemporaryFolder(const TemporaryFolder&) = delete;
@@ -23,6 +24,15 @@ public:
 private:
     std::string path_;
 };
+
+// Where the next workers' temporary folders go: a folder on disk (a large
+// picture turned needs some 3 bytes a pixel there, too much for a /tmp in
+// memory). Empty goes back to $TMPDIR. Removes the worker folders in it and
+// in $TMPDIR that a process that has ended left behind.
+void useWorkFolder(const std::string& folder);
+
+// Removes the worker folders in base whose process has ended; how many.
+int sweepAbandonedWorkerFolders(const std::string& base);
 
 // The process's environment with TMPDIR set to folder, as NAME=value texts.
 [[nodiscard]] std::vector<std::string> environmentWithTemporaryFolder(const std::string& folder);

@@ -15,10 +15,14 @@ namespace {
 
 WorkerConversion refusalOf(const WorkerEnd& end)
 {
+    if (end.cancelled)
+        return WorkerConversion::Cancelled;
     if (end.timedOut || end.signal == SIGXCPU)
         return WorkerConversion::TooSlow;
     if (end.exited)
-        return end.exitStatus == kWorkerTooLarge ? WorkerConversion::TooLarge : WorkerConversion::Unreadable;
+        return end.exitStatus == kWorkerTooLarge  ? WorkerConversion::TooLarge
+               : end.exitStatus == kWorkerDiskFull ? WorkerConversion::DiskFull
+                                                   : WorkerConversion::Unreadable;
     return WorkerConversion::ReaderFailed;
 }
 
@@ -48,7 +52,8 @@ WorkerConversion convertWithWorker(const std::string& worker, const char* source
     const TemporaryFolder temporary;
     if (!file.isOpen() || (screenFile && !screenFile->isOpen()) || !temporary.isMade())
         return WorkerConversion::NotWritten;
-    WorkerCommand command {worker, {source, turnArgument(turn)}, environmentWithTemporaryFolder(temporary.path())};
+    WorkerCommand command {worker, {source, turnArgument(turn)}, environmentWithTemporaryFolder(temporary.path()),
+                           temporary.path()};
     std::vector<WorkerOutput> outputs {{file.descriptor(), kWorkerOutputDescriptor}};
     if (screenFile) {
         command.arguments.push_back(std::to_string(screen->limit));

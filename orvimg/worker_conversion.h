@@ -18,6 +18,8 @@ enum class WorkerConversion {
     TooSlow,       // the worker ran out of time
     ReaderFailed,  // the worker crashed or ran out of memory
     NotWritten,    // no worker, or the destination could not be written
+    Cancelled,     // the caller cancelled it; the worker was killed
+    DiskFull,      // the bitmap could not be written for want of room
 };
 
 // Where the reduced screen copy goes, and the longest side it may have.

@@ -2,6 +2,7 @@
 // process of its own, started by the library with limits on its memory and
 // time, so that a decoder that crashes, hangs or runs away costs this
 // process and one picture, never the program. See worker_protocol.h.
+#include "orvimg/bitmap_file.h"
 #include "orvimg/picture_convert.h"
 #include "orvimg/screen_copy.h"
 #include "orvimg/worker_protocol.h"
@@ -24,11 +25,13 @@ int main(int argc, char** argv)
     switch (orvimg::convertPictureInto(argv[1], orvimg::kWorkerOutputDescriptor, *turn,
                                        screen ? &*screen : nullptr)) {
     case orvimg::ConversionEnd::Done:
-        return !screen || screen->writeInto(orvimg::kWorkerScreenDescriptor) ? 0 : 1;
+        if (!screen || screen->writeInto(orvimg::kWorkerScreenDescriptor))
+            return 0;
+        break;
     case orvimg::ConversionEnd::TooLarge:
         return orvimg::kWorkerTooLarge;
     case orvimg::ConversionEnd::Unreadable:
         break;
     }
-    return 1;
+    return orvimg::writeFailedForRoom() ? orvimg::kWorkerDiskFull : 1;
 }

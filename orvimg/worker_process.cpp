@@ -1,6 +1,9 @@
 #include "orvimg/worker_process.h"
 
 #include <algorithm>
+#include <functional>
+#include <dirent.h>
+#include <sys/stat.h>
 #include <iterator>
 #include <cerrno>
 #include <csignal>
@@ -16,6 +19,14 @@
 namespace orvimg {
 
 namespace {
+
+thread_local int cancelDescriptor = -1;
+
+bool readable(int descriptor)
+{
+    pollfd ready {descriptor, POLLIN, 0};
+    return ::poll(&ready, 1, 0) > 0 && (ready.revents & (POLLIN | POLLHUP)) != 0;
+}
 
 void setLimit(int resource, rlim_t value)
 {
@@ -34,6 +45,8 @@ void setLimit(int resource, rlim_t value)
     ::prctl(PR_SET_PDEATHSIG, SIGKILL);
     if (::getppid() != parent)
         ::_exit(127);
+    // A group of its own: killing the group ends whatever a decoder started.
+    ::setpgid(0, 0);
     if (limits.addressSpaceBytes > 0)
         setLimit(RLIMIT_AS, limits.addressSpaceBytes);
     // The soft limit sends SIGXCPU, which ends the worker; SIGKILL follows
@@ -79,11 +92,46 @@ void setLimit(int resource, rlim_t value)
     ::_exit(127);
 }
 
-// Waits for the child to end, killing it once deadline passes; its wait
-// status.
-int waitUntil(pid_t child, std::chrono::steady_clock::time_point deadline, bool& timedOut)
+// How much the worker has written: its outputs and its temporary files. It
+// grows while the worker makes progress.
+long long writtenSoFar(const std::vector<WorkerOutput>& outputs, const std::string& temporaryFolder)
+{
+    long long total = 0;
+    struct stat about {};
+    for (const WorkerOutput& output : outputs)
+        if (::fstat(output.descriptor, &about) == 0)
+            total += about.st_size;
+    if (DIR* folder = temporaryFolder.empty() ? nullptr : ::opendir(temporaryFolder.c_str())) {
+        while (const dirent* entry = ::readdir(folder))
+            if (::fstatat(::dirfd(folder), entry->d_name, &about, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(about.st_mode))
+                total += about.st_blocks * 512;
+        ::closedir(folder);
+    }
+    return total;
+}
+
+// Ends the child's whole process group, then reaps the child.
+int killGroup(pid_t child)
+{
+    ::kill(-child, SIGKILL);
+    ::kill(child, SIGKILL);
+    int status = -1;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    return status;
+}
+
+// Waits for the child to end, killing it once it has made no progress for
+// the wall clock (or has run its longest), or the cancel descriptor is
+// readable; its wait status.
+int waitUntil(pid_t child, const WorkerLimits& limits, const std::function<long long()>& progress, bool& timedOut,
+              bool& cancelled)
 {
     using namespace std::chrono;
+    const auto started = steady_clock::now();
+    auto deadline = started + limits.wallClock;
+    const auto last = started + limits.longestRun;
+    long long written = progress();
     // Through syscall(): Debian 12's <sys/pidfd.h> lacks extern "C".
     const int handle = static_cast<int>(::syscall(SYS_pidfd_open, child, 0));
     // Not an exit status: what a child that cannot be waited for counts as.
@@ -95,17 +143,26 @@ int waitUntil(pid_t child, std::chrono::steady_clock::time_point deadline, bool&
             status = reported;
         if (ended == child || (ended < 0 && errno != EINTR))
             break;
+        if (cancelDescriptor >= 0 && readable(cancelDescriptor)) {
+            cancelled = true;
+            status = killGroup(child);
+            break;
+        }
+        const long long nowWritten = progress();
+        if (nowWritten != written) {
+            written = nowWritten;
+            deadline = std::min(last, steady_clock::now() + limits.wallClock);
+        }
         const auto left = duration_cast<milliseconds>(deadline - steady_clock::now());
         if (left.count() <= 0) {
             timedOut = true;
-            ::kill(child, SIGKILL);
-            while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-            }
+            status = killGroup(child);
             break;
         }
         if (handle >= 0) {
-            pollfd readable {handle, POLLIN, 0};
-            ::poll(&readable, 1, static_cast<int>(std::min<milliseconds::rep>(left.count(), 1000)));
+            pollfd ready[2] {{handle, POLLIN, 0}, {cancelDescriptor, POLLIN, 0}};
+            ::poll(ready, cancelDescriptor >= 0 ? 2 : 1,
+                   static_cast<int>(std::min<milliseconds::rep>(left.count(), 1000)));
         } else {
             // Kernels before 5.3 have no process descriptors: look often.
             const timespec pause {0, 5'000'000};
@@ -142,7 +199,6 @@ WorkerEnd runWorker(const WorkerCommand& command, const std::vector<WorkerOutput
     if (nullInput < 0)
         return {};
     const pid_t parent = ::getpid();
-    const auto deadline = std::chrono::steady_clock::now() + limits.wallClock;
 
     const pid_t child = ::fork();
     if (child == 0)
@@ -151,13 +207,18 @@ WorkerEnd runWorker(const WorkerCommand& command, const std::vector<WorkerOutput
     ::close(nullInput);
     if (child < 0)
         return {};
+    // Also here, so that the group exists whichever side runs first.
+    ::setpgid(child, child);
     WorkerEnd end;
-    const int status = waitUntil(child, deadline, end.timedOut);
+    const int status = waitUntil(
+        child, limits, [&] { return writtenSoFar(outputs, command.temporaryFolder); }, end.timedOut, end.cancelled);
     end.exited = status != -1 && WIFEXITED(status);
     end.exitStatus = end.exited ? WEXITSTATUS(status) : -1;
     end.signal = status != -1 && WIFSIGNALED(status) ? WTERMSIG(status) : 0;
     return end;
 }
+
+void watchForCancel(int descriptor) { cancelDescriptor = descriptor; }
 
 bool runLimitedWorker(const WorkerCommand& command, int output, int outputDescriptorInChild,
                       const WorkerLimits& limits)

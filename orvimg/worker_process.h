@@ -29,16 +29,22 @@ struct WorkerLimits {
     // caller die without ending the child. A 300-megapixel JPEG that must
     // be turned takes some 40 s.
     std::chrono::seconds processorTime {180};
-    // Wall-clock time, after which the caller kills the child: no file holds
-    // the program longer than about a minute. A 300-megapixel JPEG takes
-    // 20 s, 40 s when it must be turned, on a busy two-core machine.
+    // Wall-clock time without progress, after which the caller kills the
+    // child: a decoder that spins on a damaged file holds its job about a
+    // minute. Progress is output written or temporary files growing, so a
+    // large picture that is really being read (a 300-megapixel JPEG takes
+    // 20 s, up to a minute when it must be turned on a busy machine) never
+    // meets it.
     std::chrono::milliseconds wallClock {60'000};
+    // However much progress it makes, no worker runs longer than this.
+    std::chrono::milliseconds longestRun {15 * 60'000};
 };
 
 struct WorkerCommand {
     std::string program;
     std::vector<std::string> arguments;    // argv[1] on
     std::vector<std::string> environment;  // NAME=value
+    std::string temporaryFolder;           // watched for progress; may be empty
 };
 
 // An open file of the caller's and the descriptor it has in the child.
@@ -53,13 +59,17 @@ struct WorkerEnd {
     int exitStatus = -1;
     int signal = 0;         // the signal that ended it, when it did not exit
     bool timedOut = false;  // killed for running past the wall clock
+    bool cancelled = false; // killed because the caller's cancel descriptor became readable
     [[nodiscard]] bool succeeded() const { return exited && exitStatus == 0; }
 };
 
 // Runs command and waits for it: its standard input reads nothing, each
 // output is open in it as its descriptorInChild (3 and up), every other
 // inherited descriptor but standard output and error is closed, and limits
-// hold.
+// hold. The worker leads a process group of its own, so that whatever it
+// starts ends with it when it is killed: past the wall clock, or at once
+// when the calling thread's cancel descriptor (watchForCancel) becomes
+// readable.
 [[nodiscard]] WorkerEnd runWorker(const WorkerCommand& command, const std::vector<WorkerOutput>& outputs,
                                   const WorkerLimits& limits);
 
@@ -67,5 +77,10 @@ struct WorkerEnd {
 // within the limits.
 [[nodiscard]] bool runLimitedWorker(const WorkerCommand& command, int output, int outputDescriptorInChild,
                                     const WorkerLimits& limits);
+
+// Makes the calling thread's workers watch descriptor (the read end of a
+// pipe, say): once it is readable they are killed at once. -1 stops
+// watching. The descriptor stays the caller's.
+void watchForCancel(int descriptor);
 
 } // namespace orvimg

@@ -3,6 +3,7 @@
 // the file open on descriptor 3 (and, with a screen limit, the reduced
 // screen copy into the file open on descriptor 4), and ends with status 0
 // when they are whole, kWorkerTooLarge for a picture over the size limit,
+// kWorkerDiskFull when its output could not be written for want of room,
 // any other status for a file it cannot read.
 #pragma once
 
@@ -17,6 +18,7 @@ inline constexpr const char* kWorkerFileName = "orvimg_worker";
 inline constexpr int kWorkerOutputDescriptor = 3;
 inline constexpr int kWorkerScreenDescriptor = 4;
 inline constexpr int kWorkerTooLarge = 3;
+inline constexpr int kWorkerDiskFull = 4;
 
 [[nodiscard]] inline const char* turnArgument(QuarterTurn turn)
 {

@@ -6,7 +6,7 @@
 #include "output/WholeFileCopy.h"
 #include "platform/DialogFilter.h"
 #include "platform/FileDialogs.h"
-#include "platform/LongWork.h"
+#include "platform/JobQueue.h"
 #include "platform/MessageBox.h"
 #include "platform/StayOnTop.h"
 
@@ -16,9 +16,6 @@
 #include <optional>
 
 namespace {
-
-// Pages from this many pixels on take long enough to show their progress.
-constexpr qint64 LargePagePixels = 16'000'000;
 
 struct PageBitmapOptions {
     QSize size;
@@ -49,45 +46,45 @@ void ShowError(const QString& text)
 
 }  // namespace
 
-bool TForm1::RenderPageBitmap(int OW, int OH, const QColor& PaperColour)
+void TForm1::RenderPageBitmap(int OW, int OH, const QColor& PaperColour, std::function<void()> then)
 {
     auto page =
         std::make_shared<PageRenderer>(PlacedPictures(Page.SlotTable), PreviewClientSize(Panel1), QSize(OW, OH));
-    platform::LongWorkProgress progress;
-    progress.total = OH;
-    platform::LongWorkOptions options;
-    options.text = QStringLiteral("Rendering the page...");
-    options.endsOnCancel = true;
-    options.progress = &progress;
-    // A page this large takes a while: show the progress from the start, so
-    // that Cancel is at hand.
-    if (qint64(OW) * OH >= LargePagePixels)
-        options.quietMs = 0;
-
-    auto result = std::make_shared<BitmapResult>();
-    const bool finished = platform::RunLongWork(
-        this, options, [page, result, &progress, file = Files.ExchangeFile, PaperColour] {
-            *result = WritePageBitmap(file, *page, PaperColour, [&progress](int rowsDone, int) {
-                progress.done.store(rowsDone);
-                return !progress.cancelled.load();
-            });
+    platform::Job job;
+    job.verb = QStringLiteral("Rendering the page");
+    job.work = [this, page, file = Files.ExchangeFile, PaperColour, then](platform::JobControl& control) {
+        const BitmapResult result = WritePageBitmap(file, *page, PaperColour, [&control](int rowsDone, int rows) {
+            control.Progress(rowsDone, rows);
+            return !control.Cancelled();
         });
-    if (!finished)
-        return false;
-    if (result->outcome == BitmapOutcome::Failed)
-        ShowError(
-            QStringLiteral("The page could not be rendered into \"%1\".\n%2").arg(Files.ExchangeFile, result->error));
-    return result->outcome == BitmapOutcome::Written;
+        return platform::JobResult([this, result, then] {
+            if (result.outcome == BitmapOutcome::Failed)
+                ShowError(QStringLiteral("The page could not be rendered into \"%1\".\n%2")
+                              .arg(Files.ExchangeFile, result.error));
+            if (result.outcome == BitmapOutcome::Written && then)
+                then();
+        });
+    };
+    Jobs().Add(std::move(job));
 }
 
 void TForm1::SavecurrentpageasBitmap1Click(QObject*)
 {
-    platform::NormalStyleWhileBusy normalStyle(this);
-    const std::optional<PageBitmapOptions> options =
-        AskPageBitmapOptions(*this, QStringLiteral("Save Print page as Bitmap"));
-    if (!options || !RenderPageBitmap(options->size.width(), options->size.height(), options->paper))
+    if (WaitForJobs(&TForm1::SavecurrentpageasBitmap1Click))
         return;
+    std::optional<PageBitmapOptions> options;
+    {
+        platform::NormalStyleWhileBusy normalStyle(this);
+        options = AskPageBitmapOptions(*this, QStringLiteral("Save Print page as Bitmap"));
+    }
+    if (!options)
+        return;
+    RenderPageBitmap(options->size.width(), options->size.height(), options->paper, [this] { SaveRenderedPage(); });
+}
 
+void TForm1::SaveRenderedPage()
+{
+    platform::NormalStyleWhileBusy normalStyle(this);
     platform::FileDialogRequest request;
     request.save = true;
     request.folder = Dialogs.SaveDialogFolder;
@@ -104,12 +101,15 @@ void TForm1::SavecurrentpageasBitmap1Click(QObject*)
 
 void TForm1::SpeedButton12Click(QObject*)
 {
+    if (WaitForJobs(&TForm1::SpeedButton12Click))
+        return;
+    std::optional<PageBitmapOptions> options;
     {
         platform::NormalStyleWhileBusy normalStyle(this);
-        const std::optional<PageBitmapOptions> options =
-            AskPageBitmapOptions(*this, QStringLiteral("Send Print page to Brushwick as image"));
-        if (!options || !RenderPageBitmap(options->size.width(), options->size.height(), options->paper))
-            return;
+        options = AskPageBitmapOptions(*this, QStringLiteral("Send Print page to Brushwick as image"));
     }
-    SendExchangeFileToHost();
+    if (!options)
+        return;
+    RenderPageBitmap(options->size.width(), options->size.height(), options->paper,
+                     [this] { SendExchangeFileToHost(); });
 }

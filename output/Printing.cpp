@@ -2,7 +2,7 @@
 
 #include "output/PagePrinter.h"
 #include "output/PageRenderer.h"
-#include "platform/LongWork.h"
+#include "platform/JobQueue.h"
 #include "platform/MessageBox.h"
 #include "platform/PrintDialogs.h"
 #include "platform/Printer.h"
@@ -14,6 +14,8 @@
 
 void TForm1::SpeedButton2Click(QObject*)
 {
+    if (WaitForJobs(&TForm1::SpeedButton2Click))
+        return;
     platform::NormalStyleWhileBusy normalStyle(this);
     QPrinter* printer = platform::CurrentPrinter().Device();
     const bool chosen = platform::ChoosePrintOptions(this, printer);
@@ -24,22 +26,25 @@ void TForm1::SpeedButton2Click(QObject*)
         return;
     // The printer belongs to the printing thread until the page is out, so
     // there is no Cancel: the printing system's own queue cancels a job.
-    auto error = std::make_shared<QString>();
-    platform::LongWorkOptions options;
-    options.text = QStringLiteral("Printing the page ...");
-    options.cancellable = false;
-    (void)platform::RunLongWork(this, options,
-                                [error, printer, pictures = PlacedPictures(Page.SlotTable),
-                                 preview = PreviewClientSize(Panel1)]() mutable {
-                                    *error = PrintPage(*printer, std::move(pictures), preview);
-                                });
-    if (!error->isEmpty())
-        platform::ShowMessage(*error, QStringLiteral("Zolleta"), platform::MessageIcon::Error,
-                              platform::MessageButtons::Ok);
+    platform::Job job;
+    job.verb = QStringLiteral("Printing the page");
+    job.cancellable = false;
+    job.work = [this, printer, pictures = PlacedPictures(Page.SlotTable),
+                preview = PreviewClientSize(Panel1)](platform::JobControl&) mutable {
+        const QString error = PrintPage(*printer, std::move(pictures), preview);
+        return platform::JobResult([this, error] {
+            if (!error.isEmpty())
+                platform::ShowMessage(error, QStringLiteral("Zolleta"), platform::MessageIcon::Error,
+                                      platform::MessageButtons::Ok);
+        });
+    };
+    Jobs().Add(std::move(job));
 }
 
 void TForm1::SpeedButton3Click(QObject*)
 {
+    if (WaitForJobs(&TForm1::SpeedButton3Click))
+        return;
     platform::NormalStyleWhileBusy normalStyle(this);
     Page.CurrentImage = -1;
     // OK or Cancel: the page is fitted to the printer as it is now.

@@ -8,7 +8,7 @@
 #include "page/PictureStore.h"
 #include "page/SlotWidgets.h"
 #include "page/UndoCommands.h"
-#include "platform/LongWork.h"
+#include "platform/JobQueue.h"
 
 #include <QFile>
 #include <QFrame>
@@ -95,28 +95,23 @@ void TForm1::Zoomtomaximumsize1Click(QObject*)
     UpdateStatus();
 }
 
-StoredPictureRef TurnedPicture(QWidget* window, PictureStore* store, const StoredPictureRef& before)
+StoredPictureRef TurnedPicture(PictureStore& store, const StoredPictureRef& before, int cancelDescriptor)
 {
     // The library turns the stored picture into a new file of the store;
     // the screen copy turns in memory.
-    if (!before || !store)
+    if (!before)
         return nullptr;
-    const QString turnedFile = store->NewFileName();
-    auto turned = std::make_shared<bool>(false);
-    const bool finished = platform::RunLongWork(
-        window, QStringLiteral("Turning the picture ..."),
-        [turned, source = QFile::encodeName(before->File()), destination = QFile::encodeName(turnedFile)] {
-            *turned = _TransformPicture(source.constData(), destination.constData(), nullptr, 0) != 0;
-        },
-        [turnedFile] { QFile::remove(turnedFile); });
-    if (!finished)
-        return nullptr;
-    const QSize turnedSize = *turned ? Bmp24SizeOf(turnedFile) : QSize();
+    const QString turnedFile = store.NewFileName();
+    _WatchForCancel(cancelDescriptor);
+    const bool turned = _TransformPicture(QFile::encodeName(before->File()).constData(),
+                                          QFile::encodeName(turnedFile).constData(), nullptr, 0) != 0;
+    _WatchForCancel(-1);
+    const QSize turnedSize = turned ? Bmp24SizeOf(turnedFile) : QSize();
     StoredPictureRef picture;
     if (!turnedSize.isEmpty() && turnedSize == before->Size().transposed())
-        picture = store->KeepWithScreenCopy(turnedFile, turnedSize,
-                                            before->LoadScreenCopy().transformed(QTransform().rotate(90)),
-                                            TurnedOnce(before->Origin()));
+        picture = store.KeepWithScreenCopy(turnedFile, turnedSize,
+                                           before->LoadScreenCopy().transformed(QTransform().rotate(90)),
+                                           TurnedOnce(before->Origin()));
     if (!picture)
         QFile::remove(turnedFile);
     return picture;
@@ -132,14 +127,24 @@ void TForm1::SpeedButton10Click(QObject*)
     const StoredPictureRef before = Page.SlotTable[index].Stored;
     if (!before)
         return;
-    StoredPictureRef picture = TurnedPicture(this, Page.Pictures.get(), before);
-    ImageSlot& slot = Page.SlotTable[index];
-    if (!picture || !slot.InUse || slot.Stored != before)
-        return;
-    const PageChange change(*this);
-    slot.Stored = picture;
-    slot.Picture->SetPicture(std::move(picture));
-    slot.Frame->resize(slot.Frame->height(), slot.Frame->width());
-    std::swap(slot.WidthToHeight, slot.HeightToWidth);
-    UpdateStatus();
+    platform::Job job;
+    job.verb = QStringLiteral("Turning");
+    job.subject = QStringLiteral("picture %1").arg(index + 1);
+    job.work = [this, store = Page.Pictures.get(), before, index](platform::JobControl& control) {
+        StoredPictureRef picture = TurnedPicture(*store, before, control.CancelDescriptor());
+        return platform::JobResult([this, picture, before, index] {
+            // The page may have changed meanwhile: only the picture that was
+            // turned takes its turned self.
+            ImageSlot& slot = Page.SlotTable[index];
+            if (!picture || !slot.InUse || slot.Stored != before)
+                return;
+            const PageChange change(*this);
+            slot.Stored = picture;
+            slot.Picture->SetPicture(picture);
+            slot.Frame->resize(slot.Frame->height(), slot.Frame->width());
+            std::swap(slot.WidthToHeight, slot.HeightToWidth);
+            UpdateStatus();
+        });
+    };
+    Jobs().Add(std::move(job));
 }

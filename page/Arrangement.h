@@ -27,6 +27,7 @@ class QWidget;
 
 // The picture turned a quarter clockwise into a new file of the picture
 // store, with its screen copy turned alike and its origin counting the turn;
-// null when it did not come back turned or the user cancelled. The progress
-// shows over window.
-[[nodiscard]] StoredPictureRef TurnedPicture(QWidget* window, PictureStore* store, const StoredPictureRef& before);
+// null when it did not come back turned or cancelDescriptor became readable.
+// Runs off the window's thread.
+[[nodiscard]] StoredPictureRef TurnedPicture(PictureStore& store, const StoredPictureRef& before,
+                                             int cancelDescriptor = -1);

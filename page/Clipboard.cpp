@@ -4,17 +4,39 @@
 #include "app/Unit1.h"
 #include "page/ImageSlots.h"
 #include "page/PictureMimeData.h"
+#include "page/PictureStore.h"
 #include "page/SlotWidgets.h"
 #include "page/UndoCommands.h"
-#include "platform/LongWork.h"
+#include "platform/JobQueue.h"
 #include "platform/MessageBox.h"
 
+#include <QBuffer>
 #include <QClipboard>
+#include <QFile>
+#include <QRegularExpression>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QPainter>
 #include <QPointer>
+
+namespace {
+
+QByteArray BitmapBytes(const QImage& picture)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    return picture.save(&buffer, "BMP") ? bytes : QByteArray();
+}
+
+bool WriteWholeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.flush();
+}
+
+}  // namespace
 
 QRect NextPasteFrame(QRect pasteFrame)
 {
@@ -41,6 +63,25 @@ QImage PictureFromMimeData(const QMimeData* data)
         const QImage picture = QImage::fromData(data->data(format));
         if (!picture.isNull())
             return picture;
+    }
+    return {};
+}
+
+EncodedPicture EncodedPictureOf(const QMimeData* data)
+{
+    if (!data)
+        return {};
+    for (const QString& format : data->formats()) {
+        if (!format.startsWith(QLatin1String("image/")))
+            continue;
+        QByteArray bytes = data->data(format);
+        if (bytes.isEmpty())
+            continue;
+        // The worker tells formats by their content; the ending only helps
+        // a person who finds the file.
+        QString suffix = format.mid(6).section(QLatin1Char('+'), 0, 0).section(QLatin1Char(';'), 0, 0);
+        suffix.remove(QRegularExpression(QStringLiteral("[^A-Za-z0-9.-]")));
+        return {std::move(bytes), QLatin1Char('.') + suffix.left(16)};
     }
     return {};
 }
@@ -81,38 +122,57 @@ void TForm1::Cutimagetoclipboard1Click(QObject*)
     UpdateStatus();
 }
 
-void TForm1::loadclipClick(QObject*)
+bool TForm1::PastePicture(const StoredPictureRef& picture)
 {
     const PageChange change(*this);
-    const int countBefore = Page.ImageCount;
+    if (!PlaceNewPicture(picture))
+        return false;
+    Page.PasteFrame = NextPasteFrame(Page.PasteFrame);
+    QFrame* frame = Page.SlotTable[Page.CurrentImage].Frame;
+    frame->setGeometry(PastedFrame(Page.PasteFrame, frame->size()));
+    UpdateStatus();
+    return true;
+}
+
+void TForm1::loadclipClick(QObject*)
+{
     const QMimeData* data = QGuiApplication::clipboard()->mimeData();
     if (const StoredPictureRef own = StoredPictureOf(data)) {
-        // A picture this program copied is placed as it is.
-        if (!PlaceNewPicture(own))
-            return;
-    } else {
+        // A picture this program copied is placed as it is, after whatever
+        // is still being read (a paste after a cut keeps its order).
+        Jobs().AddStep([this, own] { PastePicture(own); });
+        return;
+    }
+    // Another program's picture is decoded by the picture worker, like a
+    // file: its bytes go into a file of the picture store as they came.
+    EncodedPicture encoded = EncodedPictureOf(data);
+    if (encoded.bytes.isEmpty()) {
         const QImage picture = PictureFromMimeData(data);
         if (picture.isNull()) {
             ShowUnhandledError("Invalid clipboard format");
             return;
         }
-        // A picture that did not reach the scratch file must not be
-        // replaced by whatever an earlier import left there.
-        auto saved = std::make_shared<bool>(false);
-        if (!platform::RunLongWork(this, QStringLiteral("Pasting the picture ..."),
-                                   [saved, picture, scratch = Files.ScratchFile] {
-                                       *saved = OpaqueOnWhite(picture).save(scratch, "BMP");
-                                   }) ||
-            !*saved)
-            return;
-        LoadImageFile(Files.ScratchFile);
+        encoded = {BitmapBytes(OpaqueOnWhite(picture)), QStringLiteral(".bmp")};
     }
-    if (Page.ImageCount == countBefore || Page.CurrentImage == -1)
+    if (!Page.Pictures || !Page.Pictures->IsReady())
         return;
-    Page.PasteFrame = NextPasteFrame(Page.PasteFrame);
-    QFrame* frame = Page.SlotTable[Page.CurrentImage].Frame;
-    frame->setGeometry(PastedFrame(Page.PasteFrame, frame->size()));
-    UpdateStatus();
+    const QString pasted = Page.Pictures->NewFileName(QStringLiteral(".pasted") + encoded.suffix);
+    if (!WriteWholeFile(pasted, encoded.bytes)) {
+        ShowPictureRefusal(*this, QStringLiteral("The pasted picture"), PictureRefusal::NotStored);
+        QFile::remove(pasted);
+        return;
+    }
+    ReadPicture(
+        pasted, PictureOrigin{},
+        [this](const ConvertedPicture& converted) {
+            if (!converted.picture) {
+                if (converted.refusal)
+                    ShowPictureRefusal(*this, QStringLiteral("The pasted picture"), *converted.refusal);
+                return;
+            }
+            PastePicture(converted.picture);
+        },
+        QStringLiteral("the pasted picture"), [pasted] { QFile::remove(pasted); });
 }
 
 void TForm1::SpeedButton5Click(QObject*)
@@ -148,22 +208,17 @@ void TForm1::BringtoFront1Click(QObject*)
     if (Page.CurrentImage == -1)
         return;
     const PageChange change(*this);
-    // The cut frees the slot before the paste places the picture again; if
-    // the paste fails (the scratch file cannot be written, another program
-    // took the clipboard meanwhile) the picture goes back where it was.
+    // A cut and a paste of the picture itself: it goes to the clipboard and
+    // comes back on top, as a paste would place it, then back where it was.
     const int index = Page.CurrentImage;
     const ImageSlot before = Page.SlotTable[index];
     const QRect place = before.Frame->geometry();
-    const int countBefore = Page.ImageCount;
     Cutimagetoclipboard1Click();
-    loadclipClick();
-    if (Page.ImageCount < countBefore && !Page.SlotTable[index].InUse) {
+    if (!PastePicture(before.Stored)) {
         PutPictureInSlot(index, before.Stored, place, before.WidthToHeight, before.HeightToWidth);
         MakeCurrent(index);
         return;
     }
-    if (Page.CurrentImage == -1)
-        return;
     QFrame* frame = Page.SlotTable[Page.CurrentImage].Frame;
     frame->move(frame->x() - PasteOffset, frame->y() - PasteOffset);
     UpdateStatus();

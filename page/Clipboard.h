@@ -1,7 +1,9 @@
 // Rules of the clipboard commands, as plain functions.
 #pragma once
 
+#include <QByteArray>
 #include <QImage>
+#include <QString>
 #include <QRect>
 #include <QSize>
 
@@ -25,6 +27,14 @@ inline constexpr int PasteOffset = 4;
 // one, otherwise the first of its image formats, in the data's own order,
 // that can be read (PNG, JPEG, bitmap, SVG ...). Null when there is none.
 [[nodiscard]] QImage PictureFromMimeData(const QMimeData* data);
+
+// A picture as another program put it on the clipboard: the bytes of its
+// first image format, in the data's own order, with a file ending for them.
+struct EncodedPicture {
+    QByteArray bytes;
+    QString suffix;  // ".png"
+};
+[[nodiscard]] EncodedPicture EncodedPictureOf(const QMimeData* data);
 
 // A picture as it goes into a Windows bitmap, which has no transparency:
 // transparent parts take the white of the page.

@@ -8,7 +8,7 @@
 #include "page/PictureStore.h"
 #include "page/UndoCommands.h"
 #include "page/SlotWidgets.h"
-#include "platform/LongWork.h"
+#include "platform/JobQueue.h"
 #include "platform/MessageBox.h"
 
 #include <QFile>
@@ -39,14 +39,6 @@ void DestroySlotWidgets(ImageSlot& slot)
     slot.Stored.reset();
     slot.InUse = 0;
 }
-
-
-// What converting a picture file in the background brought.
-struct Conversion {
-    int result = ORVIMG_NOT_WRITTEN;
-    QSize size;
-    QSize screenSize;
-};
 
 }  // namespace
 
@@ -175,65 +167,109 @@ PictureOrigin OriginOfPictureFile(const QString& path, const QString& scratchFil
     return {absolute, 0};
 }
 
-ConvertedPicture TForm1::ConvertPictureFile(const QString& path, const PictureOrigin& origin)
+ConvertedPicture ConvertPictureIntoStore(PictureStore& store, const QString& path, const PictureOrigin& origin,
+                                         int cancelDescriptor)
 {
-    if (!Page.Pictures || !Page.Pictures->IsReady())
+    if (!store.IsReady())
         return {nullptr, PictureRefusal::NotStored};
     // The library writes the picture into the store and, as it goes, the
     // reduced copy the screen shows; the window never holds the whole
     // picture.
-    const QString file = Page.Pictures->NewFileName();
-    const QString screenFile = Page.Pictures->NewFileName(QStringLiteral(".screen.bmp"));
-    const auto removeFiles = [file, screenFile] {
+    const QString file = store.NewFileName();
+    const QString screenFile = store.NewFileName(QStringLiteral(".screen.bmp"));
+    const auto removeFiles = [&] {
         QFile::remove(file);
         QFile::remove(screenFile);
     };
-    auto conversion = std::make_shared<Conversion>();
-    const bool finished = platform::RunLongWork(
-        this, QStringLiteral("Reading %1 ...").arg(QFileInfo(path).fileName()),
-        [conversion, source = path.toUtf8(), file, screenFile] {
-            conversion->result = _ConvertPictureForScreen(source.constData(), QFile::encodeName(file).constData(),
-                                                          QFile::encodeName(screenFile).constData(),
-                                                          ScreenSourceLimit);
-            if (conversion->result == 1) {
-                conversion->size = Bmp24SizeOf(file);
-                conversion->screenSize = Bmp24SizeOf(screenFile);
-            }
-        },
-        removeFiles);
-    if (!finished || closed_) {
+    _WatchForCancel(cancelDescriptor);
+    const int result = _ConvertPictureForScreen(QFile::encodeName(path).constData(), QFile::encodeName(file).constData(),
+                                                QFile::encodeName(screenFile).constData(), ScreenSourceLimit);
+    _WatchForCancel(-1);
+    if (result == ORVIMG_CANCELLED) {
         removeFiles();
         return {};
     }
-    if (conversion->result != 1) {
+    if (result != 1) {
         removeFiles();
         const QFileInfo info(path);
-        return {nullptr, RefusalOfConversion(conversion->result, info.exists(), info.isReadable())};
+        return {nullptr, RefusalOfConversion(result, info.exists(), info.isReadable())};
     }
     // A bitmap that cannot be read, or has no area, has no proportions to
     // keep: it is not placed.
-    if (conversion->size.isEmpty() || conversion->screenSize.isEmpty()) {
+    const QSize size = Bmp24SizeOf(file);
+    const QSize screenSize = Bmp24SizeOf(screenFile);
+    if (size.isEmpty() || screenSize.isEmpty()) {
         removeFiles();
         return {nullptr, PictureRefusal::Unreadable};
     }
-    return {std::make_shared<const StoredPicture>(file, conversion->size, screenFile, origin), std::nullopt};
+    return {std::make_shared<const StoredPicture>(file, size, screenFile, origin), std::nullopt};
+}
+
+void TForm1::ReadPicture(const QString& path, const PictureOrigin& origin,
+                         std::function<void(const ConvertedPicture&)> then, const QString& shownName,
+                         std::function<void()> afterwards)
+{
+    const QString name = shownName.isEmpty() ? QFileInfo(path).fileName() : shownName;
+    if (!Page.Pictures || !Page.Pictures->IsReady()) {
+        then({nullptr, PictureRefusal::NotStored});
+        if (afterwards)
+            afterwards();
+        return;
+    }
+    platform::Job job;
+    job.verb = QStringLiteral("Reading");
+    job.subject = name;
+    job.work = [store = Page.Pictures.get(), path, origin, then, afterwards](platform::JobControl& control) {
+        // The store lives as long as the window, whose queue waits for
+        // this work before the window goes.
+        const ConvertedPicture converted = ConvertPictureIntoStore(*store, path, origin, control.CancelDescriptor());
+        return platform::JobResult([converted, then, afterwards] {
+            then(converted);
+            if (afterwards)
+                afterwards();
+        });
+    };
+    job.dropped = afterwards;
+    Jobs().Add(std::move(job));
 }
 
 void TForm1::LoadImageFile(const QString& path)
 {
+    ReadPicture(path, OriginOfPictureFile(path, Files.ScratchFile, Files.ExchangeFile),
+                [this, path](const ConvertedPicture& converted) { PlaceConvertedPicture(path, converted); });
+}
+
+QString TForm1::MoveIntoStore(const QString& file, const QString& shownName)
+{
+    if (!Page.Pictures || !Page.Pictures->IsReady()) {
+        ShowPictureRefusal(*this, shownName, PictureRefusal::NotStored);
+        return {};
+    }
+    // A second name, so that the file itself stays where it arrived, as a
+    // file that was read always did.
+    const QString moved = Page.Pictures->NewFileName(QStringLiteral(".arrived.bmp"));
+    if (!LinkOrCopy(file, moved)) {
+        QFile::remove(moved);
+        ShowPictureRefusal(*this, shownName, PictureRefusal::NotStored);
+        return {};
+    }
+    return moved;
+}
+
+bool TForm1::PlaceConvertedPicture(const QString& path, const ConvertedPicture& converted)
+{
     // The slot is chosen once the picture is known to be good.
-    const ConvertedPicture converted =
-        ConvertPictureFile(path, OriginOfPictureFile(path, Files.ScratchFile, Files.ExchangeFile));
     if (!converted.picture) {
         if (converted.refusal)
             ShowPictureRefusal(*this, path, *converted.refusal);
-        return;
+        return false;
     }
     const PageChange change(*this);
     if (!PlaceNewPicture(converted.picture)) {
         ShowPictureRefusal(*this, path, PictureRefusal::PageFull);
-        return;
+        return false;
     }
+    return true;
 }
 
 void TForm1::FreeSlot(int index)

@@ -17,6 +17,16 @@ struct ConvertedPicture {
     std::optional<PictureRefusal> refusal;
 };
 
+// Converts the picture file at path into store (with its screen copy), off
+// the window's thread; a readable cancelDescriptor ends it at once, and then
+// neither picture nor refusal comes back.
+[[nodiscard]] ConvertedPicture ConvertPictureIntoStore(PictureStore& store, const QString& path,
+                                                       const PictureOrigin& origin, int cancelDescriptor = -1);
+
+// Tells in the status line, for a few seconds, why the picture at path
+// was not placed.
+void ShowPictureRefusal(TForm1& form, const QString& path, PictureRefusal refusal);
+
 // Where a picture placed from path came from: that file, unless path is one
 // of the files pictures only pass through on their way from the clipboard,
 // the scanner or the host, which has no file of its own.

@@ -10,7 +10,7 @@
 #include "page/PictureStore.h"
 #include "page/UndoCommands.h"
 #include "platform/FileDialogs.h"
-#include "platform/LongWork.h"
+#include "platform/JobQueue.h"
 #include "platform/MessageBox.h"
 #include "platform/StayOnTop.h"
 
@@ -50,12 +50,6 @@ QString NameInLayout(const LayoutPicture& picture)
                : QStringLiteral("picture %1 carried in the layout").arg(picture.slot + 1);
 }
 
-// A picture of an opened layout, read and turned, waiting for its slot.
-struct OpenedPicture {
-    int slot;
-    QRectF paperInches;
-    StoredPictureRef picture;
-};
 
 }  // namespace
 
@@ -91,6 +85,8 @@ QString MissingPicturesText(const QString& layoutPath, const QStringList& missin
 
 void TForm1::SaveLayoutAs1Click(QObject*)
 {
+    if (WaitForJobs(&TForm1::SaveLayoutAs1Click))
+        return;
     platform::NormalStyleWhileBusy normalStyle(this);
     const std::optional<QString> chosen = platform::ChooseFile(this, LayoutDialog(RecentLayouts, true));
     if (!chosen || chosen->isEmpty())
@@ -99,20 +95,23 @@ void TForm1::SaveLayoutAs1Click(QObject*)
     const Layout layout = LayoutOfPage(pictures, Geometry.PreviewScale, CurrentPageSettings(*this));
     // The pictures go along with the work, so that their files stay while
     // they are written even if the page lets them go meanwhile.
-    auto error = std::make_shared<QString>();
-    platform::LongWorkOptions options;
-    options.text = QStringLiteral("Saving the layout ...");
-    options.cancellable = false;
-    const bool finished = platform::RunLongWork(
-        this, options, [error, layout, pictures, path = *chosen] { *error = WriteLayoutFile(path, layout); });
-    if (!finished)
-        return;
-    if (!error->isEmpty()) {
-        ShowError(*error);
-        return;
-    }
-    RecentLayouts = WithRecentLayout(RecentLayouts, *chosen);
-    ShowRecentLayouts();
+    const QString path = *chosen;
+    platform::Job job;
+    job.verb = QStringLiteral("Saving");
+    job.subject = QFileInfo(path).fileName();
+    job.cancellable = false;
+    job.work = [this, layout, pictures, path](platform::JobControl&) {
+        const QString error = WriteLayoutFile(path, layout);
+        return platform::JobResult([this, error, path] {
+            if (!error.isEmpty()) {
+                ShowError(error);
+                return;
+            }
+            RecentLayouts = WithRecentLayout(RecentLayouts, path);
+            ShowRecentLayouts();
+        });
+    };
+    Jobs().Add(std::move(job));
 }
 
 void TForm1::OpenLayout1Click(QObject*)
@@ -124,6 +123,50 @@ void TForm1::OpenLayout1Click(QObject*)
     OpenLayoutFile(*chosen);
 }
 
+namespace {
+
+// Reads the layout at path, unpacking what it carries into unpackFolder,
+// and converts and turns each of its pictures into store; stops early once
+// the job is cancelled.
+OpenedLayout ReadLayoutPictures(const QString& path, const QString& unpackFolder, PictureStore& store,
+                                platform::JobControl& control)
+{
+    OpenedLayout result;
+    result.reading = ReadLayoutFile(path, unpackFolder);
+    if (!result.reading.layout)
+        return result;
+    const QString layoutFolder = QFileInfo(path).absolutePath();
+    const std::vector<LayoutPicture>& pictures = result.reading.layout->pictures;
+    for (std::size_t index = 0; index < pictures.size() && !control.Cancelled(); ++index) {
+        control.Progress(int(index), int(pictures.size()));
+        const LayoutPicture& picture = pictures[index];
+        const QString found = LocatePicture(picture, layoutFolder);
+        if (found.isEmpty()) {
+            result.missing.append(PictureRefusalText(NameInLayout(picture), PictureRefusal::NoSuchFile));
+            continue;
+        }
+        const PictureOrigin origin = picture.carriedFile.isEmpty() ? PictureOrigin{found, 0} : PictureOrigin{};
+        const ConvertedPicture converted = ConvertPictureIntoStore(store, found, origin, control.CancelDescriptor());
+        if (!converted.picture) {
+            if (converted.refusal)
+                result.missing.append(PictureRefusalText(NameInLayout(picture), *converted.refusal));
+            continue;
+        }
+        StoredPictureRef turned = converted.picture;
+        for (int turn = 0; turn < picture.quarterTurns && turned; ++turn)
+            turned = TurnedPicture(store, turned, control.CancelDescriptor());
+        if (!turned) {
+            if (!control.Cancelled())
+                result.missing.append(PictureRefusalText(NameInLayout(picture), PictureRefusal::NotStored));
+            continue;
+        }
+        result.opened.push_back({picture.slot, picture.paperInches, std::move(turned)});
+    }
+    return result;
+}
+
+}  // namespace
+
 void TForm1::OpenLayoutFile(const QString& path)
 {
     if (!Page.Pictures || !Page.Pictures->IsReady()) {
@@ -133,62 +176,52 @@ void TForm1::OpenLayoutFile(const QString& path)
     }
     // Everything is read, checked and converted before the page changes; a
     // layout that cannot be opened leaves the page as it was.
-    const QTemporaryDir unpacked(Page.Pictures->Folder() + QStringLiteral("/layout-XXXXXX"));
-    if (!unpacked.isValid()) {
+    auto unpacked = std::make_shared<QTemporaryDir>(Page.Pictures->Folder() + QStringLiteral("/layout-XXXXXX"));
+    if (!unpacked->isValid()) {
         ShowError(QStringLiteral("The layout “%1” cannot be opened: %2.")
-                      .arg(QDir::toNativeSeparators(path), unpacked.errorString()));
+                      .arg(QDir::toNativeSeparators(path), unpacked->errorString()));
         return;
     }
-    const LayoutReading reading = ReadLayoutFile(path, unpacked.path());
-    if (!reading.layout) {
-        ShowError(reading.error);
+    platform::Job job;
+    job.verb = QStringLiteral("Opening");
+    job.subject = QFileInfo(path).fileName();
+    job.work = [this, path, unpacked, store = Page.Pictures.get()](platform::JobControl& control) {
+        auto result = std::make_shared<OpenedLayout>(ReadLayoutPictures(path, unpacked->path(), *store, control));
+        // The unpacked folder goes with the result, once its pictures are
+        // in the store.
+        return platform::JobResult([this, path, result, unpacked] { PlaceOpenedLayout(path, *result); });
+    };
+    Jobs().Add(std::move(job));
+}
+
+void TForm1::PlaceOpenedLayout(const QString& path, OpenedLayout& result)
+{
+    if (!result.reading.layout) {
+        ShowError(result.reading.error);
         return;
     }
-    const QString layoutFolder = QFileInfo(path).absolutePath();
-    std::vector<OpenedPicture> opened;
-    QStringList missing;
-    for (const LayoutPicture& picture : reading.layout->pictures) {
-        const QString found = LocatePicture(picture, layoutFolder);
-        if (found.isEmpty()) {
-            missing.append(PictureRefusalText(NameInLayout(picture), PictureRefusal::NoSuchFile));
-            continue;
-        }
-        const PictureOrigin origin = picture.carriedFile.isEmpty() ? PictureOrigin{found, 0} : PictureOrigin{};
-        const ConvertedPicture converted = ConvertPictureFile(found, origin);
-        if (!converted.picture && !converted.refusal)
-            return;  // cancelled, or the window closed meanwhile
-        if (!converted.picture) {
-            missing.append(PictureRefusalText(NameInLayout(picture), *converted.refusal));
-            continue;
-        }
-        StoredPictureRef turned = converted.picture;
-        for (int turn = 0; turn < picture.quarterTurns && turned; ++turn)
-            turned = TurnedPicture(this, Page.Pictures.get(), turned);
-        if (!turned) {
-            missing.append(PictureRefusalText(NameInLayout(picture), PictureRefusal::NotStored));
-            continue;
-        }
-        opened.push_back({picture.slot, picture.paperInches, std::move(turned)});
-    }
-    if (opened.empty() && !reading.layout->pictures.empty()) {
-        platform::ShowMessage(MissingPicturesText(path, missing, true), Caption, platform::MessageIcon::Warning,
+    const Layout& layout = *result.reading.layout;
+    if (result.opened.empty() && !layout.pictures.empty()) {
+        platform::ShowMessage(MissingPicturesText(path, result.missing, true), Caption, platform::MessageIcon::Warning,
                               platform::MessageButtons::Ok);
         return;
     }
 
     // In slot order, so that a higher slot lies on top, as it prints. The
     // page it replaces is one undo away.
-    const PageChange change(*this);
-    ClearPageFor(*this, SettingsOfLayout(*reading.layout));
-    for (OpenedPicture& picture : opened)
-        PutPictureAt(*this, picture.slot, FrameFromPaper(picture.paperInches, Geometry.PreviewScale),
-                     std::move(picture.picture));
-    MakeCurrent(-1);
+    {
+        const PageChange change(*this);
+        ClearPageFor(*this, SettingsOfLayout(layout));
+        for (OpenedPicture& picture : result.opened)
+            PutPictureAt(*this, picture.slot, FrameFromPaper(picture.paperInches, Geometry.PreviewScale),
+                         std::move(picture.picture));
+        MakeCurrent(-1);
+    }
     RecentLayouts = WithRecentLayout(RecentLayouts, path);
     ShowRecentLayouts();
-    if (!missing.isEmpty())
-        platform::ShowMessage(MissingPicturesText(path, missing, false), Caption, platform::MessageIcon::Warning,
-                              platform::MessageButtons::Ok);
+    if (!result.missing.isEmpty())
+        platform::ShowMessage(MissingPicturesText(path, result.missing, false), Caption,
+                              platform::MessageIcon::Warning, platform::MessageButtons::Ok);
 }
 
 void TForm1::ShowRecentLayouts()

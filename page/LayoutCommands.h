@@ -1,8 +1,13 @@
 // Rules of the layout commands, as plain functions.
 #pragma once
 
+#include "page/LayoutFile.h"
+#include "page/StoredPicture.h"
+
+#include <QRectF>
 #include <QString>
 #include <QStringList>
+#include <vector>
 
 // What the layout dialogs offer.
 inline constexpr char LayoutFilter[] = "Zolleta layouts (*.zolleta);;All Files (*)";
@@ -19,3 +24,17 @@ inline constexpr char LayoutSuffix[] = "zolleta";
 // The message that names the pictures of a layout that could not be placed;
 // `nonePlaced` when the page was therefore left as it was.
 [[nodiscard]] QString MissingPicturesText(const QString& layoutPath, const QStringList& missing, bool nonePlaced);
+
+// A picture of an opened layout, read and turned, waiting for its slot.
+struct OpenedPicture {
+    int slot;
+    QRectF paperInches;
+    StoredPictureRef picture;
+};
+
+// What reading a layout and its pictures off the window's thread brought.
+struct OpenedLayout {
+    LayoutReading reading;
+    std::vector<OpenedPicture> opened;
+    QStringList missing;
+};

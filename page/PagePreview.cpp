@@ -1,6 +1,7 @@
 // The page preview in the main window: building it, switching its unit,
 // fitting it to the printer's page and the screen, and the status line.
 #include "app/Unit1.h"
+#include "app/JobStrip.h"
 #include "controls/graphp.h"
 #include "controls/ruler.h"
 #include "page/PageGeometry.h"
@@ -51,6 +52,8 @@ void TForm1::CreatePagePreview()
     Label6->setFixedHeight(StatusLabelHeight);
     Label6->setAlignment(Qt::AlignCenter);
     layout->addWidget(Label6);
+    JobStrip1 = new JobStrip(Jobs(), Label6, client);
+    layout->addWidget(JobStrip1);
 
     ScrollContent = new QWidget;
     ScrollContent->setObjectName(QStringLiteral("ScrollContent"));

@@ -8,6 +8,7 @@
 #include "page/StoredPicture.h"
 
 #include <QString>
+#include <atomic>
 
 class QImage;
 
@@ -44,7 +45,8 @@ public:
 private:
     QString folder_;
     int lock_ = -1;
-    quint64 counter_ = 0;
+    // Jobs name their files from their own threads.
+    std::atomic<quint64> counter_ {0};
 };
 
 // Writes picture as a 24-bit bitmap file; false when it cannot.

@@ -4,7 +4,7 @@
 #include "page/PageLayout.h"
 #include "page/PageRecovery.h"
 #include "page/PictureStore.h"
-#include "platform/LongWork.h"
+#include "platform/JobQueue.h"
 #include "platform/MessageBox.h"
 
 #include <QTimer>
@@ -15,7 +15,11 @@ void TForm1::StartPageRecovery()
     // Another running copy keeps its page there; this one keeps none.
     if (!Recovery->IsKeeping())
         return;
+    // Nothing that arrives while the question is open is placed before the
+    // answer: a Yes replaces the page.
+    Jobs().Hold(true);
     OfferRecoveredPage();
+    Jobs().Hold(false);
     // Looking costs a walk over 64 slots; the commands need not say when
     // they change the page.
     auto* timer = new QTimer(this);
@@ -48,9 +52,7 @@ void TForm1::OfferRecoveredPage()
 
 void TForm1::KeepPageForRecovery()
 {
-    // While long work runs a command is halfway (a picture cut and not yet
-    // pasted back): that is no page to keep.
-    if (!Recovery || closed_ || platform::LongWorkRunning())
+    if (!Recovery || closed_)
         return;
     Recovery->Keep({CurrentPageSettings(*this), PicturesOnPage(Page.SlotTable)});
 }

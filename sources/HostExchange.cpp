@@ -2,10 +2,12 @@
 
 #include "app/Unit1.h"
 #include "page/FrameSize.h"
+#include "page/ImageSlots.h"
+#include "page/PictureStore.h"
 #include "page/SlotWidgets.h"
 #include "page/UndoCommands.h"
 #include "platform/Launcher.h"
-#include "platform/LongWork.h"
+#include "platform/JobQueue.h"
 #include "platform/MessageBox.h"
 #include "platform/ReplacingDevice.h"
 #include "platform/StayOnTop.h"
@@ -41,6 +43,9 @@ void StartBridge(const TForm1::ProgramFiles& files, const char* bridge)
 {
     platform::StartProgram(files.ProgramFolder + QLatin1String(bridge), {}, files.ExchangeFolder);
 }
+
+// How the status line names a picture that came from the host.
+const QString HostPictureName = QStringLiteral("Brushwick's picture");
 
 bool ExchangeFileDelivered(const QString& exchangeFile)
 {
@@ -110,16 +115,20 @@ void TForm1::SpeedButton11Click(QObject*)
 
 void TForm1::Timer1Timer(QObject*)
 {
-    // A look while a long picture job runs would start a second one inside
-    // it; the next tick looks again.
-    if (platform::LongWorkRunning())
-        return;
     if (!ExchangeFileDelivered(Files.ExchangeFile)) {
         CountFailedLook(HostPoll.Timer1);
         return;
     }
     HostPoll.Timer1->stop();
-    LoadImageFile(Files.ExchangeFile);
+    // The picture leaves the exchange file at once, so that the next
+    // request cannot remove or overwrite it before it is read.
+    const QString delivered = MoveIntoStore(Files.ExchangeFile, HostPictureName);
+    if (delivered.isEmpty())
+        return;
+    ReadPicture(
+        delivered, PictureOrigin{},
+        [this](const ConvertedPicture& converted) { PlaceConvertedPicture(HostPictureName, converted); },
+        HostPictureName, [delivered] { QFile::remove(delivered); });
 }
 
 void TForm1::repClick(QObject*)
@@ -131,8 +140,6 @@ void TForm1::repClick(QObject*)
 
 void TForm1::Timer2Timer(QObject*)
 {
-    if (platform::LongWorkRunning())
-        return;
     if (Page.CurrentImage == -1) {
         HostPoll.Timer2->stop();
         return;
@@ -142,14 +149,39 @@ void TForm1::Timer2Timer(QObject*)
         return;
     }
     HostPoll.Timer2->stop();
+    // The picture leaves the exchange file at once, so that the next
+    // request cannot remove or overwrite it before it is read.
+    const QString delivered = MoveIntoStore(Files.ExchangeFile, HostPictureName);
+    if (delivered.isEmpty())
+        return;
+    // The current picture is replaced only once the new one has arrived
+    // whole: a refusal or Cancel leaves it as it was.
+    ReadPicture(
+        delivered, PictureOrigin{},
+        [this](const ConvertedPicture& converted) {
+            if (!converted.picture) {
+                if (converted.refusal)
+                    ShowPictureRefusal(*this, HostPictureName, *converted.refusal);
+                return;
+            }
+            ReplaceCurrentPicture(converted.picture);
+        },
+        HostPictureName, [delivered] { QFile::remove(delivered); });
+}
 
-    // The cut and the placing are one step.
+void TForm1::ReplaceCurrentPicture(const StoredPictureRef& picture)
+{
+    // The user may have made no picture current meanwhile: the host's
+    // picture then joins the page as a new one.
     const PageChange change(*this);
+    if (Page.CurrentImage == -1) {
+        PlaceNewPicture(picture);
+        return;
+    }
+    // The cut and the placing are one step.
     const QRect replaced = Page.SlotTable[Page.CurrentImage].Frame->geometry();
     Cutimagetoclipboard1Click();
-    const int before = Page.ImageCount;
-    LoadImageFile(Files.ExchangeFile);
-    if (Page.ImageCount == before || Page.CurrentImage == -1)
+    if (!PlaceNewPicture(picture))
         return;
     ImageSlot& slot = Page.SlotTable[Page.CurrentImage];
     slot.Frame->setGeometry(ReplacedFrame(replaced, slot.WidthToHeight));
@@ -159,26 +191,31 @@ void TForm1::Timer2Timer(QObject*)
 
 void TForm1::send1Click(QObject*)
 {
+    if (WaitForJobs(&TForm1::send1Click))
+        return;
     if (Page.CurrentImage == -1)
         return;
-    platform::NormalStyleWhileBusy normalStyle(this);
-    auto error = std::make_shared<QString>();
-    platform::LongWorkOptions options;
-    options.text = QStringLiteral("Writing the picture ...");
-    options.cancellable = false;
-    (void)platform::RunLongWork(this, options,
-                                [error, picture = Page.SlotTable[Page.CurrentImage].Stored, file = Files.ExchangeFile] {
-                                    *error = WriteExchangeBitmap(picture->Load(), file);
-                                });
-    if (!error->isEmpty()) {
-        // Sending whatever the file held before would hand the host the
-        // wrong picture.
-        platform::ShowMessage(
-            QStringLiteral("The picture could not be written to \"%1\".\n%2").arg(Files.ExchangeFile, *error),
-            QStringLiteral("Zolleta"), platform::MessageIcon::Error, platform::MessageButtons::Ok);
-        return;
-    }
-    SendExchangeFileToHost();
+    platform::Job job;
+    job.verb = QStringLiteral("Writing");
+    job.subject = QStringLiteral("picture %1 for Brushwick").arg(Page.CurrentImage + 1);
+    job.cancellable = false;
+    job.work = [this, picture = Page.SlotTable[Page.CurrentImage].Stored,
+                file = Files.ExchangeFile](platform::JobControl&) {
+        const QString error = WriteExchangeBitmap(picture->Load(), file);
+        return platform::JobResult([this, error] {
+            if (!error.isEmpty()) {
+                // Sending whatever the file held before would hand the host
+                // the wrong picture.
+                platform::ShowMessage(
+                    QStringLiteral("The picture could not be written to \"%1\".\n%2").arg(Files.ExchangeFile, error),
+                    QStringLiteral("Zolleta"), platform::MessageIcon::Error, platform::MessageButtons::Ok);
+                return;
+            }
+            platform::NormalStyleWhileBusy normalStyle(this);
+            SendExchangeFileToHost();
+        });
+    };
+    Jobs().Add(std::move(job));
 }
 
 void TForm1::SendExchangeFileToHost()

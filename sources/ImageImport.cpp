@@ -3,6 +3,7 @@
 #include "sources/ImageImport.h"
 
 #include "app/Unit1.h"
+#include "page/ImageSlots.h"
 #include "orvimg/orvimg.h"
 #include "platform/DialogFilter.h"
 #include "platform/FileDialogs.h"
@@ -67,5 +68,13 @@ void TForm1::Acquireimage1Click(QObject*)
     if (!scanned.open(QIODevice::ReadOnly))
         return;
     scanned.close();
-    LoadImageFile(Files.ScratchFile);
+    // The next scan or paste writes the scratch file again: the page waits
+    // for its turn in the store.
+    const QString name = QStringLiteral("the scanned page");
+    const QString page = MoveIntoStore(Files.ScratchFile, name);
+    if (page.isEmpty())
+        return;
+    ReadPicture(
+        page, PictureOrigin{}, [this, name](const ConvertedPicture& converted) { PlaceConvertedPicture(name, converted); },
+        name, [page] { QFile::remove(page); });
 }

@@ -57,6 +57,7 @@ TEST_F(Arrangement, CommandsOnTheCurrentPictureDoNothingWithoutOne)
     form->Centreonpage1Click();
     form->Zoomtomaximumsize1Click();
     form->SpeedButton10Click();
+    WaitForJobs(*form);
     EXPECT_EQ(Frame(index), QRect(15, 14, 150, 100));
     EXPECT_EQ(Picture(index)->Bitmap().size(), bitmapSize);
 
@@ -109,6 +110,7 @@ TEST_F(Arrangement, QuarterTurnExchangesFrameBitmapAndRatiosTwiceBringsThemBack)
     const ImageSlot& slot = form->PageState().SlotTable[index];
 
     form->SpeedButton10Click();
+    WaitForJobs(*form);
     EXPECT_EQ(Frame(index), QRect(30, 20, 100, 150));
     EXPECT_EQ(Picture(index)->Bitmap().size(), QSize(40, 60)) << "the library turned the bitmap";
     EXPECT_DOUBLE_EQ(slot.WidthToHeight, 40.0 / 60.0);
@@ -118,6 +120,7 @@ TEST_F(Arrangement, QuarterTurnExchangesFrameBitmapAndRatiosTwiceBringsThemBack)
                                    orvimg_test::kTopLeft, 40));
 
     form->SpeedButton10Click();
+    WaitForJobs(*form);
     EXPECT_EQ(Frame(index), QRect(30, 20, 150, 100));
     EXPECT_EQ(Picture(index)->Bitmap().size(), QSize(60, 40));
     EXPECT_DOUBLE_EQ(slot.WidthToHeight, 1.5);
@@ -133,6 +136,7 @@ TEST_F(Arrangement, QuarterTurnThatFailsLeavesTheSlotAsItWas)
     ASSERT_TRUE(QFile::resize(before->File(), 20));
 
     form->SpeedButton10Click();
+    WaitForJobs(*form);
     EXPECT_EQ(Frame(index), QRect(30, 20, 150, 100));
     EXPECT_EQ(slot.Stored, before);
     EXPECT_EQ(slot.Stored->Size(), QSize(60, 40));

@@ -116,6 +116,7 @@ TEST_F(Clipboard, PastesStraightAfterStartGoFourApart)
     PutOnClipboard(orvimg_test::quadrantPicture(60, 40));
     for (const int place : {34, 38, 42}) {
         form->loadclipClick();
+        WaitForJobs(*form);
         ASSERT_NE(form->PageState().CurrentImage, -1);
         EXPECT_EQ(Frame(form->PageState().CurrentImage), QRect(place, place, 150, 100));
     }
@@ -130,8 +131,10 @@ TEST_F(Clipboard, CopyRecordsTheFrameForTheNextPastes)
     EXPECT_EQ(ClipboardPicture(), Picture(index)->Bitmap()) << "the full-resolution picture";
 
     form->loadclipClick();
+    WaitForJobs(*form);
     EXPECT_EQ(Frame(form->PageState().CurrentImage), QRect(104, 54, 200, 120));
     form->loadclipClick();
+    WaitForJobs(*form);
     EXPECT_EQ(Frame(form->PageState().CurrentImage), QRect(108, 58, 200, 120));
     EXPECT_EQ(Picture(form->PageState().CurrentImage)->Bitmap().size(), QSize(80, 50));
 }
@@ -168,6 +171,7 @@ TEST_F(Clipboard, CutThenPasteBringsThePictureBackBesideItsPlace)
     EXPECT_EQ(ClipboardPicture(), bitmap);
 
     form->loadclipClick();
+    WaitForJobs(*form);
     EXPECT_EQ(Frame(form->PageState().CurrentImage), QRect(104, 54, 200, 120));
 }
 
@@ -175,6 +179,7 @@ TEST_F(Clipboard, NoPictureOnTheClipboardIsAnErrorNotAPlacement)
 {
     QGuiApplication::clipboard()->setText(QStringLiteral("just words"));
     form->loadclipClick();
+    WaitForJobs(*form);
     ASSERT_EQ(questions.Shown().size(), 1u);
     EXPECT_EQ(questions.Shown()[0].text, QStringLiteral("Invalid clipboard format"));
     EXPECT_EQ(questions.Shown()[0].icon, platform::MessageIcon::Error);
@@ -183,6 +188,7 @@ TEST_F(Clipboard, NoPictureOnTheClipboardIsAnErrorNotAPlacement)
 
     QGuiApplication::clipboard()->clear();
     form->loadclipClick();
+    WaitForJobs(*form);
     EXPECT_EQ(questions.Shown().size(), 2u);
     EXPECT_EQ(form->PageState().ImageCount, 0);
 }
@@ -193,6 +199,7 @@ TEST_F(Clipboard, PicturePutThereByAnotherProgramIsPasted)
     data->setData(QStringLiteral("image/png"), Encoded(orvimg_test::quadrantPicture(40, 60), "PNG"));
     QGuiApplication::clipboard()->setMimeData(data);
     form->loadclipClick();
+    WaitForJobs(*form);
     ASSERT_EQ(form->PageState().ImageCount, 1);
     EXPECT_EQ(Frame(form->PageState().CurrentImage), QRect(34, 34, 100, 150));
     EXPECT_EQ(Picture(form->PageState().CurrentImage)->Bitmap().size(), QSize(40, 60));
@@ -203,10 +210,12 @@ TEST_F(Clipboard, PasteOntoAFullPageChangesNothing)
     PutOnClipboard(orvimg_test::quadrantPicture(6, 4));
     for (int placed = 0; placed < SlotCount; ++placed)
         form->loadclipClick();
+    WaitForJobs(*form);
     ASSERT_EQ(form->PageState().ImageCount, SlotCount);
     const QRect pasteFrame = form->PageState().PasteFrame;
     const QRect last = Frame(form->PageState().CurrentImage);
     form->loadclipClick();
+    WaitForJobs(*form);
     EXPECT_EQ(form->PageState().ImageCount, SlotCount);
     EXPECT_EQ(form->PageState().PasteFrame, pasteFrame);
     EXPECT_EQ(Frame(SlotCount - 1), last);
@@ -286,6 +295,7 @@ TEST_F(Clipboard, BringToFrontTakesTheNextSlotAtTheOldPlaceOnTop)
     form->MakeCurrent(2);
 
     form->BringtoFront1Click();
+    WaitForJobs(*form);
     editing_test::FinishDeletions();
     EXPECT_FALSE(form->PageState().SlotTable[2].InUse);
     ASSERT_TRUE(form->PageState().SlotTable[6].InUse);
@@ -310,6 +320,7 @@ TEST_F(Clipboard, BringToFrontThatCannotPastePutsThePictureBack)
     form->UseScratchFile(Path(QStringLiteral("no-such-folder/zolt.bmp")));
 
     form->BringtoFront1Click();
+    WaitForJobs(*form);
     editing_test::FinishDeletions();
     EXPECT_EQ(form->PageState().ImageCount, 2);
     ASSERT_TRUE(form->PageState().SlotTable[index].InUse);

@@ -112,11 +112,13 @@ protected:
     {
         for (int i = 0; i < times; ++i)
             form->Timer1Timer(form->PollState().Timer1);
+        WaitForJobs(*form);
     }
     void LookForReplace(int times = 1)
     {
         for (int i = 0; i < times; ++i)
             form->Timer2Timer(form->PollState().Timer2);
+        WaitForJobs(*form);
     }
 
     QTemporaryDir bridges;
@@ -224,9 +226,30 @@ TEST_F(HostExchange, ReplaceKeepsPlaceAndWidthAndPasteBringsTheOldPictureBack)
     EXPECT_EQ(QGuiApplication::clipboard()->image().size(), QSize(60, 40));
 
     form->loadclipClick();
+    WaitForJobs(*form);
     ASSERT_EQ(form->PageState().ImageCount, 2);
     EXPECT_EQ(form->PageState().SlotTable[form->PageState().CurrentImage].Frame->geometry().topLeft(), QPoint(44, 64));
     EXPECT_EQ(form->PageState().SlotTable[form->PageState().CurrentImage].Picture->Bitmap().size(), QSize(60, 40));
+}
+
+// The current picture goes only once the new one has arrived whole: an
+// answer that is no picture leaves it where and as it was.
+TEST_F(HostExchange, RefusedReplaceKeepsThePicture)
+{
+    const int old = Place(60, 40);
+    const QRect frame = form->PageState().SlotTable[old].Frame->geometry();
+    form->repClick();
+    BridgeRuns(1);
+    QFile file(form->FileNames().ExchangeFile);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("BM this is not a bitmap");
+    file.close();
+    LookForReplace();
+    EXPECT_FALSE(form->PollState().Timer2->isActive());
+    ASSERT_EQ(form->PageState().ImageCount, 1);
+    EXPECT_EQ(form->PageState().CurrentImage, old);
+    EXPECT_EQ(form->PageState().SlotTable[old].Frame->geometry(), frame);
+    EXPECT_EQ(form->PageState().SlotTable[old].Picture->Bitmap().size(), QSize(60, 40));
 }
 
 TEST_F(HostExchange, ReplaceWithNothingSelectedDoesNothing)
@@ -277,6 +300,7 @@ TEST_F(HostExchange, SendWritesThePictureAndStartsTheBridgeOnlyOnOk)
             Place(70, 30);
         boxes.QueueAnswer(answer);
         form->send1Click();
+        WaitForJobs(*form);
         ASSERT_FALSE(boxes.Shown().empty());
         const platform::MessageRequest asked = boxes.Shown().back();
         EXPECT_EQ(asked.text, QStringLiteral("Loading image into Brushwick.  Your current buffer will be overwritten."));
@@ -297,6 +321,7 @@ TEST_F(HostExchange, SendWritesThePictureAndStartsTheBridgeOnlyOnOk)
 TEST_F(HostExchange, SendWithNothingSelectedAsksNothing)
 {
     form->send1Click();
+    WaitForJobs(*form);
     EXPECT_TRUE(boxes.Shown().empty());
     EXPECT_FALSE(QFile::exists(form->FileNames().ExchangeFile));
 }
@@ -306,6 +331,7 @@ TEST_F(HostExchange, SendThatCannotWriteTheFileSaysSoAndSendsNothing)
     Place();
     form->UseExchangeFolder(QStringLiteral("/nonexistent-zolleta-folder/"));
     form->send1Click();
+    WaitForJobs(*form);
     ASSERT_EQ(boxes.Shown().size(), 1u);
     EXPECT_EQ(boxes.Shown()[0].icon, platform::MessageIcon::Error);
     EXPECT_TRUE(BridgeRuns(0).isEmpty());
@@ -319,6 +345,7 @@ TEST_F(HostExchange, FetchStillPollingPlacesWhatSendWrote)
     LookForFetch(2);
     boxes.QueueAnswer(platform::MessageAnswer::Cancel);
     form->send1Click();
+    WaitForJobs(*form);
     LookForFetch();
     ASSERT_EQ(form->PageState().ImageCount, 2);
     EXPECT_EQ(form->PageState().SlotTable[form->PageState().CurrentImage].Picture->Bitmap().size(), QSize(70, 30));

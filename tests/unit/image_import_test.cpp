@@ -89,6 +89,7 @@ TEST_F(OpenCommand, AChosenFileIsPlacedAndItsFolderRemembered)
     dialogs.QueueAnswer(photo);
 
     form->SpeedButton1Click();
+    WaitForJobs(*form);
 
     ASSERT_EQ(dialogs.Shown().size(), 1u);
     const platform::FileDialogRequest& request = dialogs.Shown().front();
@@ -108,6 +109,7 @@ TEST_F(OpenCommand, AChosenFileIsPlacedAndItsFolderRemembered)
 
     // The next dialog opens where the last file was found.
     form->SpeedButton1Click();
+    WaitForJobs(*form);
     ASSERT_EQ(dialogs.Shown().size(), 2u);
     EXPECT_EQ(dialogs.Shown().back().folder, folder.path() + QLatin1Char('/'));
 }
@@ -121,6 +123,7 @@ TEST_F(OpenCommand, CancelChangesNothing)
     dialogs.QueueAnswer(std::nullopt);
 
     form->SpeedButton1Click();
+    WaitForJobs(*form);
 
     EXPECT_EQ(dialogs.Shown().size(), 1u);
     EXPECT_EQ(form->PageState().ImageCount, 0);
@@ -135,6 +138,7 @@ TEST_F(OpenCommand, AFileThatIsNoPicturePlacesNothingButItsFolderIsKept)
     dialogs.QueueAnswer(Path(QStringLiteral("notes.jpg")));
 
     form->SpeedButton1Click();
+    WaitForJobs(*form);
 
     EXPECT_EQ(form->PageState().ImageCount, 0);
     EXPECT_EQ(form->DialogState().OpenDialogFolder, folder.path() + QLatin1Char('/'));
@@ -150,6 +154,7 @@ TEST_F(OpenCommand, AFullPageRefusesBeforeAnyDialog)
     dialogs.QueueAnswer(Path(QStringLiteral("place-20x10.png")));
 
     form->SpeedButton1Click();
+    WaitForJobs(*form);
 
     EXPECT_TRUE(dialogs.Shown().empty());
     EXPECT_TRUE(boxes.Shown().empty());
@@ -158,6 +163,7 @@ TEST_F(OpenCommand, AFullPageRefusesBeforeAnyDialog)
     // One picture removed, the dialog opens again.
     form->FreeSlot(5);
     form->SpeedButton1Click();
+    WaitForJobs(*form);
     EXPECT_EQ(dialogs.Shown().size(), 1u);
     EXPECT_EQ(form->PageState().ImageCount, SlotCount);
     EXPECT_EQ(form->PageState().SlotTable[5].InUse, 1);
@@ -187,6 +193,7 @@ TEST_F(ScanCommands, AScannedPageIsPlaced)
 {
     OfferTestScanners();
     form->Acquireimage1Click();
+    WaitForJobs(*form);
 
     ASSERT_EQ(form->PageState().ImageCount, 1);
     // The test scanner's default area, 80 x 100 mm, at 300 dpi.
@@ -211,6 +218,7 @@ TEST_F(ScanCommands, AFailedOrCancelledScanPlacesNothing)
             dialog->close();
         });
         form->Acquireimage1Click();
+        WaitForJobs(*form);
         EXPECT_EQ(answerer.seenDialog(), QStringLiteral("QMessageBox"));
     }
     EXPECT_FALSE(onTopDuringScan);
@@ -226,6 +234,7 @@ TEST_F(ScanCommands, AFailedOrCancelledScanPlacesNothing)
                 QTimer::singleShot(100, cancel, &QPushButton::click);
         });
         form->Acquireimage1Click();
+        WaitForJobs(*form);
         EXPECT_EQ(answerer.seenDialog(), QStringLiteral("QProgressDialog"));
     }
     EXPECT_EQ(form->PageState().ImageCount, 2);
@@ -253,6 +262,7 @@ TEST_F(ScanCommands, TheChosenScannerServesTheNextScan)
     EXPECT_EQ(form->PageState().ImageCount, 0);
 
     form->Acquireimage1Click();
+    WaitForJobs(*form);
     EXPECT_EQ(form->PageState().ImageCount, 1);
 }
 

@@ -231,6 +231,7 @@ TEST_F(PlacingPictures, PlacesTheScratchFileIntoThePictureStore)
     // placed picture lies in the picture store, not in memory.
     SavePicture(form->FileNames().ScratchFile, 120, 360, "PNG");
     form->LoadImageFile(form->FileNames().ScratchFile);
+    WaitForJobs(*form);
     ASSERT_EQ(form->PageState().ImageCount, 1);
     const ImageSlot& slot = form->PageState().SlotTable[0];
     EXPECT_EQ(slot.Frame->size(), QSize(50, 150));
@@ -276,6 +277,7 @@ TEST_F(PlacingPictures, FilesThatGiveNoPictureArePlacedNowhere)
     for (const Case& file : files) {
         ASSERT_TRUE(orvimg_test::writeFile(Path(file.name), file.content));
         form->LoadImageFile(Path(file.name));
+        WaitForJobs(*form);
         EXPECT_EQ(form->PageState().ImageCount, 1) << file.name;
         EXPECT_EQ(form->PageState().CurrentImage, 0) << file.name;
         // The status line says why, for a few seconds.
@@ -283,9 +285,12 @@ TEST_F(PlacingPictures, FilesThatGiveNoPictureArePlacedNowhere)
                   QString::fromLatin1(file.name) + QStringLiteral(" not placed: not a picture Zolleta can read, or damaged"));
     }
     form->LoadImageFile(Path(QStringLiteral("missing.png")));
+    WaitForJobs(*form);
     EXPECT_EQ(form->Label6->text(), QStringLiteral("missing.png not placed: no such file"));
     form->LoadImageFile(folder.path());
+    WaitForJobs(*form);
     form->LoadImageFile(QString());
+    WaitForJobs(*form);
 
     EXPECT_EQ(form->PageState().ImageCount, 1);
     EXPECT_EQ(SlotsInUse(), 1);
@@ -321,6 +326,7 @@ TEST_F(PlacingPictures, APictureOf300MegapixelsIsPlacedAndDrawnAtItsPlace)
     QFile::remove(Path(QStringLiteral("black.v")));
 
     form->LoadImageFile(huge);
+    WaitForJobs(*form);
     ASSERT_EQ(form->PageState().ImageCount, 1);
     const ImageSlot& slot = form->PageState().SlotTable[0];
     EXPECT_EQ(slot.Stored->Size(), QSize(20000, 15000));

@@ -110,17 +110,21 @@ protected:
     void MakePageOfEverySource(const QString& photo)
     {
         form->LoadImageFile(photo);
+        WaitForJobs(*form);
         ASSERT_EQ(form->PageState().CurrentImage, 0);
         form->SpeedButton10Click();
+        WaitForJobs(*form);
         form->PageState().SlotTable[0].Frame->setGeometry(200, 12, 66, 99);
 
         QGuiApplication::clipboard()->setImage(orvimg_test::quadrantPicture(90, 30));
         form->loadclipClick();
+        WaitForJobs(*form);
         ASSERT_EQ(form->PageState().CurrentImage, 1);
         form->PageState().SlotTable[1].Frame->setGeometry(-15, 300, 120, 40);
 
         OfferTestScanner();
         form->Acquireimage1Click();
+        WaitForJobs(*form);
         ASSERT_EQ(form->PageState().CurrentImage, 2);
         form->PageState().SlotTable[2].Frame->setGeometry(41, 77, 119, 150);
         form->UpdateStatus();
@@ -139,6 +143,7 @@ protected:
         platform::ScriptedFileDialogs dialogs;
         dialogs.QueueAnswer(path);
         form->SaveLayoutAs1Click();
+        WaitForJobs(*form);
         ASSERT_EQ(dialogs.Shown().size(), 1u);
         EXPECT_TRUE(dialogs.Shown().front().save);
         EXPECT_EQ(dialogs.Shown().front().defaultSuffix, QStringLiteral("zolleta"));
@@ -150,6 +155,7 @@ protected:
         platform::ScriptedFileDialogs dialogs;
         dialogs.QueueAnswer(path);
         form->OpenLayout1Click();
+        WaitForJobs(*form);
         ASSERT_EQ(dialogs.Shown().size(), 1u);
         EXPECT_FALSE(dialogs.Shown().front().save);
     }
@@ -233,6 +239,7 @@ TEST_F(LayoutWindow, APageOfEverySourceComesBackAtItsPlacesWithItsPixels)
     ASSERT_EQ(recent.size(), 1);
     EXPECT_TRUE(form->RecentLayouts1->menuAction()->isEnabled());
     recent.front()->trigger();
+    WaitForJobs(*form);
     ExpectSamePage(PageNow(), saved);
 
     // A picture of the opened layout saves as it came: the file by its path.
@@ -252,8 +259,10 @@ TEST_F(LayoutWindow, OnAnotherPaperAndInTheOtherUnitPicturesKeepTheirPlacesInInc
     form->SpeedButton7()->setChecked(false);
     form->SpeedButton7Click();
     form->LoadImageFile(photo);
+    WaitForJobs(*form);
     form->PageState().SlotTable[0].Frame->setGeometry(127, 254, 150, 100);
     form->LoadImageFile(photo);
+    WaitForJobs(*form);
     form->PageState().SlotTable[1].Frame->setGeometry(-3, 509, 77, 51);
     const std::map<int, Placed> saved = PageNow();
     const QString layout = Path(QStringLiteral("album.zolleta"));
@@ -288,6 +297,7 @@ TEST_F(LayoutWindow, ALayoutMovedWithItsPicturesToAnotherFolderOpens)
     ASSERT_TRUE(root.mkpath(QStringLiteral("trip/photos")));
     const QString photo = SavePicture(Path(QStringLiteral("trip/photos/beach.png")), 80, 40);
     form->LoadImageFile(photo);
+    WaitForJobs(*form);
     form->PageState().SlotTable[0].Frame->setGeometry(10, 20, 150, 75);
     const std::map<int, Placed> saved = PageNow();
     SaveLayout(Path(QStringLiteral("trip/trip.zolleta")));
@@ -309,10 +319,14 @@ TEST_F(LayoutWindow, MissingPicturesAreListedInOneMessageAndTheRestPlaced)
     const QString gone = SavePicture(Path(QStringLiteral("gone.png")), 40, 40);
     const QString spoilt = SavePicture(Path(QStringLiteral("spoilt.png")), 40, 60);
     form->LoadImageFile(kept);
+    WaitForJobs(*form);
     form->LoadImageFile(gone);
+    WaitForJobs(*form);
     form->LoadImageFile(spoilt);
+    WaitForJobs(*form);
     QGuiApplication::clipboard()->setImage(orvimg_test::quadrantPicture(20, 20));
     form->loadclipClick();
+    WaitForJobs(*form);
     form->PageState().SlotTable[0].Frame->setGeometry(5, 6, 150, 100);
     const std::map<int, Placed> before = PageNow();
     const QString layout = Path(QStringLiteral("album.zolleta"));
@@ -335,6 +349,7 @@ TEST_F(LayoutWindow, MissingPicturesAreListedInOneMessageAndTheRestPlaced)
     const QString only = SavePicture(Path(QStringLiteral("only.png")), 50, 50);
     form->ClearAllSlots();
     form->LoadImageFile(only);
+    WaitForJobs(*form);
     const QString filesOnly = Path(QStringLiteral("files-only.zolleta"));
     SaveLayout(filesOnly);
     ASSERT_TRUE(QFile::remove(only));
@@ -359,6 +374,7 @@ TEST_P(BadLayoutFile, SaysWhatIsWrongAndChangesNothing)
 {
     const QString photo = SavePicture(Path(QStringLiteral("photo.png")), 60, 40);
     form->LoadImageFile(photo);
+    WaitForJobs(*form);
     const QString good = Path(QStringLiteral("good.zolleta"));
     SaveLayout(good);
     // The page the layout would replace: another unit and frame.

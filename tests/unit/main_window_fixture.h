@@ -5,6 +5,7 @@
 // scripted message boxes. Frames are placed straight into the slot table.
 
 #include "app/Unit1.h"
+#include "job_waiting.h"
 #include "platform/MessageBox.h"
 #include "platform/Printer.h"
 #include "private_environment.h"
@@ -58,6 +59,8 @@ protected:
     {
         form = std::make_unique<TForm1>();
         form->show();
+        form->StartWork({});
+        WaitForJobs(*form);
         return *form;
     }
 

@@ -7,9 +7,15 @@
 #include "orvimg/worker_conversion.h"
 #include "tests/unit/orvimg_test_support.h"
 
+#include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <chrono>
+#include <thread>
+
+#include <csignal>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 using namespace orvimg_test;
@@ -138,6 +144,53 @@ TEST_F(OrvimgWorkerStandIn, StartsUnderItsLimitsWithNoOtherOpenFiles)
     EXPECT_EQ(entriesOf(temporaryRoot.path()), QStringList());
 }
 
+// Cancel: once the cancel descriptor is readable, the worker and whatever it
+// started end at once, the conversion says so, and nothing stays behind.
+TEST_F(OrvimgWorkerStandIn, CancelEndsTheWorkerAndWhatItStarted)
+{
+    const QString started = pictures.filePath(QStringLiteral("started"));
+    // The stand-in starts a process of its own, writes down its number, and
+    // hangs; both would outlive a kill of the worker alone.
+    const QString worker = writeWorker(
+        QStringLiteral("sleep 600 &\necho $! > '%1'\nexec sleep 600\n").arg(started).toUtf8());
+    const QString source = pictures.filePath(QStringLiteral("picture.png"));
+    ASSERT_TRUE(writeFile(source, "anything"));
+    const QString destination = pictures.filePath(QStringLiteral("zolt.bmp"));
+    int cancel[2];
+    ASSERT_EQ(::pipe(cancel), 0);
+
+    orvimg::WorkerLimits limits = testLimits();
+    limits.wallClock = std::chrono::seconds(60);
+    std::thread canceller([&] {
+        while (!QFileInfo(started).size())
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        (void)!::write(cancel[1], "x", 1);
+    });
+    orvimg::watchForCancel(cancel[0]);
+    const orvimg::WorkerConversion ended =
+        orvimg::convertWithWorker(worker.toStdString(), source.toUtf8().constData(), destination.toUtf8().constData(),
+                                  orvimg::QuarterTurn::None, nullptr, limits);
+    orvimg::watchForCancel(-1);
+    canceller.join();
+    ::close(cancel[0]);
+    ::close(cancel[1]);
+
+    EXPECT_EQ(ended, orvimg::WorkerConversion::Cancelled);
+    const pid_t grandchild = readFile(started).trimmed().toInt();
+    ASSERT_GT(grandchild, 0);
+    // Killed with its group (a dead process not yet reaped by whoever
+    // inherited it counts as ended).
+    const auto running = [grandchild] {
+        QFile status(QStringLiteral("/proc/%1/stat").arg(grandchild));
+        return status.open(QIODevice::ReadOnly) && !status.readAll().contains(") Z ");
+    };
+    for (int look = 0; look < 500 && running(); ++look)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_FALSE(running());
+    EXPECT_EQ(entriesOf(pictures.path()), QStringList({"picture.png", "started"}));
+    EXPECT_EQ(entriesOf(temporaryRoot.path()), QStringList());
+}
+
 // ---- the real worker ------------------------------------------------------
 
 class OrvimgWorker : public ::testing::Test {
@@ -206,3 +259,24 @@ TEST_F(OrvimgWorker, ConvertsForTheScreenWithAReducedCopy)
 }
 
 } // namespace
+
+// A disk that fills while the bitmap is written says so: the picture is not
+// called damaged. A file size limit fails the writes as a full disk does,
+// and the worker inherits it.
+TEST_F(OrvimgWorker, ADiskThatFillsIsToldAsSuch)
+{
+    const QString source = path(QStringLiteral("picture.png"));
+    ASSERT_TRUE(quadrantPicture(600, 400).save(source));
+    const QByteArray full = path(QStringLiteral("full.bmp")).toUtf8();
+    const QByteArray screen = path(QStringLiteral("screen.bmp")).toUtf8();
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit previous {};
+    ::getrlimit(RLIMIT_FSIZE, &previous);
+    rlimit small = previous;
+    small.rlim_cur = 20'000;
+    ::setrlimit(RLIMIT_FSIZE, &small);
+    const int result = _ConvertPictureForScreen(source.toUtf8().constData(), full.constData(), screen.constData(), 60);
+    ::setrlimit(RLIMIT_FSIZE, &previous);
+    EXPECT_EQ(result, ORVIMG_DISK_FULL);
+    EXPECT_EQ(entriesOf(folder.path()), QStringList({"picture.png"}));
+}

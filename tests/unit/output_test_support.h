@@ -5,6 +5,7 @@
 // on its page directly, and answers to the options dialog.
 
 #include "app/Unit1.h"
+#include "job_waiting.h"
 #include "output/ColourSample.h"
 #include "output/Unit2.h"
 #include "page/PictureStore.h"

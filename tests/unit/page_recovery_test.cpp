@@ -173,10 +173,13 @@ protected:
         form->SpeedButton9()->setChecked(true);
         form->SpeedButton9Click();
         form->LoadImageFile(SavePicture(Path(QStringLiteral("photo.png")), 60, 40));
+        WaitForJobs(*form);
         form->SpeedButton10Click();
+        WaitForJobs(*form);
         form->PageState().SlotTable[0].Frame->setGeometry(200, 12, 66, 99);
         QGuiApplication::clipboard()->setImage(orvimg_test::quadrantPicture(90, 30));
         form->loadclipClick();
+        WaitForJobs(*form);
         form->PageState().SlotTable[1].Frame->setGeometry(-15, 300, 120, 40);
     }
 
@@ -254,9 +257,11 @@ TEST_F(WindowRecovery, ACopyThatFindsTheFolderHeldOffersNothingAndKeepsNothing)
     const QByteArray kept = orvimg_test::readFile(PageFile());
     // A second window in this process stands for a second running copy.
     TForm1 second;
+    second.StartWork({});
     EXPECT_TRUE(boxes.Shown().empty());
     EXPECT_FALSE(second.RecoveryState()->IsKeeping());
     second.LoadImageFile(SavePicture(Path(QStringLiteral("other.png")), 10, 10));
+    WaitForJobs(second);
     second.KeepPageForRecovery();
     EXPECT_EQ(orvimg_test::readFile(PageFile()), kept);
 }

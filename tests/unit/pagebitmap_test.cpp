@@ -5,6 +5,7 @@
 #include "output/PageRenderer.h"
 #include "output/WholeFileCopy.h"
 #include "output_test_support.h"
+#include "app/JobStrip.h"
 #include "page/PictureStore.h"
 #include "platform/FileDialogs.h"
 #include "platform/MessageBox.h"
@@ -12,6 +13,8 @@
 #include "tests/support/PlatformDoubles.h"
 
 #include <QFile>
+#include <QLabel>
+#include <QToolButton>
 #include <QPainter>
 #include <QProgressDialog>
 #include <QtEndian>
@@ -302,6 +305,7 @@ TEST_F(PageBitmapCommandTest, SaveWritesTheChosenFileAndTheExchangeFile)
     AnswerOptionsDialog(5, true, paper);
 
     form->SavecurrentpageasBitmap1Click();
+    WaitForJobs(*form);
 
     EXPECT_EQ(form->Form2->windowTitle(), QStringLiteral("Save Print page as Bitmap"));
     ASSERT_EQ(dialogs.Shown().size(), 1u);
@@ -332,12 +336,14 @@ TEST_F(PageBitmapCommandTest, CancelledDialogsLeaveFilesAlone)
     // Cancel in the options dialog: nothing is rendered.
     AnswerOptionsDialog(5, false);
     form->SavecurrentpageasBitmap1Click();
+    WaitForJobs(*form);
     EXPECT_FALSE(QFile::exists(form->FileNames().ExchangeFile));
     EXPECT_TRUE(dialogs.Shown().empty());
 
     // Cancel in the save dialog: the page stays in the exchange file only.
     AnswerOptionsDialog(1, true);
     form->SavecurrentpageasBitmap1Click();
+    WaitForJobs(*form);
     EXPECT_EQ(dialogs.Shown().size(), 1u);
     EXPECT_EQ(QImage(form->FileNames().ExchangeFile).size(), QSize(128, 169));
     EXPECT_EQ(FilesIn(home.path()), QStringList{QStringLiteral("orvimg.bmp")});
@@ -354,6 +360,7 @@ TEST_F(PageBitmapCommandTest, FailedSaveIsReported)
     AnswerOptionsDialog(1, true);
 
     form->SavecurrentpageasBitmap1Click();
+    WaitForJobs(*form);
 
     ASSERT_EQ(boxes.Shown().size(), 1u);
     EXPECT_EQ(boxes.Shown().front().icon, platform::MessageIcon::Error);
@@ -370,6 +377,7 @@ TEST_F(PageBitmapCommandTest, FailedRenderIsReportedAndNothingIsSaved)
     AnswerOptionsDialog(5, true);
 
     form->SavecurrentpageasBitmap1Click();
+    WaitForJobs(*form);
 
     ASSERT_EQ(boxes.Shown().size(), 1u);
     EXPECT_EQ(boxes.Shown().front().icon, platform::MessageIcon::Error);
@@ -388,6 +396,7 @@ TEST_F(PageBitmapCommandTest, SendRendersTheExchangeFile)
     AnswerOptionsDialog(10, true);
 
     form->SpeedButton12Click();
+    WaitForJobs(*form);
 
     EXPECT_EQ(form->Form2->windowTitle(), QStringLiteral("Send Print page to Brushwick as image"));
     EXPECT_EQ(dialogAt, formAt + QPoint(20, 50));
@@ -410,18 +419,24 @@ TEST_F(PageBitmapCommandTest, LargePageShowsProgressAndCancelKeepsTheExchangeFil
     ASSERT_TRUE(old.open(QIODevice::WriteOnly));
     old.write("old page");
     old.close();
+    // The strip in the status line tells how far the page has come; its
+    // Cancel ends the rendering.
+    form->show();
     bool progressShown = false;
     QTimer cancel;
     QObject::connect(&cancel, &QTimer::timeout, form.get(), [&] {
-        QProgressDialog* progress = form->findChild<QProgressDialog*>();
-        if (progress && progress->isVisible()) {
+        if (form->JobStrip1->isVisible() &&
+            form->JobStrip1->JobLabel->toolTip().startsWith(QStringLiteral("Rendering the page"))) {
             progressShown = true;
-            progress->cancel();
+            form->JobStrip1->CancelButton->click();
         }
     });
     cancel.start(0);
 
-    EXPECT_FALSE(form->RenderPageBitmap(6000, 4000, paper));
+    bool written = false;
+    form->RenderPageBitmap(6000, 4000, paper, [&written] { written = true; });
+    WaitForJobs(*form);
+    EXPECT_FALSE(written);
 
     EXPECT_TRUE(progressShown);
     EXPECT_EQ(ReadAll(form->FileNames().ExchangeFile), QByteArray("old page"));

@@ -1,6 +1,7 @@
 // Printing through a real print queue: a private CUPS server with a PDF
 // printer takes the page, cups-pdf writes it out, and poppler turns it back
 // into pixels to see where each picture stands.
+#include "job_waiting.h"
 #include "output/MapSlotToOutput.h"
 #include "output_test_support.h"
 #include "platform/MessageBox.h"
@@ -144,6 +145,7 @@ TEST_F(CupsPrintTest, TwoPicturesStandWhereTheLayoutPutsThem)
     const std::set<QString> before = PdfFiles();
 
     form->SpeedButton2Click();
+    WaitForJobs(*form);
 
     ASSERT_TRUE(boxes.Shown().empty()) << boxes.Shown().front().text.toStdString();
     const QString pdf = WaitForNewPdf(before);
@@ -205,6 +207,7 @@ TEST_F(CupsPrintTest, QueueThatRefusesOrVanishesIsReported)
         ASSERT_TRUE(RunCups(failure.program, failure.arguments)) << failure.name;
 
         form->SpeedButton2Click();
+        WaitForJobs(*form);
 
         ASSERT_EQ(boxes.Shown().size(), 1u) << failure.name;
         EXPECT_EQ(boxes.Shown().front().icon, platform::MessageIcon::Error);

@@ -64,6 +64,7 @@ protected:
     {
         FileSizeLimit limit(20 * 1024);
         form->SpeedButton2Click();
+        WaitForJobs(*form);
     }
 
     QString pdf;
@@ -80,6 +81,7 @@ TEST_F(PrintingTest, PicturesStandWhereTheLayoutPutsThem)
     Place(2, QRect(250, 350, 100, 100), SolidPicture(10, 10, green));  // runs off the printable area
 
     form->SpeedButton2Click();
+    WaitForJobs(*form);
 
     EXPECT_TRUE(boxes.Shown().empty());
     EXPECT_EQ(dialogs.PrintShown(), 1);
@@ -118,6 +120,7 @@ TEST_F(PrintingTest, EmptyPagePrintsOneBlankPage)
     dialogs.QueueAnswer(PrintToPdf());
 
     form->SpeedButton2Click();
+    WaitForJobs(*form);
 
     EXPECT_TRUE(boxes.Shown().empty());
     ASSERT_EQ(PdfPageCount(pdf), 1);
@@ -134,6 +137,7 @@ TEST_F(PrintingTest, CancelPrintsNothing)
     Place(0, QRect(30, 40, 90, 60), SolidPicture(30, 20, red));
 
     form->SpeedButton2Click();
+    WaitForJobs(*form);
 
     EXPECT_EQ(dialogs.PrintShown(), 1);
     EXPECT_TRUE(FilesIn(home.filePath(QStringLiteral("printed"))).isEmpty());
@@ -172,6 +176,7 @@ TEST_F(PrintingTest, AFullDiskDoesNotSpoilTheNextPrintToFile)
     ASSERT_EQ(boxes.Shown().size(), 1u);
 
     form->SpeedButton2Click();
+    WaitForJobs(*form);
 
     EXPECT_EQ(boxes.Shown().size(), 1u) << boxes.Shown().back().text.toStdString();
     EXPECT_EQ(PdfPageCount(pdf), 1);
@@ -188,6 +193,7 @@ TEST_F(PrintingTest, MissingPrinterIsReported)
                          }});
 
     form->SpeedButton2Click();
+    WaitForJobs(*form);
 
     ASSERT_EQ(boxes.Shown().size(), 1u);
     EXPECT_EQ(boxes.Shown().front().icon, platform::MessageIcon::Error);
@@ -239,6 +245,7 @@ TEST_F(PrintingTest, PrintToFileLeavesAFileNamedLikeThePartialOneAlone)
     users.close();
 
     form->SpeedButton2Click();
+    WaitForJobs(*form);
 
     EXPECT_TRUE(boxes.Shown().empty());
     EXPECT_EQ(PdfPageCount(pdf), 1);

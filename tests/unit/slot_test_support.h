@@ -73,6 +73,7 @@ protected:
     {
         const QString path = SavePicture(Path(QStringLiteral("place-%1x%2.png").arg(width).arg(height)), width, height);
         form->LoadImageFile(path);
+        WaitForJobs(*form);
         return form->PageState().CurrentImage;
     }
 

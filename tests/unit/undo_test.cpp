@@ -251,6 +251,7 @@ TEST_F(Undo, EveryKindOfChangeIsOneStepUndoneAndRedoneToIdenticalFrames)
             states.back() = Shown();
         }
         change.make();
+        WaitForJobs(*form);
         EXPECT_EQ(UndoSteps(), int(states.size())) << change.name << " is one step";
         EXPECT_NE(Shown(), states.back()) << change.name << " changed the page";
         states.push_back(Shown());
@@ -379,6 +380,7 @@ TEST_F(Undo, ReplacingWithTheHostsPictureIsOneStep)
     form->UseExchangeFolder(Path(QString()) + QLatin1Char('/'));
     slot_test::SavePicture(form->FileNames().ExchangeFile, 90, 90, "BMP");
     form->Timer2Timer(form->PollState().Timer2);
+    WaitForJobs(*form);
     ASSERT_EQ(form->PageState().ImageCount, 1);
     ASSERT_NE(form->PageState().SlotTable[form->PageState().CurrentImage].Stored.get(), old);
     EXPECT_EQ(UndoSteps(), steps + 1);
@@ -444,6 +446,7 @@ TEST_F(Undo, MenuItemsHeadTheFileMenuWithKeysNoOtherCommandHas)
     // The plain Z still turns the picture, and Ctrl+Shift+V still pastes.
     const int index = Place(60, 40);
     Key(Qt::Key_Z);
+    WaitForJobs(*form);
     EXPECT_EQ(Picture(index)->Bitmap().size(), QSize(40, 60));
     form->Copyimagetoclipboard1Click();
     Key(Qt::Key_V, Qt::ControlModifier | Qt::ShiftModifier);
