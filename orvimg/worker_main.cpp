@@ -5,6 +5,7 @@
 #include "orvimg/picture_convert.h"
 #include "orvimg/screen_copy.h"
 #include "orvimg/worker_protocol.h"
+#include "orvimg/worker_sandbox.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -17,6 +18,15 @@ int main(int argc, char** argv)
     if (!turn || (argc == 4 && screenLimit <= 0)) {
         std::fprintf(stderr, "usage: %s picture none|clockwise [screen-limit] 3>bitmap [4>screen-copy]\n", argv[0]);
         return 2;
+    }
+    // Shut in before the picture is opened: what the file could make a
+    // decoder do, it does without the network, other programs, or write
+    // access to anything but the outputs and the private temporary folder.
+    // Reading stays open, so the loaders libvips opens lazily still find
+    // their modules and configuration.
+    if (!orvimg::shutIn(std::getenv("TMPDIR")).calls) {
+        std::fprintf(stderr, "%s: cannot shut itself in; no picture is read\n", argv[0]);
+        return 1;
     }
     std::optional<orvimg::ScreenCopy> screen;
     if (screenLimit > 0)
