@@ -4,6 +4,8 @@
 // screen copy into the file open on descriptor 4), and ends with status 0
 // when they are whole, kWorkerTooLarge for a picture over the size limit,
 // any other status for a file it cannot read.
+// Started as `orvimg_worker --formats`, it writes the table of the formats
+// it reads (format_table.h, as text) into descriptor 3 instead.
 #pragma once
 
 #include "orvimg/plain_bitmap.h"
@@ -17,6 +19,7 @@ inline constexpr const char* kWorkerFileName = "orvimg_worker";
 inline constexpr int kWorkerOutputDescriptor = 3;
 inline constexpr int kWorkerScreenDescriptor = 4;
 inline constexpr int kWorkerTooLarge = 3;
+inline constexpr const char* kWorkerFormatsArgument = "--formats";
 
 [[nodiscard]] inline const char* turnArgument(QuarterTurn turn)
 {

@@ -5,6 +5,7 @@
 #include "orvimg/orvimg.h"
 #include "orvimg/picture_convert.h"
 #include "orvimg/worker_conversion.h"
+#include "orvimg/worker_formats.h"
 #include "orvimg/worker_location.h"
 #include "tests/unit/orvimg_test_support.h"
 
@@ -205,6 +206,44 @@ TEST_F(OrvimgWorker, ConvertsForTheScreenWithAReducedCopy)
                                        path("new-screen.bmp").toUtf8().constData(), 60),
               ORVIMG_UNREADABLE);
     EXPECT_EQ(entriesOf(folder.path()), QStringList({"full.bmp", "plain.bmp", "screen.bmp"}));
+}
+
+// ---- the format table -----------------------------------------------------
+
+// The open dialog's table comes from the worker, so that the window need
+// not start libvips; it must be the table libvips' loaders give here, entry
+// for entry, through the library's exports as well.
+TEST_F(OrvimgWorker, TellsTheFormatTableOfItsLoaders)
+{
+    const std::vector<orvimg::FormatEntry> loaders = orvimg::loaderFormatTable();
+    const auto told = orvimg::askWorkerForFormats(orvimg::workerBesideLibrary());
+    ASSERT_TRUE(told);
+    ASSERT_EQ(told->size(), loaders.size());
+    ASSERT_EQ(_FormatTotal() + 1, int(loaders.size()));
+    for (std::size_t i = 0; i < loaders.size(); ++i) {
+        SCOPED_TRACE(loaders[i].name);
+        EXPECT_EQ((*told)[i].name, loaders[i].name);
+        EXPECT_EQ((*told)[i].suffix, loaders[i].suffix);
+        EXPECT_EQ((*told)[i].mask, loaders[i].mask);
+        EXPECT_EQ(_FormatName(int(i)), loaders[i].name);
+        EXPECT_EQ(_FormatSuffix(int(i)), loaders[i].suffix);
+        EXPECT_EQ(_FormatMask(int(i)), loaders[i].mask);
+    }
+}
+
+// Without a worker that answers, the table holds what the library reads
+// by itself.
+TEST_F(OrvimgWorker, WithoutAnAnswerTheTableHoldsTheBitmapsAlone)
+{
+    EXPECT_FALSE(orvimg::askWorkerForFormats(path("missing_worker").toStdString()));
+    ASSERT_TRUE(writeFile(path("silent_worker"), "#!/bin/sh\nprintf 'no table' >&3\n"));
+    QFile(path("silent_worker")).setPermissions(QFile::ReadOwner | QFile::ExeOwner);
+    EXPECT_FALSE(orvimg::askWorkerForFormats(path("silent_worker").toStdString()));
+
+    const std::vector<orvimg::FormatEntry> plain = orvimg::formatTableWithoutLoaders();
+    ASSERT_EQ(plain.size(), 2u);
+    EXPECT_EQ(plain[0].mask, "*.bmp;*.dib");
+    EXPECT_EQ(plain[1].suffix, "bmp");
 }
 
 // ---- pictures that declare a huge size ----------------------------------
