@@ -67,9 +67,8 @@ bool loaderTakesSuffix(const char* className, const char* suffix)
     return takes;
 }
 
-std::vector<FormatEntry> buildTable()
+std::vector<FormatEntry> buildTable(bool vips)
 {
-    const bool vips = startVips();
     const bool magick = vips && magickPresent();
     std::vector<FormatEntry> table(1);
     table[0].name = "All picture files";
@@ -97,9 +96,44 @@ std::vector<FormatEntry> buildTable()
 
 } // namespace
 
-const std::vector<FormatEntry>& formatTable()
+std::vector<FormatEntry> loaderFormatTable()
 {
-    static const std::vector<FormatEntry> table = buildTable();
+    return buildTable(startVips());
+}
+
+std::vector<FormatEntry> formatTableWithoutLoaders()
+{
+    return buildTable(false);
+}
+
+std::string formatTableText(const std::vector<FormatEntry>& table)
+{
+    std::string text;
+    for (const FormatEntry& entry : table)
+        text += entry.name + '\t' + entry.suffix + '\t' + entry.mask + '\n';
+    return text;
+}
+
+std::optional<std::vector<FormatEntry>> parseFormatTable(const std::string& text)
+{
+    std::vector<FormatEntry> table;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        const std::size_t end = text.find('\n', start);
+        if (end == std::string::npos)
+            return std::nullopt;
+        const std::string line = text.substr(start, end - start);
+        const std::size_t firstTab = line.find('\t');
+        const std::size_t secondTab = firstTab == std::string::npos ? firstTab : line.find('\t', firstTab + 1);
+        if (secondTab == std::string::npos || line.find('\t', secondTab + 1) != std::string::npos)
+            return std::nullopt;
+        table.push_back({line.substr(0, firstTab), line.substr(firstTab + 1, secondTab - firstTab - 1),
+                         line.substr(secondTab + 1)});
+        start = end + 1;
+    }
+    // Entry 0, covering all the others, always comes first.
+    if (table.empty() || !table[0].suffix.empty())
+        return std::nullopt;
     return table;
 }
 

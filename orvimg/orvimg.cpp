@@ -2,9 +2,9 @@
 // does the work.
 #include "orvimg/orvimg.h"
 
-#include "orvimg/format_table.h"
 #include "orvimg/temporary_folder.h"
 #include "orvimg/worker_conversion.h"
+#include "orvimg/worker_formats.h"
 #include "orvimg/worker_location.h"
 #include "orvimg/scan/scan_dialogs.h"
 

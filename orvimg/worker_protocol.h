@@ -5,6 +5,8 @@
 // when they are whole, kWorkerTooLarge for a picture over the size limit,
 // kWorkerDiskFull when its output could not be written for want of room,
 // any other status for a file it cannot read.
+// Started as `orvimg_worker --formats`, it writes the table of the formats
+// it reads (format_table.h, as text) into descriptor 3 instead.
 #pragma once
 
 #include "orvimg/plain_bitmap.h"
@@ -19,6 +21,7 @@ inline constexpr int kWorkerOutputDescriptor = 3;
 inline constexpr int kWorkerScreenDescriptor = 4;
 inline constexpr int kWorkerTooLarge = 3;
 inline constexpr int kWorkerDiskFull = 4;
+inline constexpr const char* kWorkerFormatsArgument = "--formats";
 
 [[nodiscard]] inline const char* turnArgument(QuarterTurn turn)
 {

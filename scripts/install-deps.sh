@@ -11,6 +11,8 @@ build_packages=(
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libvips-dev libsane-dev
+  # the picture worker shuts itself in with seccomp
+  libseccomp-dev
   # layout files are ZIP archives
   libzip-dev
   # GIMP's "Send to Zolleta" menu item is a GIMP plug-in
@@ -18,7 +20,7 @@ build_packages=(
 )
 run_packages=(
   # image formats through libvips and Qt, scanning, printing
-  libvips-tools libheif1 libjxl0.7
+  libvips-tools libheif1 libjxl0.7 libseccomp2
   libqt6svg6 qt6-image-formats-plugins qt6-qpa-plugins
   libsane1 sane-utils
   libzip4

@@ -30,7 +30,7 @@ std::vector<std::string> corpusFiles()
 {
     std::vector<std::string> files;
     const QStringList pictures = {"*.png", "*.bmp", "*.jpg", "*.tif", "*.tiff", "*.gif", "*.webp", "*.avif",
-                                  "*.jp2", "*.j2k", "*.svg", "*.svgz", "*.pdf", "*.ico", "*.tga", "*.sgi"};
+                                  "*.jp2", "*.j2k", "*.jxl", "*.svg", "*.svgz", "*.pdf", "*.ico", "*.tga", "*.sgi"};
     QDirIterator walk(corpusFolder(), pictures, QDir::Files, QDirIterator::Subdirectories);
     while (walk.hasNext())
         files.push_back(QDir(corpusFolder()).relativeFilePath(walk.next()).toStdString());
@@ -89,9 +89,20 @@ bool mustConvert(const QString& file)
 
 // Files that hold no whole picture, which the program must not pass off as
 // one (a grey-filled rest, say).
+// Damaged files whose loader fails only once it decodes pixels, in the
+// last strip of the picture, where the answer once hung on which thread
+// finished first.
+const char* const kFailingInTheLastStrip[] = {
+    "libpng-crashers/huge_IDAT.png",        // a 2 x 2 PNG whose data chunk claims 1 GB
+    "derived/gif-invalid-pixel-data.gif",   // a GIF frame of one undefined code
+    "derived/landscape-damaged.jxl",        // a JPEG XL with damaged groups
+};
+
 bool mustBeRefused(const QString& file)
 {
-    return file == "derived/fujifilm-mx1700-header-only.jpg" || file == "libvips/truncated.jpg";
+    return file == "derived/fujifilm-mx1700-header-only.jpg" || file == "libvips/truncated.jpg"
+        || std::find(std::begin(kFailingInTheLastStrip), std::end(kFailingInTheLastStrip), file)
+        != std::end(kFailingInTheLastStrip);
 }
 
 // The worker's limits, but a hung decoder gives up after 10 s rather than a
@@ -301,6 +312,28 @@ INSTANTIATE_TEST_SUITE_P(
                       {16, 16, QColor(8, 8, 255)},     // blue, alpha 97 %
                       {28, 28, QColor(206, 206, 255)}}}),  // blue, alpha 19 %
     [](const auto& info) { return testName(info.param.file); });
+
+// The same file gets the same answer every time: refused, never a black
+// picture passed off as the decoded one.
+class OrvimgCorpusRepeated : public OrvimgCorpusConversion, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(OrvimgCorpusRepeated, IsRefusedEveryTime)
+{
+    const QString file = QString::fromLatin1(GetParam());
+    const QByteArray screen = folder.filePath(QStringLiteral("screen.bmp")).toUtf8();
+    const orvimg::ScreenCopyRequest screenCopy {screen.constData(), 100};
+    for (int run = 0; run < 10; ++run)
+        EXPECT_EQ(orvimg::convertWithWorker(orvimg::workerBesideLibrary(),
+                                            (corpusFolder() + "/" + file).toUtf8().constData(),
+                                            scratch().toUtf8().constData(), orvimg::QuarterTurn::None, &screenCopy,
+                                            corpusLimits()),
+                  orvimg::WorkerConversion::Unreadable)
+            << "run " << run;
+    EXPECT_EQ(entriesOf(folder.path()), QStringList());
+}
+
+INSTANTIATE_TEST_SUITE_P(LastStrip, OrvimgCorpusRepeated, ::testing::ValuesIn(kFailingInTheLastStrip),
+                         [](const auto& info) { return testName(info.param); });
 
 // A camera JPEG with restart markers, one of them damaged (see SOURCES.md):
 // the decoder skips the interval it cannot place and goes on, so the

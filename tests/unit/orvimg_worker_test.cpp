@@ -5,9 +5,12 @@
 #include "orvimg/orvimg.h"
 #include "orvimg/picture_convert.h"
 #include "orvimg/worker_conversion.h"
+#include "orvimg/worker_formats.h"
+#include "orvimg/worker_location.h"
 #include "tests/unit/orvimg_test_support.h"
 
 #include <QFileInfo>
+#include <QtEndian>
 #include <QTemporaryDir>
 
 #include <chrono>
@@ -257,6 +260,149 @@ TEST_F(OrvimgWorker, ConvertsForTheScreenWithAReducedCopy)
               ORVIMG_UNREADABLE);
     EXPECT_EQ(entriesOf(folder.path()), QStringList({"full.bmp", "plain.bmp", "screen.bmp"}));
 }
+
+// ---- the format table -----------------------------------------------------
+
+// The open dialog's table comes from the worker, so that the window need
+// not start libvips; it must be the table libvips' loaders give here, entry
+// for entry, through the library's exports as well.
+TEST_F(OrvimgWorker, TellsTheFormatTableOfItsLoaders)
+{
+    const std::vector<orvimg::FormatEntry> loaders = orvimg::loaderFormatTable();
+    const auto told = orvimg::askWorkerForFormats(orvimg::workerBesideLibrary());
+    ASSERT_TRUE(told);
+    ASSERT_EQ(told->size(), loaders.size());
+    ASSERT_EQ(_FormatTotal() + 1, int(loaders.size()));
+    for (std::size_t i = 0; i < loaders.size(); ++i) {
+        SCOPED_TRACE(loaders[i].name);
+        EXPECT_EQ((*told)[i].name, loaders[i].name);
+        EXPECT_EQ((*told)[i].suffix, loaders[i].suffix);
+        EXPECT_EQ((*told)[i].mask, loaders[i].mask);
+        EXPECT_EQ(_FormatName(int(i)), loaders[i].name);
+        EXPECT_EQ(_FormatSuffix(int(i)), loaders[i].suffix);
+        EXPECT_EQ(_FormatMask(int(i)), loaders[i].mask);
+    }
+}
+
+// Without a worker that answers, the table holds what the library reads
+// by itself.
+TEST_F(OrvimgWorker, WithoutAnAnswerTheTableHoldsTheBitmapsAlone)
+{
+    EXPECT_FALSE(orvimg::askWorkerForFormats(path("missing_worker").toStdString()));
+    ASSERT_TRUE(writeFile(path("silent_worker"), "#!/bin/sh\nprintf 'no table' >&3\n"));
+    QFile(path("silent_worker")).setPermissions(QFile::ReadOwner | QFile::ExeOwner);
+    EXPECT_FALSE(orvimg::askWorkerForFormats(path("silent_worker").toStdString()));
+
+    const std::vector<orvimg::FormatEntry> plain = orvimg::formatTableWithoutLoaders();
+    ASSERT_EQ(plain.size(), 2u);
+    EXPECT_EQ(plain[0].mask, "*.bmp;*.dib");
+    EXPECT_EQ(plain[1].suffix, "bmp");
+}
+
+// ---- pictures that declare a huge size ----------------------------------
+
+QByteArray little32(quint32 value)
+{
+    QByteArray bytes(4, '\0');
+    qToLittleEndian(value, bytes.data());
+    return bytes;
+}
+
+QByteArray big32(quint32 value)
+{
+    QByteArray bytes(4, '\0');
+    qToBigEndian(value, bytes.data());
+    return bytes;
+}
+
+QByteArray little16(quint16 value)
+{
+    QByteArray bytes(2, '\0');
+    qToLittleEndian(value, bytes.data());
+    return bytes;
+}
+
+// A Windows bitmap's headers and a few bytes of pixels: 24 bits
+// uncompressed (what this library reads itself) or 8 bits with RLE (what
+// ImageMagick reads).
+QByteArray bitmapHeader(qint32 width, qint32 height, bool rle)
+{
+    const quint16 depth = rle ? 8 : 24;
+    const quint32 palette = rle ? 1024 : 0;
+    return "BM" + little32(0) + little32(0) + little32(54 + palette) + little32(40) + little32(quint32(width))
+        + little32(quint32(height)) + little16(1) + little16(depth) + little32(rle ? 1 : 0) + little32(0)
+        + little32(2835) + little32(2835) + little32(rle ? 256 : 0) + little32(0) + QByteArray(palette + 64, '\0');
+}
+
+// OS/2's bitmap header: 16 bits a side.
+QByteArray os2BitmapHeader(quint16 width, quint16 height)
+{
+    return "BM" + little32(0) + little32(0) + little32(26 + 768) + little32(12) + little16(width) + little16(height)
+        + little16(1) + little16(8) + QByteArray(768 + 64, '\0');
+}
+
+// A Photoshop file's header: RGB, 8 bits, no data.
+QByteArray photoshopHeader(quint32 width, quint32 height)
+{
+    return "8BPS" + QByteArray("\0\1", 2) + QByteArray(6, '\0') + QByteArray("\0\3", 2) + big32(height)
+        + big32(width) + QByteArray("\0\x08\0\3", 4) + QByteArray(64, '\0');
+}
+
+// An extended WebP file declaring a canvas, over a 1 x 1 lossless frame.
+QByteArray webpCanvas(quint32 width, quint32 height)
+{
+    QByteArray canvas = QByteArray(4, '\0') + little32(width - 1).left(3) + little32(height - 1).left(3);
+    const QByteArray frame = QByteArray::fromHex("2f00000000000000");
+    const QByteArray body = "WEBP" + QByteArray("VP8X") + little32(quint32(canvas.size())) + canvas + "VP8L"
+        + little32(quint32(frame.size())) + frame;
+    return "RIFF" + little32(quint32(body.size())) + body;
+}
+
+struct DeclaredPicture {
+    const char* name;
+    QByteArray (*bytes)();
+    orvimg::WorkerConversion expected;
+};
+
+void PrintTo(const DeclaredPicture& picture, std::ostream* out)
+{
+    *out << picture.name;
+}
+
+const DeclaredPicture kDeclaredPictures[] = {
+    {"bitmap_24_bit.bmp", [] { return bitmapHeader(20000, 20000, false); }, orvimg::WorkerConversion::TooLarge},
+    {"bitmap_top_down.bmp", [] { return bitmapHeader(20000, -20000, false); }, orvimg::WorkerConversion::TooLarge},
+    {"bitmap_rle.bmp", [] { return bitmapHeader(20000, 20000, true); }, orvimg::WorkerConversion::TooLarge},
+    {"bitmap_os2.bmp", [] { return os2BitmapHeader(30000, 30000); }, orvimg::WorkerConversion::TooLarge},
+    {"photoshop.psd", [] { return photoshopHeader(20000, 20000); }, orvimg::WorkerConversion::TooLarge},
+    {"webp_canvas.webp", [] { return webpCanvas(20000, 20000); }, orvimg::WorkerConversion::TooLarge},
+    // The same made small: cut short, damaged rather than too large; the
+    // RLE bitmap, whose few bytes end every row, is even read.
+    {"small_bitmap_24_bit.bmp", [] { return bitmapHeader(100, 100, false); }, orvimg::WorkerConversion::Unreadable},
+    {"small_bitmap_rle.bmp", [] { return bitmapHeader(100, 100, true); }, orvimg::WorkerConversion::Converted},
+    {"small_photoshop.psd", [] { return photoshopHeader(100, 100); }, orvimg::WorkerConversion::Unreadable},
+    {"small_webp_canvas.webp", [] { return webpCanvas(100, 100); }, orvimg::WorkerConversion::Unreadable},
+};
+
+class OrvimgWorkerDeclaredSize : public OrvimgWorker, public ::testing::WithParamInterface<DeclaredPicture> {};
+
+// A header declaring over 300 megapixels is too large to place, whichever
+// loader reads the format and whatever it would have said of it.
+TEST_P(OrvimgWorkerDeclaredSize, IsTooLargeWhenItDeclaresMoreThanTheLimit)
+{
+    const QString source = path(QString::fromLatin1(GetParam().name));
+    ASSERT_TRUE(writeFile(source, GetParam().bytes()));
+    EXPECT_EQ(orvimg::convertWithWorker(orvimg::workerBesideLibrary(), source.toUtf8().constData(),
+                                        path("zolt.bmp").toUtf8().constData(), orvimg::QuarterTurn::None),
+              GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Headers, OrvimgWorkerDeclaredSize, ::testing::ValuesIn(kDeclaredPictures),
+                         [](const auto& info) {
+                             std::string name = info.param.name;
+                             std::replace(name.begin(), name.end(), '.', '_');
+                             return name;
+                         });
 
 } // namespace
 
