@@ -244,4 +244,6 @@ void TForm1::UpdateStatus()
     }
     setWindowTitle(texts.title);
     Label6->setText(texts.label);
+    // A notice's whole text goes with the notice.
+    Label6->setToolTip(QString());
 }
