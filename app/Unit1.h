@@ -4,6 +4,7 @@
 // feature (page/, sources/, output/, about/), one file per feature.
 #pragma once
 
+#include "page/ExactCoordinates.h"
 #include "page/PageHistory.h"
 #include "page/SlotTable.h"
 
@@ -132,6 +133,9 @@ public:
     void Button1Click(QObject* Sender = nullptr);
     void Button2Click(QObject* Sender = nullptr);
     void NumEdit3Change(QObject* Sender = nullptr);
+    // Keeps an open editor on the current picture: filled again for another
+    // one, closed when there is none.
+    void FollowCurrentPictureWithEditor();
 
     // Clipboard, removal and bring to front (page/Clipboard.cpp).
     void Copyimagetoclipboard1Click(QObject* Sender = nullptr);
@@ -326,7 +330,7 @@ public:
     TNumEdit* NumEdit2 = nullptr;
     TNumEdit* NumEdit3 = nullptr;
     TNumEdit* NumEdit4 = nullptr;
-    QLabel* Label5 = nullptr;  // names the picture the editor was opened for
+    QLabel* Label5 = nullptr;  // names the picture the editor shows
     QPushButton* Button1 = nullptr;
     QPushButton* Button2 = nullptr;
 
@@ -346,6 +350,9 @@ private:
     // current picture is set.
     void RestorePage(const PageSnapshot& page);
     void TravelInHistory(std::optional<PageSnapshot> (PageHistory::*direction)(PageSnapshot));
+    // Fills the exact-coordinates editor for the picture in slot index
+    // (page/ExactCoordinates.cpp).
+    void ShowInEditor(int index);
 
     // Asking the host for its picture (sources/HostExchange.cpp).
     void StartHostPoll(QTimer* timer);
@@ -360,6 +367,8 @@ private:
 
     // The page's earlier states, for undo and redo.
     std::unique_ptr<PageUndo> History;
+    // The picture the exact-coordinates editor was last filled for.
+    EditedPicture EditorShows;
     // The page kept on disk as it changes, for the next start after a crash.
     std::unique_ptr<PageRecovery> Recovery;
     // The layouts last saved or opened, the newest first; in the settings.

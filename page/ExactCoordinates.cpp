@@ -38,6 +38,15 @@ QRect FrameFromFields(QRect frame, double left, double top, double width, double
     return frame;
 }
 
+int SlotStillShown(const EditedPicture& shown, const SlotArray& slots)
+{
+    if (shown.slot < 0 || shown.slot >= SlotCount)
+        return -1;
+    const ImageSlot& slot = slots[std::size_t(shown.slot)];
+    const StoredPictureRef picture = shown.picture.lock();
+    return slot.InUse && slot.Frame && picture && slot.Stored == picture ? shown.slot : -1;
+}
+
 namespace {
 
 TNumEdit* AddField(QWidget* panel, int x, int y, double minimum, double number)
@@ -120,9 +129,17 @@ void TForm1::SpeedButton8Click(QObject*)
         return;
     const QRect frame = Page.SlotTable[Page.CurrentImage].Frame->geometry();
     Panel3->move(EditorPlacement(frame, Panel1->size(), Panel3->size()));
-    Label5->setText(QStringLiteral("Image %1").arg(Page.CurrentImage + 1));
     Panel3->show();
     Panel3->raise();
+    ShowInEditor(Page.CurrentImage);
+}
+
+void TForm1::ShowInEditor(int index)
+{
+    const ImageSlot& slot = Page.SlotTable[index];
+    EditorShows = {index, slot.Stored};
+    const QRect frame = slot.Frame->geometry();
+    Label5->setText(QStringLiteral("Image %1").arg(index + 1));
     // The width goes first: its change fills the height from the proportions,
     // which the frame's own height then replaces.
     NumEdit3->setNumber(frame.width() * Geometry.UnitFactor);
@@ -131,16 +148,37 @@ void TForm1::SpeedButton8Click(QObject*)
     NumEdit1->setNumber(frame.top() * Geometry.UnitFactor);
 }
 
+void TForm1::FollowCurrentPictureWithEditor()
+{
+    // Hidden, not merely unseen: the window may be minimised.
+    if (!Panel3 || Panel3->isHidden())
+        return;
+    const int current = Page.CurrentImage;
+    if (current < 0 || current >= SlotCount || !Page.SlotTable[current].InUse || !Page.SlotTable[current].Frame) {
+        Panel3->hide();
+        return;
+    }
+    // The panel stays where the user has it: only what it shows changes. A
+    // move of the picture it shows does not fill it again, so that Ok puts
+    // a dragged picture back at the values shown.
+    if (SlotStillShown(EditorShows, Page.SlotTable) != current)
+        ShowInEditor(current);
+}
+
 void TForm1::NumEdit3Change(QObject*)
 {
-    if (Page.CurrentImage == -1)
+    const int index = SlotStillShown(EditorShows, Page.SlotTable);
+    if (index == -1)
         return;
-    NumEdit4->setNumber(NumEdit3->Number() / Page.SlotTable[Page.CurrentImage].WidthToHeight);
+    NumEdit4->setNumber(NumEdit3->Number() / Page.SlotTable[index].WidthToHeight);
 }
 
 void TForm1::Button1Click(QObject*)
 {
-    if (Page.CurrentImage == -1) {
+    // Only ever the picture the fields were filled for: one that has gone
+    // meanwhile takes nothing with it.
+    const int index = SlotStillShown(EditorShows, Page.SlotTable);
+    if (index == -1) {
         Panel3->hide();
         return;
     }
@@ -150,7 +188,7 @@ void TForm1::Button1Click(QObject*)
     const double height = NumEdit4->Number();
     Panel3->hide();
     const PageChange change(*this);
-    QFrame* frame = Page.SlotTable[Page.CurrentImage].Frame;
+    QFrame* frame = Page.SlotTable[index].Frame;
     frame->setGeometry(FrameFromFields(frame->geometry(), left, top, width, height, Geometry.UnitFactor));
     UpdateStatus();
 }

@@ -1,9 +1,13 @@
 // Rules of the exact-coordinates editor, as plain functions.
 #pragma once
 
+#include "page/SlotTable.h"
+
 #include <QPoint>
 #include <QRect>
 #include <QSize>
+
+#include <memory>
 
 // Where the editor panel goes for a frame: at the frame's top-left corner,
 // pulled left and up so that it lies on the page where the page is large
@@ -25,3 +29,16 @@ inline constexpr double SmallestTypedWidth = 10.0;
 // when the width is above SmallestTypedWidth; each truncated toward zero.
 [[nodiscard]] QRect FrameFromFields(QRect frame, double left, double top, double width,
                                     double height, double unitFactor);
+
+// The picture the editor shows: its slot, and the stored picture that lay
+// in it when the editor was filled. Another picture can take the slot while
+// the editor is open (undo, a removal and a new picture), so the slot alone
+// does not name it.
+struct EditedPicture {
+    int slot = -1;
+    std::weak_ptr<const StoredPicture> picture;
+};
+
+// The slot of the picture the editor shows while that picture is still in
+// it; -1 once it has gone.
+[[nodiscard]] int SlotStillShown(const EditedPicture& shown, const SlotArray& slots);

@@ -8,6 +8,7 @@
 #include "page/PictureStore.h"
 #include "page/UndoCommands.h"
 #include "page/SlotWidgets.h"
+#include "page/StatusNotice.h"
 #include "platform/JobQueue.h"
 #include "platform/MessageBox.h"
 
@@ -149,13 +150,12 @@ void TForm1::MakeCurrent(int index)
 
 void ShowPictureRefusal(TForm1& form, const QString& path, PictureRefusal refusal)
 {
-    const QString text = PictureRefusalText(QFileInfo(path).fileName(), refusal);
-    form.Label6->setText(text);
-    // Whatever changes the status line meanwhile takes its place at once.
-    QTimer::singleShot(PictureRefusalShownMs, form.Label6, [label = QPointer<QLabel>(form.Label6), &form, text] {
-        if (label && label->text() == text)
-            form.UpdateStatus();
-    });
+    // The line is narrower than most names with their reason; the reason is
+    // what must read, the name gives way, and the tooltip has it all.
+    const QString name = QFileInfo(path).fileName();
+    ShowStatusNotice(form,
+                     FittedRefusalText(name, refusal, form.Label6->fontMetrics(), form.Label6->contentsRect().width()),
+                     PictureRefusalText(name, refusal));
 }
 
 PictureOrigin OriginOfPictureFile(const QString& path, const QString& scratchFile, const QString& exchangeFile)

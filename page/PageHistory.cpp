@@ -1,6 +1,17 @@
 #include "page/PageHistory.h"
 
+#include <QFileInfo>
+
+#include <algorithm>
+#include <map>
+#include <set>
 #include <utility>
+
+qint64 UndoPictureBudget(qint64 freeBytes)
+{
+    constexpr qint64 Most = 2'000'000'000;
+    return freeBytes < 0 ? Most : std::min(Most, freeBytes / 10);
+}
 
 bool SamePage(const PageSnapshot& a, const PageSnapshot& b) { return a.pictures == b.pictures; }
 
@@ -67,4 +78,49 @@ void PageHistory::MapFrames(const std::function<QRect(const QRect&)>& map)
         for (PageSnapshot& page : *steps)
             for (PlacedPicture& placed : page.pictures)
                 placed.frame = map(placed.frame);
+}
+
+namespace {
+
+qint64 BytesOnDisk(const StoredPicture& picture)
+{
+    return QFileInfo(picture.File()).size() + QFileInfo(picture.ScreenFile()).size();
+}
+
+}  // namespace
+
+void PageHistory::KeepWithinBudget(const std::vector<PlacedPicture>& page, qint64 budgetBytes)
+{
+    std::set<const StoredPicture*> onPage;
+    for (const PlacedPicture& placed : page)
+        onPage.insert(placed.picture.get());
+    // Each picture counted once, however many steps keep it; its files
+    // measured once, however often the steps are counted again.
+    std::map<const StoredPicture*, qint64> sizes;
+    const auto stepBytes = [&] {
+        std::set<const StoredPicture*> counted;
+        qint64 total = 0;
+        for (const auto* steps : {&undo_, &redo_})
+            for (const PageSnapshot& step : *steps)
+                for (const PlacedPicture& placed : step.pictures) {
+                    const StoredPicture* picture = placed.picture.get();
+                    if (!picture || onPage.contains(picture) || !counted.insert(picture).second)
+                        continue;
+                    auto size = sizes.find(picture);
+                    if (size == sizes.end())
+                        size = sizes.emplace(picture, BytesOnDisk(*picture)).first;
+                    total += size->second;
+                }
+        return total;
+    };
+    // The oldest step is the first one to undo; past the last of them, the
+    // redo step furthest from the page.
+    while ((!undo_.empty() || !redo_.empty()) && stepBytes() > budgetBytes) {
+        if (!undo_.empty())
+            undo_.pop_front();
+        else
+            redo_.pop_front();
+    }
+    if (undo_.empty())
+        EndRun();
 }

@@ -35,6 +35,12 @@ struct ChangeRun {
     bool operator==(const ChangeRun&) const = default;
 };
 
+// The most disk space the pictures that only undo and redo steps keep may
+// take: the smaller of 2 GB and a tenth of freeBytes, the free space where
+// they lie (unknown when negative: then 2 GB). Every step of a page of large
+// photos can hold a few hundred megabytes that nothing else needs.
+[[nodiscard]] qint64 UndoPictureBudget(qint64 freeBytes);
+
 class PageHistory {
 public:
     using Clock = std::chrono::steady_clock;
@@ -74,6 +80,11 @@ public:
 
     // Forgets every step, letting go of the pictures they keep.
     void Clear();
+
+    // Drops the oldest steps until the files of the pictures that only the
+    // steps keep (none that is on page) take at most budgetBytes; the
+    // pictures of a dropped step go once nothing else needs them.
+    void KeepWithinBudget(const std::vector<PlacedPicture>& page, qint64 budgetBytes);
 
     // Applies map to the frame of every picture of every step: whatever
     // carries the page's frames into other preview pixels carries the

@@ -247,4 +247,9 @@ void TForm1::UpdateStatus()
     }
     setWindowTitle(texts.title);
     Label6->setText(texts.label);
+    // A notice's whole text goes with the notice.
+    Label6->setToolTip(QString());
+    // Whatever made another picture current (a click, undo, a new picture),
+    // an open editor shows that one.
+    FollowCurrentPictureWithEditor();
 }

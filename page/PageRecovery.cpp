@@ -170,9 +170,42 @@ std::pair<QString, QString> PageRecovery::KeptNames(const StoredPicture& picture
     return names;
 }
 
+QString RecoveryNotKeptText()
+{
+    return QStringLiteral("The page cannot be kept for recovery while the disk is full");
+}
+
+QString RecoveryIncompleteText(std::size_t missing, std::size_t all)
+{
+    return QStringLiteral("%1 of the %2 pictures could not be brought back: there is no room for them (is the disk "
+                          "full?).\n\nThe page stays kept as it was and is offered again at the next start. Until "
+                          "then, recovery is not possible: this run's page is not kept.")
+        .arg(missing)
+        .arg(all);
+}
+
+void PageRecovery::HoldLeftPage()
+{
+    holdsLeftPage_ = true;
+    // The user has been told why.
+    failing_ = true;
+    beganFailing_ = false;
+}
+
 bool PageRecovery::Keep(const KeptPage& page)
 {
+    // A copy that keeps nothing here has nothing failing to tell.
     if (!IsKeeping())
+        return false;
+    const bool kept = TryKeep(page);
+    beganFailing_ = !kept && !failing_;
+    failing_ = !kept;
+    return kept;
+}
+
+bool PageRecovery::TryKeep(const KeptPage& page)
+{
+    if (holdsLeftPage_)
         return false;
     if (kept_ && *kept_ == page)
         return true;

@@ -75,13 +75,26 @@ public:
 
     // Keeps page unless it is the page kept last; an empty page removes the
     // kept one. Quiet: false when it could not be written, and the next call
-    // tries again.
+    // tries again. The page kept before, and the pictures it names, stay
+    // until the new page is kept whole.
     bool Keep(const KeptPage& page);
+
+    // Whether the last Keep was the first to fail after one that worked (or
+    // the first of all): true once per run of failures, so that the user is
+    // told once, not at every try.
+    [[nodiscard]] bool BeganFailing() const { return beganFailing_; }
+
+    // The page an ended run left could not be brought back whole (no room
+    // for its pictures): it stays as it is, to be offered again at the next
+    // start, and Keep keeps nothing over it for the rest of this run.
+    void HoldLeftPage();
+    [[nodiscard]] bool HoldsLeftPage() const { return holdsLeftPage_; }
 
     // Removes the kept page and its pictures.
     void Discard();
 
 private:
+    [[nodiscard]] bool TryKeep(const KeptPage& page);
     [[nodiscard]] QString PicturesFolder() const;
     // The names in PicturesFolder() of picture's two files, linked there on
     // first use; empty when they cannot be.
@@ -95,4 +108,14 @@ private:
     std::map<QString, std::pair<QString, QString>> linked_;
     QString runName_;
     quint64 counter_ = 0;
+    bool failing_ = false;
+    bool beganFailing_ = false;
+    bool holdsLeftPage_ = false;
 };
+
+// What the user is told when the page cannot be kept for recovery.
+[[nodiscard]] QString RecoveryNotKeptText();
+
+// What the user is told when a left page came back without some of its
+// pictures: missing of all were left out.
+[[nodiscard]] QString RecoveryIncompleteText(std::size_t missing, std::size_t all);

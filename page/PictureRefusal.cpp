@@ -2,6 +2,34 @@
 
 #include "orvimg/orvimg.h"
 
+#include <QFontMetrics>
+
+namespace {
+
+// In the order of PictureRefusal.
+const char* const Reasons[] = {
+    "no such file",
+    "it cannot be opened",
+    "not a picture Zolleta can read, or damaged",
+    "larger than 300 megapixels",
+    "reading it took too long",
+    "the picture reader failed on it",
+    "it could not be stored (disk full?)",
+    "the disk is full",
+    "the page holds 64 pictures",
+};
+
+QString ReasonOf(PictureRefusal refusal) { return QLatin1String(Reasons[int(refusal)]); }
+
+QString Capitalised(QString text)
+{
+    if (!text.isEmpty())
+        text[0] = text[0].toUpper();
+    return text;
+}
+
+}  // namespace
+
 PictureRefusal RefusalOfConversion(int result, bool fileExists, bool fileReadable)
 {
     if (!fileExists)
@@ -17,6 +45,8 @@ PictureRefusal RefusalOfConversion(int result, bool fileExists, bool fileReadabl
         return PictureRefusal::ReaderFailed;
     case ORVIMG_NOT_WRITTEN:
         return PictureRefusal::NotStored;
+    case ORVIMG_DISK_FULL:
+        return PictureRefusal::DiskFull;
     default:
         return PictureRefusal::Unreadable;
     }
@@ -24,16 +54,29 @@ PictureRefusal RefusalOfConversion(int result, bool fileExists, bool fileReadabl
 
 QString PictureRefusalText(const QString& fileName, PictureRefusal refusal)
 {
-    // In the order of PictureRefusal.
-    static const char* const reasons[] = {
-        "no such file",
-        "it cannot be opened",
-        "not a picture Zolleta can read, or damaged",
-        "larger than 300 megapixels",
-        "reading it took too long",
-        "the picture reader failed on it",
-        "it could not be stored (disk full?)",
-        "the page holds 64 pictures",
-    };
-    return QStringLiteral("%1 not placed: %2").arg(fileName, QLatin1String(reasons[int(refusal)]));
+    return QStringLiteral("%1 not placed: %2").arg(fileName, ReasonOf(refusal));
+}
+
+QString FittedRefusalText(const QString& fileName, PictureRefusal refusal, const QFontMetrics& metrics, int width)
+{
+    const auto fits = [&](const QString& text) { return metrics.horizontalAdvance(text) <= width; };
+    const QString whole = PictureRefusalText(fileName, refusal);
+    if (fits(whole))
+        return whole;
+    // The name takes what room the reason leaves. A name shortened to the
+    // ellipsis alone tells nothing, and then goes altogether.
+    const QString afterName = QStringLiteral(" not placed: ") + ReasonOf(refusal);
+    const QString ellipsis(QChar(0x2026));
+    for (int room = width - metrics.horizontalAdvance(afterName); room > 0; --room) {
+        const QString name = metrics.elidedText(fileName, Qt::ElideMiddle, room);
+        if (name.isEmpty() || name == ellipsis)
+            break;
+        // Letters drawn together may take a pixel more than apart.
+        if (fits(name + afterName))
+            return name + afterName;
+    }
+    const QString withoutName = QStringLiteral("Not placed: ") + ReasonOf(refusal);
+    if (fits(withoutName))
+        return withoutName;
+    return Capitalised(ReasonOf(refusal));
 }

@@ -1,9 +1,12 @@
-// Why a picture was not placed, told in the status line for a few seconds:
+// Why a picture was not placed, told in the status line for a few seconds
+// (page/StatusNotice.h):
 // the page places nothing silently, and a message box would interrupt a
 // batch of pictures.
 #pragma once
 
 #include <QString>
+
+class QFontMetrics;
 
 // Their reasons are listed in this order in PictureRefusalText.
 enum class PictureRefusal {
@@ -14,6 +17,7 @@ enum class PictureRefusal {
     TooSlow,
     ReaderFailed,
     NotStored,
+    DiskFull,
     PageFull,
 };
 
@@ -24,5 +28,10 @@ enum class PictureRefusal {
 // The status line's text for a picture file that was not placed.
 [[nodiscard]] QString PictureRefusalText(const QString& fileName, PictureRefusal refusal);
 
-// How long the status line tells it.
-inline constexpr int PictureRefusalShownMs = 6000;
+// The same text fitted to width pixels of a line in metrics' font, so that
+// the reason always reads whole: the whole text where it fits; else the file
+// name shortened in its middle, as long as some of it is left to recognise;
+// else the text without the name; else the reason alone, which is what is
+// left to show when even that is wider than the line.
+[[nodiscard]] QString FittedRefusalText(const QString& fileName, PictureRefusal refusal, const QFontMetrics& metrics,
+                                        int width);

@@ -4,6 +4,7 @@
 #include "page/PageLayout.h"
 #include "page/PageRecovery.h"
 #include "page/PictureStore.h"
+#include "page/StatusNotice.h"
 #include "platform/JobQueue.h"
 #include "platform/MessageBox.h"
 
@@ -41,18 +42,29 @@ void TForm1::OfferRecoveredPage()
     // The left page stays until this run's first page replaces it, so that
     // a crash meanwhile offers it again.
     ClearPageFor(*this, left->settings);
+    std::size_t missing = 0;
     for (const RecoveredPicture& picture : left->pictures) {
         StoredPictureRef kept =
             Page.Pictures->KeepCopyOf(picture.file, picture.size, picture.screenFile, picture.origin);
         if (kept)
             PutPictureAt(*this, picture.slot, picture.frame, std::move(kept));
+        else
+            ++missing;
     }
     MakeCurrent(-1);
+    // A picture the store had no room for is still only in the recovery
+    // folder: keeping this page would throw it away.
+    if (missing > 0) {
+        Recovery->HoldLeftPage();
+        platform::ShowMessage(RecoveryIncompleteText(missing, left->pictures.size()), QStringLiteral("Zolleta"),
+                              platform::MessageIcon::Warning, platform::MessageButtons::Ok);
+    }
 }
 
 void TForm1::KeepPageForRecovery()
 {
     if (!Recovery || closed_)
         return;
-    Recovery->Keep({CurrentPageSettings(*this), PicturesOnPage(Page.SlotTable)});
+    if (!Recovery->Keep({CurrentPageSettings(*this), PicturesOnPage(Page.SlotTable)}) && Recovery->BeganFailing())
+        ShowStatusNotice(*this, RecoveryNotKeptText());
 }

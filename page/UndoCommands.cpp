@@ -4,10 +4,12 @@
 #include "controls/graphp.h"
 #include "page/ImageSlots.h"
 #include "page/PageGeometry.h"
+#include "page/PictureStore.h"
 #include "page/SlotWidgets.h"
 
 #include <QAction>
 #include <QFrame>
+#include <QStorageInfo>
 
 #include <array>
 
@@ -24,6 +26,16 @@ int SlotOfFrame(const TForm1& form, const QObject* child)
         return -1;
     const ImageSlot& slot = form.PageState().SlotTable[index];
     return slot.InUse && slot.Frame == child ? index : -1;
+}
+
+// Bounds the disk that the pictures kept only for undo take, after a new
+// step: the store's folder shares its disk with everything else the user has.
+void KeepHistoryWithinBudget(PageHistory& history, const TForm1& form, const PageSnapshot& page)
+{
+    const PictureStore* store = form.PageState().Pictures.get();
+    if (!store || !store->IsReady())
+        return;
+    history.KeepWithinBudget(page.pictures, UndoPictureBudget(QStorageInfo(store->Folder()).bytesAvailable()));
 }
 
 }  // namespace
@@ -125,6 +137,7 @@ TForm1::PageChange::~PageChange()
         undo->history.RecordInRun(std::move(before), *run_, PageHistory::Clock::now());
     else
         undo->history.Record(std::move(before));
+    KeepHistoryWithinBudget(undo->history, form_, after);
     // A gesture that a change came into the middle of (a picture arriving
     // from the host during a drag) goes on from the page as it is now, so
     // that undoing it leaves the change in place.
@@ -150,9 +163,11 @@ void TForm1::EndGesture()
         return;
     PageSnapshot before = std::move(*undo->gestureBefore);
     undo->gestureBefore.reset();
-    if (SamePage(before, CapturePage(*this)))
+    const PageSnapshot after = CapturePage(*this);
+    if (SamePage(before, after))
         return;
     undo->history.Record(std::move(before));
+    KeepHistoryWithinBudget(undo->history, *this, after);
     UpdateUndoItems();
 }
 

@@ -145,27 +145,96 @@ TEST_F(Editor, InchesLeftOneIsFortyPixels)
     EXPECT_EQ(Frame(index), QRect(40, 20, 150, 100));
 }
 
-TEST_F(Editor, OkActsOnThePictureCurrentNowAndOnTheFieldsNotTheLatestDrag)
+TEST_F(Editor, OkWithoutChangesPutsADraggedPictureBackAtTheFields)
+{
+    UseMillimetres();
+    const int index = PlaceAt(QRect(30, 20, 150, 100), 60, 40);
+    form->SpeedButton8Click();
+    form->Panel3MouseDown(Picture(index), 10, 10);
+    form->Panel3MouseMove(Picture(index), 60, 30);
+    form->Panel3MouseUp(Picture(index));
+    EXPECT_EQ(Frame(index), QRect(80, 40, 150, 100));
+    EXPECT_TRUE(form->Panel3->isVisible()) << "the editor stays open while its picture is dragged";
+    EXPECT_EQ(form->NumEdit2->text(), QStringLiteral("15")) << "the fields do not follow the drag";
+
+    ClickOk();
+    EXPECT_EQ(Frame(index), QRect(30, 20, 150, 100));
+}
+
+TEST_F(Editor, FollowsTheCurrentPictureAndOkMovesOnlyThePictureItShows)
 {
     UseMillimetres();
     const int first = PlaceAt(QRect(30, 20, 150, 100), 60, 40);
-    const int second = PlaceAt(QRect(200, 200, 90, 60), 60, 40);
+    const int second = PlaceAt(QRect(200, 200, 90, 60), 30, 40);
     form->MakeCurrent(first);
     form->SpeedButton8Click();
+    const QPoint panelAt = form->Panel3->pos();
+    Type(form->NumEdit2, QStringLiteral("40"));
 
-    // The first picture is dragged away, then the second one is clicked.
-    form->Panel3MouseDown(Picture(first), 10, 10);
-    form->Panel3MouseMove(Picture(first), 60, 30);
-    form->Panel3MouseUp(Picture(first));
-    EXPECT_EQ(Frame(first), QRect(80, 40, 150, 100));
-    EXPECT_TRUE(form->Panel3->isVisible()) << "the editor stays open while pictures are dragged";
+    // Another picture is clicked: the editor now shows it, where it was.
     form->Panel3MouseDown(Picture(second), 10, 10);
     form->Panel3MouseUp(Picture(second));
+    EXPECT_TRUE(form->Panel3->isVisible());
+    EXPECT_EQ(form->Panel3->pos(), panelAt);
+    EXPECT_EQ(form->Label5->text(), QStringLiteral("Image %1").arg(second + 1));
+    EXPECT_EQ(form->NumEdit3->text(), QStringLiteral("45"));
+    EXPECT_EQ(form->NumEdit4->text(), QStringLiteral("30"));
+    EXPECT_EQ(form->NumEdit2->text(), QStringLiteral("100"));
+    EXPECT_EQ(form->NumEdit1->text(), QStringLiteral("100"));
+    Type(form->NumEdit3, QStringLiteral("60"));
+    EXPECT_EQ(form->NumEdit4->text(), QStringLiteral("80")) << "the height follows the shown picture's proportions";
 
     ClickOk();
-    EXPECT_EQ(Frame(second), QRect(30, 20, 150, 100));
-    EXPECT_EQ(Frame(first), QRect(80, 40, 150, 100));
+    EXPECT_EQ(Frame(second), QRect(200, 200, 120, 160));
+    EXPECT_EQ(Frame(first), QRect(30, 20, 150, 100));
+}
+
+TEST_F(Editor, FollowsUndoAndClosesWhenNoPictureIsLeft)
+{
+    UseMillimetres();
+    // Each picture arrives as a step of its own, current once placed.
+    const int first = PlaceAt(QRect(30, 20, 150, 100), 60, 40);
+    const int second = Place(30, 40);
+    form->SpeedButton8Click();
+    ASSERT_EQ(form->Label5->text(), QStringLiteral("Image %1").arg(second + 1));
+
+    // Undo takes the second picture away and makes the first current again.
+    form->Undo1Click();
+    ASSERT_FALSE(form->PageState().SlotTable[second].InUse);
+    ASSERT_EQ(form->PageState().CurrentImage, first);
+    EXPECT_TRUE(form->Panel3->isVisible());
     EXPECT_EQ(form->Label5->text(), QStringLiteral("Image %1").arg(first + 1));
+    EXPECT_EQ(form->NumEdit3->text(), QStringLiteral("75"));
+    EXPECT_EQ(form->NumEdit2->text(), QStringLiteral("15"));
+    Type(form->NumEdit1, QStringLiteral("30"));
+    ClickOk();
+    EXPECT_EQ(Frame(first), QRect(30, 60, 150, 100));
+
+    // Undo again, twice: the move goes, then the first picture; nothing is
+    // left to show.
+    form->SpeedButton8Click();
+    form->Undo1Click();
+    EXPECT_TRUE(form->Panel3->isVisible());
+    form->Undo1Click();
+    ASSERT_EQ(form->PageState().ImageCount, 0);
+    EXPECT_FALSE(form->Panel3->isVisible());
+}
+
+TEST_F(Editor, OkLeavesAPictureThatTookTheShownOnesSlotAlone)
+{
+    UseMillimetres();
+    const int index = PlaceAt(QRect(30, 20, 150, 100), 60, 40);
+    form->SpeedButton8Click();
+    Type(form->NumEdit2, QStringLiteral("50"));
+
+    // The slot is emptied and filled again with another picture behind the
+    // editor's back, with no refresh of the status in between.
+    form->FreeSlot(index);
+    ASSERT_TRUE(form->PutPictureInSlot(index, orvimg_test::quadrantPicture(60, 40), QRect(5, 5, 90, 60), 1.5,
+                                       1.0 / 1.5));
+    form->Button1Click();
+    EXPECT_FALSE(form->Panel3->isVisible());
+    EXPECT_EQ(Frame(index), QRect(5, 5, 90, 60));
 }
 
 TEST_F(Editor, CancelAndOkWithoutAPictureOnlyHide)
@@ -179,10 +248,8 @@ TEST_F(Editor, CancelAndOkWithoutAPictureOnlyHide)
 
     form->SpeedButton8Click();
     form->MakeCurrent(-1);  // cleared while the editor was open
-    const QString height = form->NumEdit4->text();
-    Type(form->NumEdit3, QStringLiteral("9"));
-    EXPECT_EQ(form->NumEdit4->text(), height) << "no picture, no proportions to follow";
-    ClickOk();
+    EXPECT_FALSE(form->Panel3->isVisible()) << "no picture to show";
+    form->Button1Click();
     EXPECT_FALSE(form->Panel3->isVisible());
     EXPECT_EQ(Frame(index), QRect(30, 20, 150, 100));
 }

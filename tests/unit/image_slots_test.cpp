@@ -274,19 +274,24 @@ TEST_F(PlacingPictures, FilesThatGiveNoPictureArePlacedNowhere)
         {"corrupt.png", corruptPng},
         {"header-only.bmp", QByteArray("BM") + QByteArray(52, '\0')},
     };
+    const auto wholeStatus = [this] {
+        return form->Label6->toolTip().isEmpty() ? form->Label6->text() : form->Label6->toolTip();
+    };
     for (const Case& file : files) {
         ASSERT_TRUE(orvimg_test::writeFile(Path(file.name), file.content));
         form->LoadImageFile(Path(file.name));
         WaitForJobs(*form);
         EXPECT_EQ(form->PageState().ImageCount, 1) << file.name;
         EXPECT_EQ(form->PageState().CurrentImage, 0) << file.name;
-        // The status line says why, for a few seconds.
-        EXPECT_EQ(form->Label6->text(),
+        // The status line says why, for a few seconds: whole, or shortened
+        // to fit with the whole text in its tooltip.
+        EXPECT_TRUE(form->Label6->text().endsWith(QStringLiteral(" not placed: not a picture Zolleta can read, or damaged")));
+        EXPECT_EQ(wholeStatus(),
                   QString::fromLatin1(file.name) + QStringLiteral(" not placed: not a picture Zolleta can read, or damaged"));
     }
     form->LoadImageFile(Path(QStringLiteral("missing.png")));
     WaitForJobs(*form);
-    EXPECT_EQ(form->Label6->text(), QStringLiteral("missing.png not placed: no such file"));
+    EXPECT_EQ(wholeStatus(), QStringLiteral("missing.png not placed: no such file"));
     form->LoadImageFile(folder.path());
     WaitForJobs(*form);
     form->LoadImageFile(QString());

@@ -11,6 +11,7 @@
 #include "page/PictureStore.h"
 #include "page/SlotWidgets.h"
 #include "private_environment.h"
+#include "tests/unit/file_size_limit.h"
 
 #include <QApplication>
 #include <QColor>
@@ -48,25 +49,7 @@ inline QImage SolidPicture(int width, int height, const QColor& colour)
     return picture;
 }
 
-// While it lives, no file of this process can grow past the given size:
-// writes beyond it fail as they do on a full disk.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &previous_);
-        rlimit limit = previous_;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &previous_); }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-private:
-    rlimit previous_{};
-};
+using ::FileSizeLimit;
 
 // The names in a folder, to see that nothing was left behind.
 inline QStringList FilesIn(const QString& folder)

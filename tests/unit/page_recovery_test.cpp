@@ -3,11 +3,13 @@
 // not close, never while a running copy holds it; gone after a normal close.
 #include "page/PageRecovery.h"
 #include "page/PictureStore.h"
+#include "tests/unit/file_size_limit.h"
 #include "tests/unit/slot_test_support.h"
 
 #include <QClipboard>
 #include <QDir>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QTemporaryDir>
 #include <QToolButton>
 
@@ -154,6 +156,74 @@ TEST_F(Keeper, ADamagedPageOrMissingPicturesOfferOnlyWhatIsWhole)
     EXPECT_TRUE(next.LeftPage()->pictures.empty());
 }
 
+// The frames of a left page, in slot order.
+std::vector<QRect> FramesOf(const std::optional<RecoveredPage>& page)
+{
+    std::vector<QRect> frames;
+    if (page)
+        for (const RecoveredPicture& picture : page->pictures)
+            frames.push_back(picture.frame);
+    return frames;
+}
+
+TEST_F(Keeper, AFullDiskKeepsTheLastWholePageAndIsToldOnce)
+{
+    const StoredPictureRef first = Picture(20, 10);
+    const StoredPictureRef second = Picture(10, 20);
+    const StoredPictureRef third = Picture(30, 30);
+    const KeptPage whole{{}, {{0, QRect(0, 0, 20, 10), 1.0, 1.0, first}, {1, QRect(0, 0, 10, 20), 1.0, 1.0, second}}};
+    const KeptPage changed{{}, {{1, QRect(5, 5, 10, 20), 1.0, 1.0, second}, {2, QRect(9, 9, 30, 30), 1.0, 1.0, third}}};
+    PageRecovery recovery(folder);
+    ASSERT_TRUE(recovery.Keep(whole));
+    EXPECT_FALSE(recovery.BeganFailing());
+    const QByteArray kept = orvimg_test::readFile(PageFile());
+    {
+        // Room for no file larger than a few bytes.
+        FileSizeLimit full(16);
+        EXPECT_FALSE(recovery.Keep(changed));
+        EXPECT_TRUE(recovery.BeganFailing());
+        EXPECT_FALSE(recovery.Keep(changed));
+        EXPECT_FALSE(recovery.BeganFailing()) << "told again at the next try";
+    }
+    // The page kept before is there whole, with every picture it names.
+    EXPECT_EQ(orvimg_test::readFile(PageFile()), kept);
+    EXPECT_EQ(FramesOf(recovery.LeftPage()), (std::vector<QRect>{QRect(0, 0, 20, 10), QRect(0, 0, 10, 20)}));
+
+    // Room again: the new page replaces it, and a later failure is told anew.
+    ASSERT_TRUE(recovery.Keep(changed));
+    EXPECT_FALSE(recovery.BeganFailing());
+    EXPECT_EQ(FramesOf(recovery.LeftPage()), (std::vector<QRect>{QRect(5, 5, 10, 20), QRect(9, 9, 30, 30)}));
+    EXPECT_EQ(Files(PicturesFolder()).size(), 4);
+    FileSizeLimit full(16);
+    EXPECT_FALSE(recovery.Keep(whole));
+    EXPECT_TRUE(recovery.BeganFailing());
+}
+
+TEST_F(Keeper, AHeldLeftPageOutlivesTheRunThatHeldIt)
+{
+    const StoredPictureRef first = Picture(20, 10);
+    const StoredPictureRef second = Picture(10, 20);
+    {
+        PageRecovery recovery(folder);
+        ASSERT_TRUE(recovery.Keep({{}, {{0, QRect(0, 0, 20, 10), 1.0, 1.0, first}, {3, QRect(1, 2, 10, 20), 1.0, 1.0, second}}}));
+    }
+    const QByteArray kept = orvimg_test::readFile(PageFile());
+    const QStringList keptPictures = Files(PicturesFolder());
+    {
+        PageRecovery next(folder);
+        next.HoldLeftPage();
+        EXPECT_TRUE(next.HoldsLeftPage());
+        EXPECT_FALSE(next.Keep({{}, {{0, QRect(7, 7, 20, 10), 1.0, 1.0, first}}}));
+        EXPECT_FALSE(next.Keep({}));
+        EXPECT_FALSE(next.BeganFailing()) << "the user heard why when the page came back short";
+    }
+    EXPECT_EQ(orvimg_test::readFile(PageFile()), kept);
+    EXPECT_EQ(Files(PicturesFolder()), keptPictures);
+    PageRecovery after(folder);
+    EXPECT_FALSE(after.HoldsLeftPage());
+    EXPECT_EQ(FramesOf(after.LeftPage()), (std::vector<QRect>{QRect(0, 0, 20, 10), QRect(1, 2, 10, 20)}));
+}
+
 // The window keeps its page as it changes and offers it back after a run
 // that did not close.
 class WindowRecovery : public FormTest {
@@ -264,6 +334,67 @@ TEST_F(WindowRecovery, ACopyThatFindsTheFolderHeldOffersNothingAndKeepsNothing)
     WaitForJobs(second);
     second.KeepPageForRecovery();
     EXPECT_EQ(orvimg_test::readFile(PageFile()), kept);
+}
+
+// A picture store with no room: its folder cannot even be made. (The tests
+// run as root, for whom a folder's permissions do not bind.)
+TEST_F(WindowRecovery, APageTheStoreHasNoRoomForStaysForTheNextStart)
+{
+    MakePage();
+    form->KeepPageForRecovery();
+    Crash();
+    const QByteArray kept = orvimg_test::readFile(PageFile());
+    const QStringList keptPictures = Files(RecoveryFolder() + QStringLiteral("/pictures"));
+    const QString cache = environment.Cache() + QStringLiteral("/zolleta");
+    ASSERT_TRUE(QDir(cache).removeRecursively());
+    ASSERT_TRUE(orvimg_test::writeFile(cache, "in the way"));
+
+    boxes.QueueAnswer(platform::MessageAnswer::Yes);
+    Start();
+    ASSERT_FALSE(form->PageState().Pictures->IsReady());
+    ASSERT_EQ(boxes.Shown().size(), 2u);
+    EXPECT_TRUE(boxes.Shown()[1].text.contains(QStringLiteral("2 of the 2 pictures could not be brought back")))
+        << boxes.Shown()[1].text.toStdString();
+    EXPECT_EQ(form->PageState().ImageCount, 0);
+
+    // The empty page is not kept over the left one, and nothing more is
+    // said about it.
+    form->KeepPageForRecovery();
+    form->KeepPageForRecovery();
+    EXPECT_EQ(boxes.Shown().size(), 2u);
+    EXPECT_NE(form->Label6->text(), RecoveryNotKeptText());
+    EXPECT_EQ(orvimg_test::readFile(PageFile()), kept);
+    EXPECT_EQ(Files(RecoveryFolder() + QStringLiteral("/pictures")), keptPictures);
+
+    // With room again, the next start brings the whole page back.
+    Crash();
+    ASSERT_TRUE(QFile::remove(cache));
+    boxes.QueueAnswer(platform::MessageAnswer::Yes);
+    Start();
+    ASSERT_EQ(boxes.Shown().size(), 3u);
+    EXPECT_EQ(form->PageState().ImageCount, 2);
+    EXPECT_EQ(form->PageState().SlotTable[1].Frame->geometry(), QRect(-15, 300, 120, 40));
+}
+
+TEST_F(WindowRecovery, APageThatCannotBeKeptIsToldOnceInTheStatusLine)
+{
+    MakePage();
+    form->KeepPageForRecovery();
+    const QByteArray kept = orvimg_test::readFile(PageFile());
+    form->PageState().SlotTable[1].Frame->move(16, 301);
+    {
+        FileSizeLimit full(16);
+        form->KeepPageForRecovery();
+        EXPECT_EQ(form->Label6->text(), RecoveryNotKeptText());
+        form->UpdateStatus();
+        form->KeepPageForRecovery();
+        form->KeepPageForRecovery();
+        EXPECT_NE(form->Label6->text(), RecoveryNotKeptText()) << "told at every try";
+    }
+    EXPECT_TRUE(boxes.Shown().empty());
+    EXPECT_EQ(orvimg_test::readFile(PageFile()), kept);
+    form->KeepPageForRecovery();
+    EXPECT_NE(orvimg_test::readFile(PageFile()), kept);
 }
 
 }  // namespace

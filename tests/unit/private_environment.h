@@ -15,7 +15,7 @@ public:
     {
         Set("XDG_CONFIG_HOME", Config());
         Set("XDG_STATE_HOME", State());
-        Set("XDG_CACHE_HOME", root_.filePath(QStringLiteral("cache")));
+        Set("XDG_CACHE_HOME", Cache());
         Set("XDG_RUNTIME_DIR", root_.filePath(QStringLiteral("runtime")));
         Set("TEMP", Temp());
         qunsetenv("TMP");
@@ -33,6 +33,7 @@ public:
     QString Config() const { return root_.filePath(QStringLiteral("config")); }
     QString Temp() const { return root_.filePath(QStringLiteral("temp")); }
     QString State() const { return root_.filePath(QStringLiteral("state")); }
+    QString Cache() const { return root_.filePath(QStringLiteral("cache")); }
     QString SettingsFile() const { return Config() + QStringLiteral("/Orvane.ini"); }
 
 private:
