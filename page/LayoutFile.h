@@ -32,7 +32,8 @@ struct Layout {
     std::vector<LayoutPicture> pictures;
 };
 
-// Why a layout could not be read; each has its own text for the user.
+// Why a layout could not be read; each has its own text for the user
+// (Stopped, by the caller's own progress, needs none shown).
 enum class LayoutFailure { None, CannotOpen, NotALayout, Damaged, NewerVersion, Stopped };
 
 struct LayoutReading {
@@ -51,8 +52,8 @@ struct LayoutReading {
 using LayoutProgress = std::function<bool(int done, int total)>;
 
 struct LayoutReadingOptions {
-    // Called before the first picture is written and then as each part of
-    // it is; may be left empty.
+    // Called on the reading thread before the first picture is written and
+    // then as each part of it is; may be left empty.
     LayoutProgress progress;
     // The bytes free in the extract folder; empty: what its file system
     // reports. A caller that needs room for more than the pictures (their
