@@ -58,7 +58,11 @@ GimpOutcome GimpRunning()
 
 GimpOutcome RunScriptInGimp(const QString& script, const QString& statusPath, const QDeadlineTimer& deadline)
 {
-    QFile::remove(statusPath);
+    // The empty status file tells the script that its answer is still
+    // awaited.
+    if (QFile status(statusPath); !status.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return Outcome(GimpOutcome::Failed,
+                       QStringLiteral("no status file could be made (%1)").arg(status.errorString()));
     QDBusMessage call = QDBusMessage::createMethodCall(QLatin1String(GimpService), QLatin1String(GimpObject),
                                                        QLatin1String(GimpInterface), QStringLiteral("BatchRun"));
     call << QStringLiteral("plug-in-script-fu-eval") << script;

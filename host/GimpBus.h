@@ -21,7 +21,7 @@ struct GimpOutcome {
 [[nodiscard]] GimpOutcome GimpRunning();
 
 // Runs script in GIMP and waits until it has written statusPath or the
-// deadline passes. GIMP answers the call before the script has run and
+// deadline passes; the caller removes statusPath when it gives up. GIMP answers the call before the script has run and
 // reports no error, so the status file is the only answer there is.
 [[nodiscard]] GimpOutcome RunScriptInGimp(const QString& script, const QString& statusPath,
                                           const QDeadlineTimer& deadline);

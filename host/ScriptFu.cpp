@@ -3,13 +3,20 @@
 namespace host {
 namespace {
 
-// Defines write-status, which leaves one line in the status file.
+// Defines zolleta-still-wanted and zolleta-write-status. The bridge makes
+// the status file, empty, before it hands the script over and removes it
+// when it gives up; GIMP may run the script long after that, and a script
+// whose bridge is gone writes nothing that would be left behind.
 QString StatusWriter(const QString& statusPath)
 {
     return QStringLiteral(
+               "(define (zolleta-still-wanted)\n"
+               "  (let ((port (catch #f (open-input-file %1))))\n"
+               "    (if port (begin (close-input-port port) #t) #f)))\n"
                "(define (zolleta-write-status text)\n"
-               "  (let ((port (open-output-file %1)))\n"
-               "    (display text port) (newline port) (close-output-port port)))\n")
+               "  (if (zolleta-still-wanted)\n"
+               "      (let ((port (open-output-file %1)))\n"
+               "        (display text port) (newline port) (close-output-port port))))\n")
         .arg(ScriptFuString(statusPath));
 }
 
@@ -68,7 +75,8 @@ QString GetBufferScript(const QString& bitmapPath, const QString& statusPath)
         "    written))\n"
         "(let ((image (catch -1 (zolleta-user-image))))\n"
         "  (zolleta-write-status\n"
-        "    (cond ((= image -1) \"error: GIMP has no open image\")\n"
+        "    (cond ((not (zolleta-still-wanted)) \"gone\")\n"
+        "          ((= image -1) \"error: GIMP has no open image\")\n"
         "          ((catch #f (zolleta-write-flattened image %2)) \"ok\")\n"
         "          (else \"error: GIMP could not write the image as a bitmap\"))))\n")
         .arg(ScriptFuString(QLatin1String(SentImageNote)), ScriptFuString(bitmapPath));

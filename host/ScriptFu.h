@@ -1,6 +1,8 @@
 // The Script-Fu programs the bridges hand to GIMP. GIMP runs a script
 // later than it accepts it and reports nothing back, so each script ends by
-// writing a status file of its own: "ok", or "error: " and why.
+// writing a status file of its own: "ok", or "error: " and why. The status
+// file exists, empty, while the bridge waits; a script that finds it gone
+// writes nothing.
 #pragma once
 
 #include <QString>

@@ -1,4 +1,4 @@
-// orvimg_setbuffer: opens the exchange file "orvimg.bmp" of the working
+// orvimg_setbuffer [request]: opens the exchange file "orvimg.bmp" of the working
 // folder in GIMP as a new image; the user's open images stay as they are.
 // When GIMP is not running it is started with the picture.
 #include "host/BridgeRun.h"
@@ -15,6 +15,11 @@ int main(int argc, char* argv[])
     QCoreApplication application(argc, argv);
     constexpr char bridge[] = "orvimg_setbuffer";
     const QDeadlineTimer deadline(host::BridgeDeadlineSeconds * 1000);
+
+    const std::optional<host::BridgeRequest> request = host::RequestFromArguments(application.arguments());
+    if (!request)
+        return host::Fail(bridge, {host::GimpOutcome::Failed, QStringLiteral("usage: %1 [request]").arg(bridge)});
+    host::RemoveStaleWorkFiles();
 
     const QString picture = host::ExchangeFilePath();
     if (!QFileInfo(picture).isFile())
@@ -34,7 +39,8 @@ int main(int argc, char* argv[])
     if (running.kind != host::GimpOutcome::Done)
         return host::Fail(bridge, running);
 
-    const QString status = host::PrivateWorkFile(bridge, ".status");
+    const QString status = host::WorkFile(*request, ".status");
+    const host::WorkFiles workFiles{status};
     const host::GimpOutcome opened = host::RunScriptInGimp(host::SetBufferScript(picture, status), status, deadline);
     if (opened.kind != host::GimpOutcome::Done)
         return host::Fail(bridge, opened);

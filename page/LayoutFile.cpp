@@ -10,6 +10,7 @@
 #include <QTemporaryFile>
 
 #include <memory>
+#include <set>
 #include <zip.h>
 
 namespace {
@@ -92,6 +93,9 @@ LayoutReading Failure(LayoutFailure failure, const QString& path, const QString&
                               "opened by this one.")
                    .arg(shown);
         break;
+    case LayoutFailure::Stopped:
+        text = QStringLiteral("Opening the layout “%1” was stopped.").arg(shown);
+        break;
     case LayoutFailure::None:
         break;
     }
@@ -116,7 +120,9 @@ std::optional<zip_uint64_t> MemberSize(zip_t* archive, zip_uint64_t index, zip_u
 }
 
 // Streams a member of declared size into sink chunk by chunk; a member that
-// yields more or less than it declared, or fails its check, is refused.
+// yields more or less than it declared, or fails its check, is refused. It
+// is read no further than one byte past its declared size: a member that
+// inflates without end must not cost the time to inflate it all.
 template <typename Sink>
 bool CopyMember(zip_t* archive, zip_uint64_t index, zip_uint64_t size, Sink&& sink)
 {
@@ -126,7 +132,8 @@ bool CopyMember(zip_t* archive, zip_uint64_t index, zip_uint64_t size, Sink&& si
     std::vector<char> chunk(std::size_t(std::min<zip_uint64_t>(size + 1, UnpackChunkBytes)));
     zip_uint64_t copied = 0;
     for (;;) {
-        const zip_int64_t read = zip_fread(member.get(), chunk.data(), chunk.size());
+        const zip_uint64_t wanted = std::min<zip_uint64_t>(chunk.size(), size + 1 - copied);
+        const zip_int64_t read = zip_fread(member.get(), chunk.data(), wanted);
         if (read < 0)
             return false;
         if (read == 0)
@@ -142,51 +149,114 @@ struct Unpacking {
     QString detail;
 };
 
-// Extracts the carried pictures of layout into folder, each under a new
-// name, and points the pictures at them; removes what it made on failure.
-Unpacking UnpackCarriedPictures(zip_t* archive, Layout& layout, const QString& folder)
-{
-    struct Carried {
-        LayoutPicture* picture;
-        zip_uint64_t index;
-        zip_uint64_t size;
-    };
-    std::vector<Carried> carried;
+// A carried picture's archive member, found and measured before anything
+// is written.
+struct CarriedMember {
+    LayoutPicture* picture;
+    zip_uint64_t index;
+    zip_uint64_t size;
+};
+
+struct Plan {
+    std::vector<CarriedMember> members;
     zip_uint64_t totalSize = 0;
+    Unpacking refusal;
+};
+
+// Finds the member of each carried picture. This program gives every
+// carried picture a member of its own, so a member named by two pictures is
+// a made-up file: sharing it would let a small file fill the picture store
+// with copies of one large picture, and refusing it keeps what a layout can
+// unpack within what its archive declares.
+Plan PlanUnpacking(zip_t* archive, Layout& layout)
+{
+    const auto refused = [](const QString& detail) {
+        Plan refusal;
+        refusal.refusal = {LayoutFailure::Damaged, detail};
+        return refusal;
+    };
+    Plan plan;
+    std::set<zip_uint64_t> named;
     for (LayoutPicture& picture : layout.pictures) {
         if (picture.carriedFile.isEmpty())
             continue;
         const zip_int64_t index = zip_name_locate(archive, picture.carriedFile.toUtf8().constData(), 0);
         if (index < 0)
-            return {LayoutFailure::Damaged, QStringLiteral("a picture it carries is missing")};
+            return refused(QStringLiteral("a picture it carries is missing"));
+        if (!named.insert(zip_uint64_t(index)).second)
+            return refused(QStringLiteral("two of its pictures name the same carried picture"));
         const auto size = MemberSize(archive, zip_uint64_t(index), LargestCarriedPictureBytes);
         if (!size)
-            return {LayoutFailure::Damaged, QStringLiteral("a picture it carries is larger than a picture can be")};
-        carried.push_back({&picture, zip_uint64_t(index), *size});
-        totalSize += *size;
+            return refused(QStringLiteral("a picture it carries is larger than a picture can be"));
+        plan.members.push_back({&picture, zip_uint64_t(index), *size});
+        plan.totalSize += *size;
     }
-    const qint64 available = QStorageInfo(folder).bytesAvailable();
-    if (available >= 0 && totalSize > zip_uint64_t(available))
+    return plan;
+}
+
+// Reports progress in thousandths of total; false once the caller stops.
+class ProgressReport {
+public:
+    ProgressReport(const LayoutProgress& progress, zip_uint64_t total)
+        : progress_(progress)
+        , total_(total)
+    {
+    }
+    bool Add(zip_uint64_t bytes)
+    {
+        done_ += bytes;
+        if (!progress_)
+            return true;
+        if (total_ == 0)
+            return progress_(0, 0);
+        return progress_(int(done_ * Scale / total_), Scale);
+    }
+
+private:
+    static constexpr int Scale = 1000;
+    const LayoutProgress& progress_;
+    zip_uint64_t total_;
+    zip_uint64_t done_ = 0;
+};
+
+// Extracts the carried pictures of layout into folder, each under a new
+// name, and points the pictures at them; removes what it made on failure
+// or when stopped.
+Unpacking UnpackCarriedPictures(zip_t* archive, Layout& layout, const QString& folder,
+                                const LayoutReadingOptions& options)
+{
+    const Plan plan = PlanUnpacking(archive, layout);
+    if (plan.refusal.failure != LayoutFailure::None)
+        return plan.refusal;
+    const qint64 available = options.freeBytes ? options.freeBytes(folder) : QStorageInfo(folder).bytesAvailable();
+    if (available >= 0 && plan.totalSize > zip_uint64_t(available))
         return {LayoutFailure::CannotOpen, QStringLiteral("there is not enough free disk space to unpack its pictures")};
 
+    ProgressReport progress(options.progress, plan.totalSize);
+    if (!progress.Add(0))
+        return {LayoutFailure::Stopped, {}};
     QStringList unpacked;
     const auto failed = [&unpacked](LayoutFailure failure, const QString& detail) {
         for (const QString& file : unpacked)
             QFile::remove(file);
         return Unpacking{failure, detail};
     };
-    for (const Carried& member : carried) {
+    for (const CarriedMember& member : plan.members) {
         QTemporaryFile out(QDir(folder).filePath(QStringLiteral("slot%1-XXXXXX.bmp").arg(member.picture->slot)));
         out.setAutoRemove(false);
         if (!out.open())
             return failed(LayoutFailure::CannotOpen, out.errorString());
         unpacked.append(out.fileName());
         bool writeFailed = false;
+        bool stopped = false;
         const bool copied = CopyMember(archive, member.index, member.size, [&](const char* data, qint64 length) {
             writeFailed = out.write(data, length) != length;
-            return !writeFailed;
+            stopped = !writeFailed && !progress.Add(zip_uint64_t(length));
+            return !writeFailed && !stopped;
         });
         out.close();
+        if (stopped)
+            return failed(LayoutFailure::Stopped, {});
         if (writeFailed || out.error() != QFileDevice::NoError)
             return failed(LayoutFailure::CannotOpen, out.errorString());
         if (!copied)
@@ -227,7 +297,7 @@ QString WriteLayoutFile(const QString& path, const Layout& layout)
     return {};
 }
 
-LayoutReading ReadLayoutFile(const QString& path, const QString& extractFolder)
+LayoutReading ReadLayoutFile(const QString& path, const QString& extractFolder, const LayoutReadingOptions& options)
 {
     if (QFile file(path); !file.open(QIODevice::ReadOnly))
         return Failure(LayoutFailure::CannotOpen, path, file.errorString());
@@ -261,7 +331,7 @@ LayoutReading ReadLayoutFile(const QString& path, const QString& extractFolder)
     ParsedLayout parsed = LayoutFromJson(json);
     if (!parsed.layout)
         return Failure(parsed.failure, path, parsed.detail);
-    const Unpacking unpacking = UnpackCarriedPictures(archive.get(), *parsed.layout, extractFolder);
+    const Unpacking unpacking = UnpackCarriedPictures(archive.get(), *parsed.layout, extractFolder, options);
     if (unpacking.failure != LayoutFailure::None)
         return Failure(unpacking.failure, path, unpacking.detail);
     return {std::move(parsed.layout), LayoutFailure::None, {}};

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -31,8 +32,9 @@ struct Layout {
     std::vector<LayoutPicture> pictures;
 };
 
-// Why a layout could not be read; each has its own text for the user.
-enum class LayoutFailure { None, CannotOpen, NotALayout, Damaged, NewerVersion };
+// Why a layout could not be read; each has its own text for the user
+// (Stopped, by the caller's own progress, needs none shown).
+enum class LayoutFailure { None, CannotOpen, NotALayout, Damaged, NewerVersion, Stopped };
 
 struct LayoutReading {
     std::optional<Layout> layout;
@@ -45,10 +47,30 @@ struct LayoutReading {
 // untouched and no temporary file behind; returns "" or a reason for the user.
 [[nodiscard]] QString WriteLayoutFile(const QString& path, const Layout& layout);
 
+// How far extracting a layout's carried pictures has come, in thousandths
+// of their bytes (total 0: nothing to extract); false stops the reading.
+using LayoutProgress = std::function<bool(int done, int total)>;
+
+struct LayoutReadingOptions {
+    // Called on the reading thread before the first picture is written and
+    // then as each part of it is; may be left empty.
+    LayoutProgress progress;
+    // The bytes free in the extract folder; empty: what its file system
+    // reports. A caller that needs room for more than the pictures (their
+    // conversion, say) can report less.
+    std::function<qint64(const QString& extractFolder)> freeBytes;
+};
+
 // Reads the layout at path, extracting its carried pictures into
-// extractFolder under names of its own choosing; on any failure there is no
-// layout and nothing is left in extractFolder.
-[[nodiscard]] LayoutReading ReadLayoutFile(const QString& path, const QString& extractFolder);
+// extractFolder under names of its own choosing; on any failure, and when
+// the progress stops it (LayoutFailure::Stopped), there is no layout and
+// nothing is left in extractFolder. Each carried picture has an archive
+// member of its own; before anything is written, the members' declared
+// sizes must each fit a picture and together fit the free space, and a
+// member that holds more than it declares is refused as damaged. Uses no
+// window or screen resource, so it may run on any thread.
+[[nodiscard]] LayoutReading ReadLayoutFile(const QString& path, const QString& extractFolder,
+                                           const LayoutReadingOptions& options = {});
 
 // Where a picture of a read layout is now: from the layout's folder when that
 // file exists (a folder moved with its layout), else at its old absolute

@@ -1,6 +1,7 @@
 #include "sources/HostExchange.h"
 
 #include "app/Unit1.h"
+#include "host/ExchangeRequest.h"
 #include "page/FrameSize.h"
 #include "page/ImageSlots.h"
 #include "page/PictureStore.h"
@@ -38,10 +39,12 @@ QRect ReplacedFrame(const QRect& replaced, double newWidthToHeight)
 namespace {
 
 // The bridge runs beside the exchange file; nothing waits for it, and the
-// only answer it gives is the file.
+// only answer it gives is the file. Each start is a new request: a late
+// answer to an earlier one is dropped, not put over a newer file.
 void StartBridge(const TForm1::ProgramFiles& files, const char* bridge)
 {
-    platform::StartProgram(files.ProgramFolder + QLatin1String(bridge), {}, files.ExchangeFolder);
+    platform::StartProgram(files.ProgramFolder + QLatin1String(bridge), host::NewHostRequest(files.ExchangeFolder),
+                           files.ExchangeFolder);
 }
 
 // How the status line names a picture that came from the host.

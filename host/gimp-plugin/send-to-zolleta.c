@@ -2,15 +2,18 @@
  * into Zolleta as a new picture.
  *
  * The plug-in notes which image was sent (Zolleta's fetch takes that image
- * while it is open), writes it flattened to a file of the user's own and
- * starts Zolleta with that file. A Zolleta that runs already is handed over
+ * while it is open), writes it flattened to a new file of the user's own
+ * and starts Zolleta with that file. A Zolleta that runs already is handed over
  * to by that start and fetches the image from GIMP; otherwise Zolleta starts
  * with the picture on its page. */
 #include <libgimp/gimp.h>
 
+#include "sent-pictures.h"
+
 #include <errno.h>
 #include <glib/gstdio.h>
 #include <string.h>
+#include <unistd.h>
 
 #define PROCEDURE "plug-in-send-to-zolleta"
 #define SENT_IMAGE_NOTE "zolleta-sent-image"
@@ -101,34 +104,70 @@ write_flattened_bitmap (gint32 image, const gchar *path)
   return written;
 }
 
-/* The picture goes to a folder only this user can open, and appears under
- * its name only when complete. */
+/* Sent pictures that no Zolleta took (it could not start, or refused the
+ * picture) are removed at a later send; Zolleta removes those it takes. */
+static void
+remove_old_sends (const gchar *folder)
+{
+  GDir        *dir = g_dir_open (folder, 0, NULL);
+  const gchar *name;
+  gint64       now = g_get_real_time () / G_USEC_PER_SEC;
+
+  if (!dir)
+    return;
+  while ((name = g_dir_read_name (dir)) != NULL)
+    {
+      gchar     *path;
+      GStatBuf   info;
+
+      if (!g_str_has_prefix (name, ZOLLETA_SENT_PREFIX) && strcmp (name, ZOLLETA_SENT_OLD_NAME) != 0)
+        continue;
+      path = g_build_filename (folder, name, NULL);
+      if (g_lstat (path, &info) == 0 && S_ISREG (info.st_mode)
+          && now - (gint64) info.st_mtime > ZOLLETA_SENT_KEEP_SECONDS)
+        g_unlink (path);
+      g_free (path);
+    }
+  g_dir_close (dir);
+}
+
+/* Each picture goes to a file of its own, in a folder only this user can
+ * open: a layout may still name an earlier one, and two quick sends must
+ * not write over each other. Nothing else knows the name until Zolleta is
+ * started with it, so the file can be written in place. */
 static gchar *
 export_for_zolleta (gint32 image, GError **error)
 {
-  gchar *folder = g_build_filename (g_get_user_cache_dir (), "zolleta", NULL);
-  gchar *partial = g_build_filename (folder, "from-gimp.bmp.part", NULL);
-  gchar *path = g_build_filename (folder, "from-gimp.bmp", NULL);
-  gchar *result = NULL;
+  gchar *folder = g_build_filename (g_get_user_cache_dir (), ZOLLETA_SENT_FOLDER, NULL);
+  gchar *path = g_build_filename (folder, ZOLLETA_SENT_PREFIX "XXXXXX" ZOLLETA_SENT_SUFFIX, NULL);
+  gint   file = -1;
 
   if (g_mkdir_with_parents (folder, 0700) != 0 || g_chmod (folder, 0700) != 0)
     g_set_error (error, G_FILE_ERROR, g_file_error_from_errno (errno),
                  "The folder %s cannot be used: %s", folder, g_strerror (errno));
-  else if (!write_flattened_bitmap (image, partial))
-    g_set_error (error, G_FILE_ERROR, G_FILE_ERROR_FAILED,
-                 "The image could not be written to %s", partial);
-  else if (g_rename (partial, path) != 0)
+  else if ((file = g_mkstemp (path)) == -1)
     g_set_error (error, G_FILE_ERROR, g_file_error_from_errno (errno),
-                 "%s could not be put in place: %s", path, g_strerror (errno));
+                 "No file can be made in %s: %s", folder, g_strerror (errno));
   else
-    result = g_strdup (path);
+    {
+      close (file);
+      if (!write_flattened_bitmap (image, path))
+        {
+          g_set_error (error, G_FILE_ERROR, G_FILE_ERROR_FAILED,
+                       "The image could not be written to %s", path);
+          g_unlink (path);
+        }
+    }
 
-  if (!result)
-    g_unlink (partial);
+  if (*error == NULL)
+    remove_old_sends (folder);
   g_free (folder);
-  g_free (partial);
-  g_free (path);
-  return result;
+  if (*error != NULL)
+    {
+      g_free (path);
+      return NULL;
+    }
+  return path;
 }
 
 /* The program built beside this plug-in, or "zolleta" on the PATH. */
@@ -165,8 +204,8 @@ run (const gchar *name, gint nparams, const GimpParam *param,
 
   note_sent_image (param[1].data.d_image);
   picture = export_for_zolleta (param[1].data.d_image, &error);
-  if (picture)
-    start_zolleta (picture, &error);
+  if (picture && !start_zolleta (picture, &error))
+    g_unlink (picture);
 
   if (error)
     {

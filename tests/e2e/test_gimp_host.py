@@ -3,7 +3,9 @@ GIMP's "Send to Zolleta", and the bridges on the kinds of image people
 paint. GIMP runs with a private profile on the test's X server and a session
 bus of the test's own."""
 import os
+import re
 import shutil
+import signal
 import subprocess
 import tempfile
 import time
@@ -12,7 +14,7 @@ import unittest
 import harness
 from harness import Session, wait_until
 from editing_support import QUADRANTS, Screen, near, status
-from gimp_support import DEFINITIONS, Gimp, read_bmp, scheme_colours, start_private_bus
+from gimp_support import DEFINITIONS, GIMP_CALL, Gimp, read_bmp, scheme_colours, start_private_bus
 
 MAIN_TITLE = r"^\.Zolleta"
 WHITE = (255, 255, 255)
@@ -179,6 +181,11 @@ class WithGimp(unittest.TestCase):
         self.assertEqual((arrived.width, arrived.height), (150, 37))
         self.assertIsNone(self.zolleta.poll())
         self.assertEqual(len(session.windows(MAIN_TITLE)), 1)
+        # Each send has a file of its own, never the one name every send shared.
+        sent = os.path.join(session.env["XDG_CACHE_HOME"], "zolleta")
+        for name in os.listdir(sent):
+            if name.startswith("from-gimp"):
+                self.assertRegex(name, r"^from-gimp-[A-Za-z0-9]{6}\.bmp$")
 
     def test_2_bridge_writes_what_the_user_sees(self):
         """Images with transparency, in grey, indexed, and of several layers
@@ -254,6 +261,48 @@ class WithGimp(unittest.TestCase):
                 self.assertNotEqual(result.returncode, 0)
                 self.assertIn(bridge + ": ", result.stderr)
                 self.assertIn("session bus", result.stderr)
+
+    def test_3a_bridge_answers_only_the_current_request_and_leaves_nothing(self):
+        """The program names each fetch in the request file beside the
+        exchange file: an answer to an earlier request is dropped, and a
+        bridge ended while GIMP is busy leaves nothing, not even when GIMP
+        runs its script afterwards."""
+        gimp, session = self.gimp, self.session
+        self.quadrant_image(40, 30)
+        folder = tempfile.mkdtemp(prefix="requests-", dir=session.root)
+        bridge = os.path.join(os.path.dirname(self.program), "orvimg_getbuffer")
+
+        def current_request(token):
+            with open(os.path.join(folder, ".orvimg-request"), "w") as file:
+                file.write(token + "\n")
+
+        def fetch(token):
+            return subprocess.run([bridge, token], cwd=folder, env=session.env, capture_output=True, text=True,
+                                  timeout=90)
+
+        current_request("b2")
+        late = fetch("a1")
+        self.assertEqual(late.returncode, 1, late.stderr)
+        self.assertIn("newer request", late.stderr)
+        self.assertEqual(sorted(os.listdir(folder)), [".orvimg-request"])
+
+        current = fetch("b2")
+        self.assertEqual(current.returncode, 0, current.stderr)
+        with open(os.path.join(folder, "orvimg.bmp"), "rb") as delivered:
+            self.assertEqual(delivered.read(2), b"BM")
+        self.assertEqual(sorted(os.listdir(folder)), [".orvimg-request", "orvimg.bmp"])
+
+        # GIMP runs scripts one after another: a long one keeps the bridge's waiting.
+        os.remove(os.path.join(folder, "orvimg.bmp"))
+        session.run(GIMP_CALL + ["(let loop ((i 0)) (if (< i 3000000) (loop (+ i 1))))"])
+        waiting = subprocess.Popen([bridge, "b2"], cwd=folder, env=session.env, stdout=subprocess.DEVNULL,
+                                   stderr=subprocess.DEVNULL)
+        wait_until(lambda: os.path.exists(os.path.join(folder, ".orvimg-b2.status")), 30,
+                   message="the bridge to wait for GIMP")
+        waiting.terminate()
+        self.assertEqual(waiting.wait(10), -signal.SIGTERM, "ended while it waited")
+        gimp.eval("1", timeout=120)
+        self.assertEqual(sorted(os.listdir(folder)), [".orvimg-request"])
 
     def test_4_send_to_zolleta_starts_zolleta_with_the_picture(self):
         gimp, session = self.gimp, self.session

@@ -11,6 +11,7 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <gtest/gtest.h>
@@ -258,6 +259,36 @@ MakeFile LayoutWith(const Mutation& mutation, const Members& extra = {})
     };
 }
 
+// Every slot of the valid layout carrying the same member.
+Mutation AllSlotsCarry(const QString& member)
+{
+    return [=](QJsonObject& root) {
+        QJsonObject carried = root.value(QStringLiteral("pictures")).toArray().at(1).toObject();
+        carried.insert(QStringLiteral("carried"), member);
+        QJsonArray pictures;
+        for (int slot = 0; slot < 64; ++slot) {
+            carried.insert(QStringLiteral("slot"), slot);
+            pictures.append(carried);
+        }
+        root.insert(QStringLiteral("pictures"), pictures);
+    };
+}
+
+// Changes the uncompressed size that the archive at path declares for its
+// last member, in the central directory and in the member's own header.
+void DeclareCarriedSize(const QString& path, quint32 size)
+{
+    const QByteArray bytes = ReadBytes(path);
+    const QByteArray declared(reinterpret_cast<const char*>(&size), 4);  // little-endian, as ZIP has it
+    const qsizetype central = bytes.lastIndexOf("PK\x01\x02");
+    const qsizetype local = bytes.lastIndexOf("PK\x03\x04", central);
+    ASSERT_GE(local, 0);
+    QByteArray patched = bytes;
+    patched.replace(central + 24, 4, declared);
+    patched.replace(local + 22, 4, declared);
+    WriteBytes(path, patched);
+}
+
 struct BadFile {
     const char* name;
     MakeFile make;
@@ -339,12 +370,116 @@ INSTANTIATE_TEST_SUITE_P(
                     PatchFile(path, entry, entry.first(24) + QByteArray("\xff\xff\xff\xf0", 4) + entry.mid(28));
                 },
                 LayoutFailure::Damaged},
+        // The same entry and the member's local header declaring 5 of its
+        // 10 bytes, as in an archive that inflates to more than it admits.
+        BadFile{"CarriedMemberLongerThanDeclared",
+                [](const QString& path) {
+                    Unchanged(path);
+                    DeclareCarriedSize(path, 5);
+                },
+                LayoutFailure::Damaged},
+        BadFile{"PicturesShareOneMember", LayoutWith(AllSlotsCarry("pictures/1.bmp")), LayoutFailure::Damaged},
         BadFile{"CarriedMemberMissing", LayoutWith(SetInPicture(1, "carried", "pictures/7.bmp")),
                 LayoutFailure::Damaged},
         BadFile{"CarriedMemberOutsideArchiveFolder",
                 LayoutWith(SetInPicture(1, "carried", "../evil.bmp"), {{"../evil.bmp", "BM evil"}}),
                 LayoutFailure::Damaged}),
     [](const ::testing::TestParamInfo<BadFile>& info) { return std::string(info.param.name); });
+
+// A layout of three carried pictures of these sizes, in slots 0, 1 and 2.
+QString LayoutCarrying(const QDir& folder, const std::vector<qsizetype>& sizes)
+{
+    Layout layout;
+    for (int slot = 0; slot < int(sizes.size()); ++slot) {
+        const QString picture = folder.filePath(QStringLiteral("picture%1.bmp").arg(slot));
+        WriteBytes(picture, RandomBytes(sizes[std::size_t(slot)], quint32(slot)));
+        layout.pictures.push_back(CarriedPicture(slot, {0, 0, 1, 1}, 0, picture));
+    }
+    const QString path = folder.filePath(QStringLiteral("carrying.zolleta"));
+    EXPECT_EQ(WriteLayoutFile(path, layout), QString());
+    return path;
+}
+
+TEST(LayoutFile, WhatDoesNotFitTheFreeSpaceIsRefusedBeforeAnythingIsWritten)
+{
+    const struct {
+        const char* name;
+        qint64 freeBytes;
+        LayoutFailure failure;
+    } cases[] = {
+        {"one byte short", 3'000'000 - 1, LayoutFailure::CannotOpen},
+        {"nothing free", 0, LayoutFailure::CannotOpen},
+        {"exactly enough", 3'000'000, LayoutFailure::None},
+    };
+    QTemporaryDir temporary;
+    const QDir root(temporary.path());
+    const QString path = LayoutCarrying(root, {1'000'000, 1'500'000, 500'000});
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        QTemporaryDir extractFolder;
+        int reports = 0;
+        LayoutReadingOptions options;
+        options.freeBytes = [&](const QString& folder) {
+            EXPECT_EQ(folder, extractFolder.path());
+            return row.freeBytes;
+        };
+        options.progress = [&reports](int, int) { return ++reports > 0; };
+        const LayoutReading reading = ReadLayoutFile(path, extractFolder.path(), options);
+        EXPECT_EQ(reading.failure, row.failure) << reading.error.toStdString();
+        if (row.failure == LayoutFailure::None) {
+            EXPECT_EQ(Entries(extractFolder.path()).size(), 3);
+            continue;
+        }
+        EXPECT_TRUE(reading.error.contains(QStringLiteral("free disk space"))) << reading.error.toStdString();
+        EXPECT_EQ(reports, 0) << "refused before the first byte";
+        EXPECT_EQ(Entries(extractFolder.path()), QStringList());
+    }
+}
+
+TEST(LayoutFile, ProgressRunsToTheEndAndStoppingItRemovesWhatWasExtracted)
+{
+    const struct {
+        const char* name;
+        int stopAt;   // the first thousandth that stops the reading; past 1000: never
+    } cases[] = {
+        {"never stopped", 1001},
+        {"stopped before the first picture", 0},
+        {"stopped inside the second picture", 500},
+        {"stopped at the last byte", 1000},
+    };
+    QTemporaryDir temporary;
+    const QDir root(temporary.path());
+    // Each larger than one unpacking chunk, so that a picture is reported in parts.
+    const QString path = LayoutCarrying(root, {2'000'000, 2'000'000, 1'500'000});
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        QTemporaryDir extractFolder;
+        std::vector<int> reported;
+        LayoutReadingOptions options;
+        options.progress = [&](int done, int total) {
+            EXPECT_EQ(total, 1000);
+            reported.push_back(done);
+            return done < row.stopAt;
+        };
+        const LayoutReading reading = ReadLayoutFile(path, extractFolder.path(), options);
+        ASSERT_FALSE(reported.empty());
+        EXPECT_EQ(reported.front(), 0);
+        EXPECT_TRUE(std::ranges::is_sorted(reported));
+        if (row.stopAt > 1000) {
+            ASSERT_TRUE(reading.layout) << reading.error.toStdString();
+            EXPECT_EQ(reported.back(), 1000);
+            EXPECT_GT(reported.size(), 3u);
+            EXPECT_EQ(Entries(extractFolder.path()).size(), 3);
+        } else {
+            EXPECT_FALSE(reading.layout);
+            EXPECT_EQ(reading.failure, LayoutFailure::Stopped);
+            EXPECT_GE(reported.back(), row.stopAt);
+            EXPECT_EQ(std::ranges::count_if(reported, [&row](int done) { return done >= row.stopAt; }), 1)
+                << "no more work after the stop";
+            EXPECT_EQ(Entries(extractFolder.path()), QStringList());
+        }
+    }
+}
 
 TEST(LayoutFile, FailedSaveLeavesOldFileAndNoTemporaryFile)
 {
