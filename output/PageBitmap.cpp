@@ -1,5 +1,6 @@
 #include "app/Unit1.h"
 
+#include "host/ExchangeRequest.h"
 #include "output/PageBitmapFile.h"
 #include "output/PageRenderer.h"
 #include "output/Unit2.h"
@@ -50,6 +51,8 @@ void TForm1::RenderPageBitmap(int OW, int OH, const QColor& PaperColour, std::fu
 {
     auto page =
         std::make_shared<PageRenderer>(PlacedPictures(Page.SlotTable), PreviewClientSize(Panel1), QSize(OW, OH));
+    // A fetch still waiting on the host must not land over the page.
+    host::EndHostRequests(Files.ExchangeFolder);
     platform::Job job;
     job.verb = QStringLiteral("Rendering the page");
     job.work = [this, page, file = Files.ExchangeFile, PaperColour, then](platform::JobControl& control) {

@@ -9,6 +9,7 @@
 #include "page/UndoCommands.h"
 #include "page/SlotWidgets.h"
 #include "page/StatusNotice.h"
+#include "sources/HostSentPictures.h"
 #include "platform/JobQueue.h"
 #include "platform/MessageBox.h"
 
@@ -161,6 +162,9 @@ void ShowPictureRefusal(TForm1& form, const QString& path, PictureRefusal refusa
 PictureOrigin OriginOfPictureFile(const QString& path, const QString& scratchFile, const QString& exchangeFile)
 {
     const QString absolute = QFileInfo(path).absoluteFilePath();
+    // A picture GIMP sent has a file only for its way here.
+    if (IsHostSentPicture(absolute))
+        return {};
     for (const QString& transit : {scratchFile, exchangeFile})
         if (!transit.isEmpty() && QFileInfo(transit).absoluteFilePath() == absolute)
             return {};
@@ -235,8 +239,10 @@ void TForm1::ReadPicture(const QString& path, const PictureOrigin& origin,
 
 void TForm1::LoadImageFile(const QString& path)
 {
-    ReadPicture(path, OriginOfPictureFile(path, Files.ScratchFile, Files.ExchangeFile),
-                [this, path](const ConvertedPicture& converted) { PlaceConvertedPicture(path, converted); });
+    ReadPicture(
+        path, OriginOfPictureFile(path, Files.ScratchFile, Files.ExchangeFile),
+        [this, path](const ConvertedPicture& converted) { PlaceConvertedPicture(path, converted); }, {},
+        [path] { RemoveHostSentPicture(path); });
 }
 
 QString TForm1::MoveIntoStore(const QString& file, const QString& shownName)

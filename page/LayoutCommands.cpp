@@ -132,7 +132,12 @@ OpenedLayout ReadLayoutPictures(const QString& path, const QString& unpackFolder
                                 platform::JobControl& control)
 {
     OpenedLayout result;
-    result.reading = ReadLayoutFile(path, unpackFolder);
+    LayoutReadingOptions options;
+    options.progress = [&control](int done, int total) {
+        control.Progress(done, total);
+        return !control.Cancelled();
+    };
+    result.reading = ReadLayoutFile(path, unpackFolder, options);
     if (!result.reading.layout)
         return result;
     const QString layoutFolder = QFileInfo(path).absolutePath();
@@ -197,7 +202,8 @@ void TForm1::OpenLayoutFile(const QString& path)
 void TForm1::PlaceOpenedLayout(const QString& path, OpenedLayout& result)
 {
     if (!result.reading.layout) {
-        ShowError(result.reading.error);
+        if (result.reading.failure != LayoutFailure::Stopped)
+            ShowError(result.reading.error);
         return;
     }
     const Layout& layout = *result.reading.layout;

@@ -198,6 +198,8 @@ void TForm1::send1Click(QObject*)
         return;
     if (Page.CurrentImage == -1)
         return;
+    // A fetch still waiting on the host must not land over the picture.
+    host::EndHostRequests(Files.ExchangeFolder);
     platform::Job job;
     job.verb = QStringLiteral("Writing");
     job.subject = QStringLiteral("picture %1 for Brushwick").arg(Page.CurrentImage + 1);
