@@ -58,6 +58,10 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent)
     // The file shared with the host: beside the program, unless the
     // program's folder is closed to us, as an installed copy's is.
     UseExchangeFolder(ExchangeFolderFor(Files.ProgramFolder, privateFolder));
+    // This is the only copy running: whatever a killed run left half
+    // written in these folders is no one's.
+    for (const QString& folder : {QFileInfo(Files.ScratchFile).path(), Files.ExchangeFolder})
+        platform::RemoveAbandonedPartialFiles(folder);
 
     // 6. An empty page, and where its pictures will lie.
     Page.Pictures = std::make_unique<PictureStore>();

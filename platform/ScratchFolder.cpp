@@ -1,5 +1,8 @@
 #include "platform/ScratchFolder.h"
 
+#include <QFile>
+#include <QRegularExpression>
+
 #include <QByteArray>
 #include <QDir>
 
@@ -101,6 +104,17 @@ void RemovePrivateScratchFolder(const QString& folder)
     if (!name.section(QLatin1Char('/'), -1).startsWith(PrivateFolderPrefix))
         return;
     rmdir(QFile::encodeName(name).constData());
+}
+
+int RemoveAbandonedPartialFiles(const QString& folder)
+{
+    static const QRegularExpression partial(QStringLiteral("^\\..+\\.[0-9a-f]{16}$"));
+    int removed = 0;
+    const QDir files(folder);
+    for (const QString& name : files.entryList(QDir::Files | QDir::Hidden | QDir::System))
+        if (partial.match(name).hasMatch() && QFile::remove(files.filePath(name)))
+            ++removed;
+    return removed;
 }
 
 }  // namespace platform

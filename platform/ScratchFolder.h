@@ -46,4 +46,10 @@ using EnvironmentLookup = std::function<QString(const char* name)>;
 // be made) is left alone, and so is any failure.
 void RemovePrivateScratchFolder(const QString& folder);
 
+// Removes the half-written files ("." + name + "." + 16 hex digits) that a
+// run killed while it replaced a file left in folder. Only for folders of
+// this program's own (the scratch and exchange folders), at a start, when no
+// other copy runs; the number removed.
+int RemoveAbandonedPartialFiles(const QString& folder);
+
 }  // namespace platform

@@ -136,6 +136,7 @@ TEST_F(RefusalInTheStatusLine, ShowsTheReasonWholeAndTheWholeTextInItsTooltip)
     const QString name = QStringLiteral("a-picture-with-a-name-far-too-long-for-any-status-line-") +
                          QString(QStringLiteral("x")).repeated(120) + QStringLiteral(".png");
     form->LoadImageFile(Path(name));
+    WaitForJobs(*form);
     const QString text = form->Label6->text();
     EXPECT_TRUE(text.endsWith(QStringLiteral("no such file"))) << text.toStdString();
     EXPECT_LE(form->Label6->fontMetrics().horizontalAdvance(text), form->Label6->contentsRect().width());

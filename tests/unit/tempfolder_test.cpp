@@ -1,8 +1,12 @@
 #include "controls/TempFolder.h"
+#include "platform/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
 #include <QMap>
+#include <QTemporaryDir>
 #include <cstring>
 
 namespace {
@@ -72,3 +76,22 @@ TEST(MakeTempName, SameSecondGivesSameNumber)
 }
 
 }  // namespace
+
+// What a run killed while it replaced a file leaves, and only that, goes at
+// the next start.
+TEST(AbandonedPartialFiles, OnlyHalfWrittenFilesGo)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QStringList names {QStringLiteral(".zolt.bmp.0123456789abcdef"), QStringLiteral(".orvimg.bmp.fedcba9876543210"),
+                             QStringLiteral("zolt.bmp"), QStringLiteral(".zolt.bmp"),
+                             QStringLiteral(".zolt.bmp.0123"), QStringLiteral(".orvimg-request")};
+    for (const QString& name : names) {
+        QFile file(folder.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    EXPECT_EQ(platform::RemoveAbandonedPartialFiles(folder.path()), 2);
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+              QStringList({QStringLiteral(".orvimg-request"), QStringLiteral(".zolt.bmp"),
+                           QStringLiteral(".zolt.bmp.0123"), QStringLiteral("zolt.bmp")}));
+}
