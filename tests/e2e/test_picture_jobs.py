@@ -19,8 +19,8 @@ IMAGE_TITLE = re.compile(r"^\.Zolleta Image (\d+):")
 
 def make_photo(path, width, height):
     """A JPEG of noise, so that reading it takes the decoder real work."""
-    subprocess.run(["convert", "-size", f"{width}x{height}", "xc:gray", "+noise", "Random",
-                    "-quality", "90", path], check=True, capture_output=True, timeout=120)
+    subprocess.run(["vips", "gaussnoise", f"{path}[Q=90]", str(width), str(height), "--sigma", "60"],
+                   check=True, capture_output=True, timeout=120)
     return path
 
 
@@ -45,11 +45,13 @@ def workers_of(session):
     return found.stdout.split()
 
 
-def partial_files(session):
-    """Pictures half written into the store: hidden files of the writer."""
+def files_in_store(session):
+    """What the picture store holds besides each run's lock: pictures, half
+    written or whole, and the workers' temporary folders."""
     left = []
-    for folder, _, files in os.walk(session.picture_store()):
-        left += [os.path.join(folder, name) for name in files if name.startswith(".")]
+    for folder, folders, files in os.walk(session.picture_store()):
+        left += [os.path.join(folder, name) for name in folders if name.startswith("orvimg-worker-")]
+        left += [os.path.join(folder, name) for name in files if name != ".run.lock"]
     return left
 
 
@@ -112,7 +114,7 @@ class PictureJobs(unittest.TestCase):
             session.activate(window)
             session.click(x + width - 20, y + height - 8)
             wait_until(lambda: not workers_of(session), timeout=5, message="the worker to end")
-            wait_until(lambda: not partial_files(session), timeout=5, message="no partial file")
+            wait_until(lambda: not files_in_store(session), timeout=5, message="nothing left in the store")
             self.assertEqual(image_number(session, window), 0)
             self.assertIsNone(program.poll())
 
