@@ -100,6 +100,12 @@ public:
     void ReadPicture(const QString& path, const PictureOrigin& origin,
                      std::function<void(const ConvertedPicture&)> then, const QString& shownName = {},
                      std::function<void()> afterwards = {});
+    // Queues the conversion of a picture file that arrived in the picture
+    // store from the clipboard, the scanner or the host; use gets the
+    // picture, a refusal is told under shownName, and the file goes either
+    // way.
+    void ReadArrivedPicture(const QString& file, const QString& shownName,
+                            std::function<void(const StoredPictureRef&)> use);
     // Places a converted picture as a new one, or tells why not; true when
     // placed.
     bool PlaceConvertedPicture(const QString& path, const ConvertedPicture& converted);

@@ -162,17 +162,8 @@ void TForm1::loadclipClick(QObject*)
         QFile::remove(pasted);
         return;
     }
-    ReadPicture(
-        pasted, PictureOrigin{},
-        [this](const ConvertedPicture& converted) {
-            if (!converted.picture) {
-                if (converted.refusal)
-                    ShowPictureRefusal(*this, QStringLiteral("The pasted picture"), *converted.refusal);
-                return;
-            }
-            PastePicture(converted.picture);
-        },
-        QStringLiteral("the pasted picture"), [pasted] { QFile::remove(pasted); });
+    ReadArrivedPicture(pasted, QStringLiteral("The pasted picture"),
+                       [this](const StoredPictureRef& picture) { PastePicture(picture); });
 }
 
 void TForm1::SpeedButton5Click(QObject*)

@@ -262,6 +262,20 @@ QString TForm1::MoveIntoStore(const QString& file, const QString& shownName)
     return moved;
 }
 
+void TForm1::ReadArrivedPicture(const QString& file, const QString& shownName,
+                                std::function<void(const StoredPictureRef&)> use)
+{
+    ReadPicture(
+        file, PictureOrigin{},
+        [this, shownName, use](const ConvertedPicture& converted) {
+            if (converted.picture)
+                use(converted.picture);
+            else if (converted.refusal)
+                ShowPictureRefusal(*this, shownName, *converted.refusal);
+        },
+        shownName, [file] { QFile::remove(file); });
+}
+
 bool TForm1::PlaceConvertedPicture(const QString& path, const ConvertedPicture& converted)
 {
     // The slot is chosen once the picture is known to be good.

@@ -128,10 +128,9 @@ void TForm1::Timer1Timer(QObject*)
     const QString delivered = MoveIntoStore(Files.ExchangeFile, HostPictureName);
     if (delivered.isEmpty())
         return;
-    ReadPicture(
-        delivered, PictureOrigin{},
-        [this](const ConvertedPicture& converted) { PlaceConvertedPicture(HostPictureName, converted); },
-        HostPictureName, [delivered] { QFile::remove(delivered); });
+    ReadArrivedPicture(delivered, HostPictureName, [this](const StoredPictureRef& picture) {
+        PlaceConvertedPicture(HostPictureName, {picture, std::nullopt});
+    });
 }
 
 void TForm1::repClick(QObject*)
@@ -159,17 +158,8 @@ void TForm1::Timer2Timer(QObject*)
         return;
     // The current picture is replaced only once the new one has arrived
     // whole: a refusal or Cancel leaves it as it was.
-    ReadPicture(
-        delivered, PictureOrigin{},
-        [this](const ConvertedPicture& converted) {
-            if (!converted.picture) {
-                if (converted.refusal)
-                    ShowPictureRefusal(*this, HostPictureName, *converted.refusal);
-                return;
-            }
-            ReplaceCurrentPicture(converted.picture);
-        },
-        HostPictureName, [delivered] { QFile::remove(delivered); });
+    ReadArrivedPicture(delivered, HostPictureName,
+                       [this](const StoredPictureRef& picture) { ReplaceCurrentPicture(picture); });
 }
 
 void TForm1::ReplaceCurrentPicture(const StoredPictureRef& picture)

@@ -74,7 +74,7 @@ void TForm1::Acquireimage1Click(QObject*)
     const QString page = MoveIntoStore(Files.ScratchFile, name);
     if (page.isEmpty())
         return;
-    ReadPicture(
-        page, PictureOrigin{}, [this, name](const ConvertedPicture& converted) { PlaceConvertedPicture(name, converted); },
-        name, [page] { QFile::remove(page); });
+    ReadArrivedPicture(page, name, [this, name](const StoredPictureRef& picture) {
+        PlaceConvertedPicture(name, {picture, std::nullopt});
+    });
 }

@@ -2,6 +2,7 @@
 // takes the exchange file's place, and a bridge leaves none of its own
 // files behind, however it ends.
 #include "host/BridgeRun.h"
+#include "tests/unit/orvimg_test_support.h"
 #include "host/ExchangeRequest.h"
 
 #include <QDateTime>
@@ -19,16 +20,10 @@ namespace {
 
 void WriteBytes(const QString& path, const QByteArray& bytes)
 {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
-    ASSERT_EQ(file.write(bytes), bytes.size());
+    ASSERT_TRUE(orvimg_test::writeFile(path, bytes)) << path.toStdString();
 }
 
-QByteArray ReadBytes(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
+using orvimg_test::readFile;
 
 QStringList Entries(const QString& folder)
 {
@@ -88,7 +83,7 @@ TEST(ExchangeRequest, OnlyTheCurrentRequestsAnswerTakesTheExchangeFile)
 
         EXPECT_EQ(host::DeliverIfCurrent(answer, exchangeFile, token), row.delivery);
         const bool delivered = row.delivery == host::Delivery::Delivered;
-        EXPECT_EQ(ReadBytes(exchangeFile), QByteArray(delivered ? "the answer" : "the newer picture"));
+        EXPECT_EQ(readFile(exchangeFile), QByteArray(delivered ? "the answer" : "the newer picture"));
         EXPECT_FALSE(QFile::exists(answer)) << "a dropped answer is removed";
         if (QFile::exists(QDir(folder.path()).filePath(QLatin1String(host::RequestFileName))))
             EXPECT_EQ(Entries(folder.path()), (QStringList{".orvimg-request", "orvimg.bmp"}));

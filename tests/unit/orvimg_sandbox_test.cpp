@@ -45,22 +45,10 @@ const Attempt kAttempts[] = {
 
 class OrvimgSandbox : public ::testing::TestWithParam<Attempt> {
 protected:
-    void SetUp() override
-    {
-        savedTemporary = qgetenv("TMPDIR");
-        qputenv("TMPDIR", temporaryRoot.path().toUtf8());
-    }
-    void TearDown() override
-    {
-        if (savedTemporary.isNull())
-            qunsetenv("TMPDIR");
-        else
-            qputenv("TMPDIR", savedTemporary);
-    }
 
     QTemporaryDir userFiles;
-    QTemporaryDir temporaryRoot;
-    QByteArray savedTemporary;
+    // The worker's temporary folder is made in $TMPDIR, watched here.
+    TemporaryRootForWorkers temporaryRoot;
 };
 
 TEST_P(OrvimgSandbox, StopsWhatAPictureHasNoBusinessDoing)

@@ -11,6 +11,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QWidget>
 
@@ -123,6 +124,28 @@ inline QStringList entriesOf(const QString& folder)
     return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
                                   QDir::Name);
 }
+
+// While it lives, $TMPDIR names a fresh folder of its own, where the
+// workers make their temporary folders: a test sees what they leave.
+class TemporaryRootForWorkers {
+public:
+    TemporaryRootForWorkers() : saved_(qgetenv("TMPDIR")) { qputenv("TMPDIR", root_.path().toUtf8()); }
+    ~TemporaryRootForWorkers()
+    {
+        if (saved_.isNull())
+            qunsetenv("TMPDIR");
+        else
+            qputenv("TMPDIR", saved_);
+    }
+    TemporaryRootForWorkers(const TemporaryRootForWorkers&) = delete;
+    TemporaryRootForWorkers& operator=(const TemporaryRootForWorkers&) = delete;
+
+    [[nodiscard]] QString path() const { return root_.path(); }
+
+private:
+    QTemporaryDir root_;
+    QByteArray saved_;
+};
 
 inline bool writeFile(const QString& path, const QByteArray& content)
 {

@@ -67,19 +67,6 @@ const StandIn kStandIns[] = {
 
 class OrvimgWorkerStandIn : public ::testing::TestWithParam<StandIn> {
 protected:
-    // The worker's temporary folder is made in $TMPDIR, watched here.
-    void SetUp() override
-    {
-        savedTemporary = qgetenv("TMPDIR");
-        qputenv("TMPDIR", temporaryRoot.path().toUtf8());
-    }
-    void TearDown() override
-    {
-        if (savedTemporary.isNull())
-            qunsetenv("TMPDIR");
-        else
-            qputenv("TMPDIR", savedTemporary);
-    }
 
     // The worker lies apart from the pictures, so that the pictures' folder
     // shows anything left behind.
@@ -95,8 +82,8 @@ protected:
 
     QTemporaryDir workerFolder;
     QTemporaryDir pictures;
-    QTemporaryDir temporaryRoot;
-    QByteArray savedTemporary;
+    // The worker's temporary folder is made in $TMPDIR, watched here.
+    TemporaryRootForWorkers temporaryRoot;
 };
 
 TEST_P(OrvimgWorkerStandIn, RefusesThePictureAndLeavesNothingBehind)
