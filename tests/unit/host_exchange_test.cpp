@@ -107,6 +107,12 @@ protected:
         SavePicture(form->FileNames().ExchangeFile, width, height, "BMP");
     }
 
+    // The host's answer arrives, and is no picture.
+    void DeliverNoPicture()
+    {
+        ASSERT_TRUE(orvimg_test::writeFile(form->FileNames().ExchangeFile, "BM this is not a bitmap"));
+    }
+
     // Polls the way the timer would, the given number of times.
     void LookForFetch(int times = 1)
     {
@@ -195,10 +201,7 @@ TEST_F(HostExchange, ExchangeFileThatIsNoPicturePlacesNothing)
 {
     form->SpeedButton11Click();
     BridgeRuns(1);
-    QFile file(form->FileNames().ExchangeFile);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("BM this is not a bitmap");
-    file.close();
+    DeliverNoPicture();
     LookForFetch();
     EXPECT_FALSE(form->PollState().Timer1->isActive());
     EXPECT_EQ(form->PageState().ImageCount, 0);
@@ -240,10 +243,7 @@ TEST_F(HostExchange, RefusedReplaceKeepsThePicture)
     const QRect frame = form->PageState().SlotTable[old].Frame->geometry();
     form->repClick();
     BridgeRuns(1);
-    QFile file(form->FileNames().ExchangeFile);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("BM this is not a bitmap");
-    file.close();
+    DeliverNoPicture();
     LookForReplace();
     EXPECT_FALSE(form->PollState().Timer2->isActive());
     ASSERT_EQ(form->PageState().ImageCount, 1);
