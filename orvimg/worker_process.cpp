@@ -92,19 +92,21 @@ void setLimit(int resource, rlim_t value)
     ::_exit(127);
 }
 
-// How much the worker has written: its outputs and its temporary files. It
-// grows while the worker makes progress.
+// A measure of how much the worker has written to its outputs and its
+// temporary files: it grows while the worker makes progress. Both sizes
+// count, since an output sized up front only gains blocks as rows land,
+// and a small file only gains bytes.
 long long writtenSoFar(const std::vector<WorkerOutput>& outputs, const std::string& temporaryFolder)
 {
     long long total = 0;
     struct stat about {};
     for (const WorkerOutput& output : outputs)
         if (::fstat(output.descriptor, &about) == 0)
-            total += about.st_size;
+            total += about.st_size + about.st_blocks;
     if (DIR* folder = temporaryFolder.empty() ? nullptr : ::opendir(temporaryFolder.c_str())) {
         while (const dirent* entry = ::readdir(folder))
             if (::fstatat(::dirfd(folder), entry->d_name, &about, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(about.st_mode))
-                total += about.st_blocks * 512;
+                total += about.st_size + about.st_blocks;
         ::closedir(folder);
     }
     return total;

@@ -134,6 +134,27 @@ TEST_F(OrvimgWorkerStandIn, StartsUnderItsLimitsWithNoOtherOpenFiles)
     EXPECT_EQ(entriesOf(temporaryRoot.path()), QStringList());
 }
 
+// The clock counts time without progress: a worker that keeps writing (a
+// large picture really being read) runs past it; one that stops is killed.
+TEST_F(OrvimgWorkerStandIn, AWorkerThatKeepsWritingRunsPastTheClock)
+{
+    const QString worker = writeWorker(
+        "for step in 1 2 3 4 5 6; do sleep 0.5; printf x >> \"$TMPDIR/picture.v\"; done\nexit 0\n");
+    const QString source = pictures.filePath(QStringLiteral("picture.png"));
+    ASSERT_TRUE(writeFile(source, "anything"));
+    const QString destination = pictures.filePath(QStringLiteral("zolt.bmp"));
+    orvimg::WorkerLimits limits = testLimits();  // 1.5 s without progress; the worker takes 3 s
+    EXPECT_EQ(orvimg::convertWithWorker(worker.toStdString(), source.toUtf8().constData(),
+                                        destination.toUtf8().constData(), orvimg::QuarterTurn::None, nullptr, limits),
+              orvimg::WorkerConversion::Converted);
+
+    limits.longestRun = std::chrono::milliseconds(2000);  // but none runs past its longest
+    EXPECT_EQ(orvimg::convertWithWorker(worker.toStdString(), source.toUtf8().constData(),
+                                        destination.toUtf8().constData(), orvimg::QuarterTurn::None, nullptr, limits),
+              orvimg::WorkerConversion::TooSlow);
+    EXPECT_EQ(entriesOf(temporaryRoot.path()), QStringList());
+}
+
 // Cancel: once the cancel descriptor is readable, the worker and whatever it
 // started end at once, the conversion says so, and nothing stays behind.
 TEST_F(OrvimgWorkerStandIn, CancelEndsTheWorkerAndWhatItStarted)
