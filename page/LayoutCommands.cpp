@@ -165,6 +165,9 @@ OpenedLayout ReadLayoutPictures(const QString& path, const QString& unpackFolder
                 result.missing.append(PictureRefusalText(NameInLayout(picture), PictureRefusal::NotStored));
             continue;
         }
+        // The page shows it in the layout's own unit.
+        const double previewScale = UnitSettingsFor(result.reading.layout->unit == DisplayUnit::Millimetres).previewScale;
+        turned->PrepareScreenCopy(FrameFromPaper(picture.paperInches, previewScale).size());
         result.opened.push_back({picture.slot, picture.paperInches, std::move(turned)});
     }
     return result;

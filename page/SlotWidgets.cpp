@@ -101,8 +101,10 @@ void SlotPicture::paintEvent(QPaintEvent*)
     // The reduced copy is read from the store for each new frame size and
     // let go again: the window keeps only what it shows.
     if (screenCopy_.size() != devicePixels) {
-        screenCopy_ = QPixmap::fromImage(
-            picture_->LoadScreenCopy().scaled(devicePixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+        QImage scaled = picture_->TakePreparedScreenCopy(devicePixels);
+        if (scaled.isNull())
+            scaled = picture_->LoadScreenCopy().scaled(devicePixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        screenCopy_ = QPixmap::fromImage(scaled);
         screenCopy_.setDevicePixelRatio(ratio);
     }
     QPainter painter(this);

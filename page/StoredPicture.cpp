@@ -39,3 +39,17 @@ QImage StoredPicture::LoadRows(int first, int count) const
 }
 
 QImage StoredPicture::LoadScreenCopy() const { return ReadBitmapFile(screenFile_); }
+
+void StoredPicture::PrepareScreenCopy(QSize pixels) const
+{
+    if (pixels.isEmpty())
+        return;
+    prepared_ = LoadScreenCopy().scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+QImage StoredPicture::TakePreparedScreenCopy(QSize pixels) const
+{
+    QImage prepared;
+    std::swap(prepared, prepared_);
+    return prepared.size() == pixels ? prepared : QImage();
+}

@@ -44,11 +44,22 @@ public:
     // The reduced copy, read from its file (a few megabytes at most).
     [[nodiscard]] QImage LoadScreenCopy() const;
 
+    // Prepares, off the window's thread, the screen copy scaled to the
+    // pixels the picture's frame will show, so that the first paint of many
+    // pictures at once (an opened layout) needs no reading or scaling; call
+    // it before the picture is handed to the window.
+    void PrepareScreenCopy(QSize pixels) const;
+    // The prepared copy when it has that size, handed over once; else null.
+    [[nodiscard]] QImage TakePreparedScreenCopy(QSize pixels) const;
+
 private:
     QString file_;
     QString screenFile_;
     QSize size_;
     PictureOrigin origin_;
+    // Written by the job that made the picture before the window sees it,
+    // then read and let go by the window alone.
+    mutable QImage prepared_;
 };
 
 // Shared by the slot that shows it and by whatever still needs it after the
