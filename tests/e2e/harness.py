@@ -185,8 +185,16 @@ class Session:
     # ---- acting like a person -------------------------------------------------
 
     def activate(self, window):
-        self.run(["xdotool", "windowactivate", "--sync", str(window)], check=False)
-        wait_until(lambda: self.active_window() == str(window), 5, message="the window to be active")
+        # On a loaded machine (GIMP starting beside the test run) the window
+        # manager can miss a request: ask again before giving up.
+        for attempt in range(3):
+            self.run(["xdotool", "windowactivate", "--sync", str(window)], check=False)
+            try:
+                wait_until(lambda: self.active_window() == str(window), 5, message="the window to be active")
+                return
+            except AssertionError:
+                if attempt == 2:
+                    raise
 
     def key(self, window, *keys):
         """Activates the window and types the keys (xdotool names, e.g. ctrl+c)."""
