@@ -75,7 +75,8 @@ void JobStrip::Follow()
 
 void JobStrip::ShowText()
 {
-    // The file name is what gets shortened, never the count before it.
+    // Shortened in its middle, so that the verb and count at the start and
+    // the file's ending stay; the tooltip has it all.
     JobLabel->setText(JobLabel->fontMetrics().elidedText(text_, Qt::ElideMiddle, JobLabel->width()));
     JobLabel->setToolTip(text_);
 }

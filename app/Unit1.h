@@ -113,7 +113,7 @@ public:
     // host's) into the picture store under a name of its own, where it
     // waits for its job; that name, or empty (told under shownName) when it
     // cannot.
-    QString MoveIntoStore(const QString& file, const QString& shownName);
+    QString TakeIntoStore(const QString& file, const QString& shownName);
     void FreeSlot(int index);
     void ClearAllSlots();
     void SpeedButton6Click(QObject* Sender = nullptr);

@@ -18,8 +18,6 @@
 #include <QFileInfo>
 #include <QFrame>
 #include <QLabel>
-#include <QPointer>
-#include <QTimer>
 
 namespace {
 
@@ -245,7 +243,7 @@ void TForm1::LoadImageFile(const QString& path)
         [path] { RemoveHostSentPicture(path); });
 }
 
-QString TForm1::MoveIntoStore(const QString& file, const QString& shownName)
+QString TForm1::TakeIntoStore(const QString& file, const QString& shownName)
 {
     if (!Page.Pictures || !Page.Pictures->IsReady()) {
         ShowPictureRefusal(*this, shownName, PictureRefusal::NotStored);

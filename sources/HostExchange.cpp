@@ -123,9 +123,10 @@ void TForm1::Timer1Timer(QObject*)
         return;
     }
     HostPoll.Timer1->stop();
-    // The picture leaves the exchange file at once, so that the next
-    // request cannot remove or overwrite it before it is read.
-    const QString delivered = MoveIntoStore(Files.ExchangeFile, HostPictureName);
+    // The picture is taken into the store at once, under a name of its own,
+    // so that the next request cannot remove or overwrite it before it is
+    // read.
+    const QString delivered = TakeIntoStore(Files.ExchangeFile, HostPictureName);
     if (delivered.isEmpty())
         return;
     ReadArrivedPicture(delivered, HostPictureName, [this](const StoredPictureRef& picture) {
@@ -151,9 +152,10 @@ void TForm1::Timer2Timer(QObject*)
         return;
     }
     HostPoll.Timer2->stop();
-    // The picture leaves the exchange file at once, so that the next
-    // request cannot remove or overwrite it before it is read.
-    const QString delivered = MoveIntoStore(Files.ExchangeFile, HostPictureName);
+    // The picture is taken into the store at once, under a name of its own,
+    // so that the next request cannot remove or overwrite it before it is
+    // read.
+    const QString delivered = TakeIntoStore(Files.ExchangeFile, HostPictureName);
     if (delivered.isEmpty())
         return;
     // The current picture is replaced only once the new one has arrived

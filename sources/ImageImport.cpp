@@ -71,7 +71,7 @@ void TForm1::Acquireimage1Click(QObject*)
     // The next scan or paste writes the scratch file again: the page waits
     // for its turn in the store.
     const QString name = QStringLiteral("the scanned page");
-    const QString page = MoveIntoStore(Files.ScratchFile, name);
+    const QString page = TakeIntoStore(Files.ScratchFile, name);
     if (page.isEmpty())
         return;
     ReadArrivedPicture(page, name, [this, name](const StoredPictureRef& picture) {

@@ -16,7 +16,6 @@
 #include <QLabel>
 #include <QToolButton>
 #include <QPainter>
-#include <QProgressDialog>
 #include <QtEndian>
 #include <set>
 
