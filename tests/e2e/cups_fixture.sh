@@ -142,8 +142,19 @@ echo "$instance" > "$dir/instance"
 mkdir -p "$dir/pdf"
 chmod 1777 "$dir/pdf"
 printf 'Out %s\nAnonDirName %s\nLabel 0\n' "$dir/pdf" "$dir/pdf" > "/etc/cups/cups-pdf-$instance.conf"
-if ! lpadmin -p "$printer" -v "cups-pdf:/$instance" -E "${model[@]}" 2>"$dir/log/lpadmin.err" ||
-   ! lpadmin -d "$printer"; then
+# A server that has just begun to answer can still drop a connection while
+# it settles ("Unable to connect to server"), so the queue is asked for again.
+made=no
+for _ in $(seq 10); do
+  if lpadmin -p "$printer" -v "cups-pdf:/$instance" -E "${model[@]}" 2>"$dir/log/lpadmin.err" &&
+     lpadmin -d "$printer" 2>>"$dir/log/lpadmin.err"; then
+    made=yes
+    break
+  fi
+  grep -q 'Unable to connect' "$dir/log/lpadmin.err" || break
+  sleep 0.5
+done
+if [ "$made" != yes ]; then
   echo "error: the PDF printer could not be set up:" >&2
   cat "$dir/log/lpadmin.err" >&2
   stop
