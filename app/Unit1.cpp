@@ -104,8 +104,7 @@ void TForm1::StartWork(const QStringList& pictures)
     // The page a run that did not close left, offered back before any new
     // picture joins it; from here on the page is kept as it changes.
     StartPageRecovery();
-    for (const QString& picture : pictures)
-        LoadImageFile(picture);
+    LoadImageFiles(pictures);
 }
 
 bool TForm1::WaitForJobs(void (TForm1::*command)(QObject*))
@@ -149,8 +148,7 @@ void TForm1::HandOverPictures(const QStringList& pictures)
     // Queued behind whatever is being read: none is lost, and they come in
     // the order they were asked for.
     ComeForward(*this);
-    for (const QString& picture : pictures)
-        LoadImageFile(picture);
+    LoadImageFiles(pictures);
 }
 
 void TForm1::SpeedButton4Click(QObject*)

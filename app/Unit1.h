@@ -41,6 +41,7 @@ class PictureStore;
 class PageRecovery;
 struct ConvertedPicture;
 struct PictureOrigin;
+enum class PictureRefusal;
 struct PageUndo;
 struct OpenedLayout;
 class JobStrip;
@@ -92,6 +93,10 @@ public:
     // Image slots (page/ImageSlots.cpp).
     // Queues the picture file's conversion; it is placed when it arrives.
     void LoadImageFile(const QString& path);
+    // Queues pictures given together (page/PictureBatch.cpp): one goes where
+    // LoadImageFile puts it; several are laid out across the page as they
+    // arrive, and those not placed are listed once the last has come.
+    void LoadImageFiles(const QStringList& paths);
     // Queues the conversion of the picture file at path into the picture
     // store; then gets the picture, or the refusal, on the window's thread in
     // the order jobs were asked for. afterwards runs once the job has ended
@@ -106,9 +111,11 @@ public:
     // way.
     void ReadArrivedPicture(const QString& file, const QString& shownName,
                             std::function<void(const StoredPictureRef&)> use);
-    // Places a converted picture as a new one, or tells why not; true when
-    // placed.
-    bool PlaceConvertedPicture(const QString& path, const ConvertedPicture& converted);
+    // Places a converted picture as a new one, in frame when one is given,
+    // or tells why not in the status line; the reason when it was not
+    // placed (nothing when it was, or when its reading was cancelled).
+    std::optional<PictureRefusal> PlaceConvertedPicture(const QString& path, const ConvertedPicture& converted,
+                                                        std::optional<QRect> frame = std::nullopt);
     // Takes a picture file that only passes through (the scanner's, the
     // host's) into the picture store under a name of its own, where it
     // waits for its job; that name, or empty (told under shownName) when it
@@ -213,9 +220,10 @@ public:
     // first; false when it cannot be stored.
     bool PutPictureInSlot(int index, const QImage& bitmap, const QRect& frame, double widthToHeight,
                           double heightToWidth);
-    // Places picture in the slot a new picture goes to, at the first place
-    // and size, and makes it the current one; false when every slot is in use.
-    bool PlaceNewPicture(StoredPictureRef picture);
+    // Places picture in the slot a new picture goes to, in frame or else at
+    // the first place and size, and makes it the current one; false when
+    // every slot is in use.
+    bool PlaceNewPicture(StoredPictureRef picture, std::optional<QRect> frame = std::nullopt);
     // Makes the picture in slot index the current one (-1: none).
     void MakeCurrent(int index);
 

@@ -1,5 +1,7 @@
 #include "page/Clipboard.h"
 
+#include "page/FrameSize.h"
+
 #include "app/Application.h"
 #include "app/Unit1.h"
 #include "page/ImageSlots.h"
@@ -19,6 +21,7 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QPointer>
+#include <cmath>
 
 namespace {
 
@@ -43,9 +46,16 @@ QRect NextPasteFrame(QRect pasteFrame)
     return pasteFrame.translated(PasteOffset, PasteOffset);
 }
 
-QRect PastedFrame(QRect pasteFrame, QSize placedSize)
+QRect PastedFrame(QRect pasteFrame, QSize placedSize, double widthToHeight)
 {
-    return QRect(pasteFrame.topLeft(), pasteFrame.size() == PlacedFrameSize ? placedSize : pasteFrame.size());
+    if (pasteFrame.size() == PlacedFrameSize)
+        return QRect(pasteFrame.topLeft(), placedSize);
+    // Frames are whole pixels and their heights are truncated from the
+    // width, so a frame that holds this very picture is at most a pixel off.
+    const double ownHeight = pasteFrame.width() / widthToHeight;
+    if (!(widthToHeight > 0.0) || std::abs(pasteFrame.height() - ownHeight) <= 1.0)
+        return pasteFrame;
+    return QRect(pasteFrame.topLeft(), QSize(pasteFrame.width(), BoundedFrameSide(ownHeight)));
 }
 
 QImage PictureFromMimeData(const QMimeData* data)
@@ -129,7 +139,8 @@ bool TForm1::PastePicture(const StoredPictureRef& picture)
         return false;
     Page.PasteFrame = NextPasteFrame(Page.PasteFrame);
     QFrame* frame = Page.SlotTable[Page.CurrentImage].Frame;
-    frame->setGeometry(PastedFrame(Page.PasteFrame, frame->size()));
+    frame->setGeometry(
+        PastedFrame(Page.PasteFrame, frame->size(), Page.SlotTable[Page.CurrentImage].WidthToHeight));
     UpdateStatus();
     return true;
 }

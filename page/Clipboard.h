@@ -20,8 +20,12 @@ inline constexpr int PasteOffset = 4;
 [[nodiscard]] QRect NextPasteFrame(QRect pasteFrame);
 
 // Where a pasted picture's frame goes, given the (already advanced) paste
-// frame and the size the picture was placed with.
-[[nodiscard]] QRect PastedFrame(QRect pasteFrame, QSize placedSize);
+// frame, the size the picture was placed with and the picture's width to
+// height. The paste frame's place and width are taken; so is its height
+// while the picture fits it (a cut picture coming back), within a pixel of
+// rounding. A picture of other proportions gets the height of its own
+// proportions instead of being stretched into the frame.
+[[nodiscard]] QRect PastedFrame(QRect pasteFrame, QSize placedSize, double widthToHeight);
 
 // The first picture the clipboard's data holds: Qt's own picture when it has
 // one, otherwise the first of its image formats, in the data's own order,

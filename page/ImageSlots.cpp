@@ -126,14 +126,15 @@ QSize FirstFrameSize(int bitmapWidth, int bitmapHeight)
     return BoundedFrameSize(FirstFrameSide / heightToWidth, FirstFrameSide);
 }
 
-bool TForm1::PlaceNewPicture(StoredPictureRef picture)
+bool TForm1::PlaceNewPicture(StoredPictureRef picture, std::optional<QRect> frame)
 {
     const int index = ChooseSlot(Page.SlotTable, Page.ImageCount);
     if (index < 0 || !picture)
         return false;
     const QSize size = picture->Size();
     PutPictureInSlot(index, picture,
-                     QRect(QPoint(FirstFramePosition, FirstFramePosition), FirstFrameSize(size.width(), size.height())),
+                     frame.value_or(QRect(QPoint(FirstFramePosition, FirstFramePosition),
+                                          FirstFrameSize(size.width(), size.height()))),
                      double(size.width()) / double(size.height()), double(size.height()) / double(size.width()));
     Page.CurrentImage = index;
     FitPageToPrinter();
@@ -274,20 +275,21 @@ void TForm1::ReadArrivedPicture(const QString& file, const QString& shownName,
         shownName, [file] { QFile::remove(file); });
 }
 
-bool TForm1::PlaceConvertedPicture(const QString& path, const ConvertedPicture& converted)
+std::optional<PictureRefusal> TForm1::PlaceConvertedPicture(const QString& path, const ConvertedPicture& converted,
+                                                            std::optional<QRect> frame)
 {
     // The slot is chosen once the picture is known to be good.
     if (!converted.picture) {
         if (converted.refusal)
             ShowPictureRefusal(*this, path, *converted.refusal);
-        return false;
+        return converted.refusal;
     }
     const PageChange change(*this);
-    if (!PlaceNewPicture(converted.picture)) {
+    if (!PlaceNewPicture(converted.picture, frame)) {
         ShowPictureRefusal(*this, path, PictureRefusal::PageFull);
-        return false;
+        return PictureRefusal::PageFull;
     }
-    return true;
+    return std::nullopt;
 }
 
 void TForm1::FreeSlot(int index)

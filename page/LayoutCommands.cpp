@@ -7,6 +7,7 @@
 #include "page/LayoutFile.h"
 #include "page/PageGeometry.h"
 #include "page/PageLayout.h"
+#include "page/PictureRefusal.h"
 #include "page/PictureStore.h"
 #include "page/UndoCommands.h"
 #include "platform/FileDialogs.h"
@@ -20,9 +21,6 @@
 #include <QTemporaryDir>
 
 namespace {
-
-// A message box of 64 lines would not fit the screen.
-constexpr int MostMissingListed = 16;
 
 const QString Caption = QStringLiteral("Zolleta");
 
@@ -76,11 +74,7 @@ QString MissingPicturesText(const QString& layoutPath, const QStringList& missin
                        : QStringLiteral("Some pictures of the layout “%1” could not be placed; the others are on "
                                         "the page:\n")
                              .arg(layout);
-    for (qsizetype index = 0; index < missing.size() && index < MostMissingListed; ++index)
-        text += QLatin1Char('\n') + missing.at(index);
-    if (missing.size() > MostMissingListed)
-        text += QStringLiteral("\n… and %1 more").arg(missing.size() - MostMissingListed);
-    return text;
+    return text + ListedForMessage(missing);
 }
 
 void TForm1::SaveLayoutAs1Click(QObject*)

@@ -6,6 +6,8 @@
 
 namespace {
 
+constexpr int MostListed = 16;
+
 // In the order of PictureRefusal.
 const char* const Reasons[] = {
     "no such file",
@@ -79,4 +81,20 @@ QString FittedRefusalText(const QString& fileName, PictureRefusal refusal, const
     if (fits(withoutName))
         return withoutName;
     return Capitalised(ReasonOf(refusal));
+}
+
+QString ListedForMessage(const QStringList& lines)
+{
+    QString text;
+    for (qsizetype index = 0; index < lines.size() && index < MostListed; ++index)
+        text += QLatin1Char('\n') + lines.at(index);
+    if (lines.size() > MostListed)
+        text += QStringLiteral("\n… and %1 more").arg(lines.size() - MostListed);
+    return text;
+}
+
+QString RefusedPicturesText(const QStringList& refusals, int batchSize)
+{
+    return QStringLiteral("%1 of the %2 pictures could not be placed:\n").arg(refusals.size()).arg(batchSize) +
+           ListedForMessage(refusals);
 }

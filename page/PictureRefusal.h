@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 class QFontMetrics;
 
@@ -35,3 +36,13 @@ enum class PictureRefusal {
 // left to show when even that is wider than the line.
 [[nodiscard]] QString FittedRefusalText(const QString& fileName, PictureRefusal refusal, const QFontMetrics& metrics,
                                         int width);
+
+// Lines for a message box, one under another after a line break each; a
+// box of 64 lines would not fit the screen, so past the first 16 the rest
+// are counted ("… and 5 more").
+[[nodiscard]] QString ListedForMessage(const QStringList& lines);
+
+// The message after a batch of pictures (chosen or named together) in which
+// some were not placed: how many of the batch, then each refused file with
+// its reason as the status line told it.
+[[nodiscard]] QString RefusedPicturesText(const QStringList& refusals, int batchSize);

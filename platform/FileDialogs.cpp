@@ -7,16 +7,18 @@ namespace {
 
 class RealFileDialogs : public FileDialogs {
 public:
-    std::optional<QString> Choose(QWidget* owner, const FileDialogRequest& request) override
+    QStringList Choose(QWidget* owner, const FileDialogRequest& request) override
     {
         QFileDialog dialog(owner, request.caption, request.folder, request.filter);
         dialog.setAcceptMode(request.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-        dialog.setFileMode(request.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+        dialog.setFileMode(request.save       ? QFileDialog::AnyFile
+                           : request.several ? QFileDialog::ExistingFiles
+                                             : QFileDialog::ExistingFile);
         if (!request.defaultSuffix.isEmpty())
             dialog.setDefaultSuffix(request.defaultSuffix);
-        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-            return std::nullopt;
-        return dialog.selectedFiles().first();
+        if (dialog.exec() != QDialog::Accepted)
+            return {};
+        return dialog.selectedFiles();
     }
 };
 
@@ -30,6 +32,14 @@ FileDialogs& Seam<FileDialogs>::Real()
 }
 
 std::optional<QString> ChooseFile(QWidget* owner, const FileDialogRequest& request)
+{
+    const QStringList chosen = Seam<FileDialogs>::Current().Choose(owner, request);
+    if (chosen.isEmpty())
+        return std::nullopt;
+    return chosen.first();
+}
+
+QStringList ChooseFiles(QWidget* owner, const FileDialogRequest& request)
 {
     return Seam<FileDialogs>::Current().Choose(owner, request);
 }

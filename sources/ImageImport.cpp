@@ -42,11 +42,12 @@ void TForm1::SpeedButton1Click(QObject*)
     platform::FileDialogRequest request;
     request.folder = Dialogs.OpenDialogFolder;
     request.filter = platform::QtDialogFilter(Dialogs.OpenDialogFilter);
-    const std::optional<QString> chosen = platform::ChooseFile(this, request);
-    if (!chosen || chosen->isEmpty())
+    request.several = true;
+    const QStringList chosen = platform::ChooseFiles(this, request);
+    if (chosen.isEmpty() || chosen.first().isEmpty())
         return;
-    Dialogs.OpenDialogFolder = SplitFileName(*chosen).path;
-    LoadImageFile(*chosen);
+    Dialogs.OpenDialogFolder = SplitFileName(chosen.first()).path;
+    LoadImageFiles(chosen);
 }
 
 void TForm1::SelectTwainsource1Click(QObject*)

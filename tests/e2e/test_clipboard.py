@@ -61,6 +61,31 @@ class Clipboard(unittest.TestCase):
         # where the first pasted picture goes.
         self.assertEqual(pasted[1:5], expected, title)
 
+    def test_a_square_from_another_program_pasted_after_a_copy_stays_square(self):
+        picture = write_png(os.path.join(self.session.root, "picture.png"), 120, 80)
+        self.session.start(picture)
+        window, _ = self.session.wait_window(r"^\.Zolleta Image 1: ")
+        # The copy makes the next paste go beside its 150 x 100 frame.
+        self.session.key(window, "ctrl+c")
+        wait_until(lambda: "image/png" in self.clipboard_targets(), 10, message="the copied picture")
+        offer = subprocess.Popen(["xclip", "-quiet", "-selection", "clipboard", "-t", "image/png", "-i"],
+                                 env=self.session.env, stdin=subprocess.PIPE,
+                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.session.processes.append(offer)
+        offer.stdin.write(png_bytes(90, 90))
+        offer.stdin.close()
+        # xclip offers PNG alone; the program's own copy offered more.
+        wait_until(lambda: set(self.clipboard_targets()) == {"TARGETS", "image/png"}, 10,
+                   message="xclip's offer")
+
+        self.session.key(window, "ctrl+v")
+        self.session.wait_title(window, r"Image 2: ")
+        # The copied frame's place, 4 further, and its width; the height is
+        # the square's own, not the copied frame's.
+        expected = (150, 150, 34, 34)
+        wait_until(lambda: (status(self.session.title_of(window)) or ())[1:5] == expected, 10,
+                   message="the pasted square at the copied frame's place, square")
+
     def test_ctrl_v_without_a_picture_says_so_and_goes_on(self):
         program = self.session.start()
         window, _ = self.session.wait_window(r"^\.Zolleta : ")

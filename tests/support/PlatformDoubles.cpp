@@ -18,12 +18,12 @@ MessageAnswer ScriptedMessageBoxes::Ask(const MessageRequest& request)
     return MessageAnswer::Cancel;
 }
 
-std::optional<QString> ScriptedFileDialogs::Choose(QWidget*, const FileDialogRequest& request)
+QStringList ScriptedFileDialogs::Choose(QWidget*, const FileDialogRequest& request)
 {
     shown_.push_back(request);
     if (answers_.empty())
-        return std::nullopt;
-    std::optional<QString> answer = answers_.front();
+        return {};
+    QStringList answer = answers_.front();
     answers_.pop_front();
     return answer;
 }

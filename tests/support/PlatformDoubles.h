@@ -37,12 +37,17 @@ private:
 // Cancel); with the queue empty it cancels.
 class ScriptedFileDialogs : public Seam<FileDialogs>::StandIn {
 public:
-    void QueueAnswer(std::optional<QString> answer) { answers_.push_back(std::move(answer)); }
+    void QueueAnswer(const std::optional<QString>& answer)
+    {
+        answers_.push_back(answer ? QStringList{*answer} : QStringList{});
+    }
+    // Several files chosen at once.
+    void QueueAnswers(const QStringList& answer) { answers_.push_back(answer); }
     const std::vector<FileDialogRequest>& Shown() const { return shown_; }
-    std::optional<QString> Choose(QWidget* owner, const FileDialogRequest& request) override;
+    QStringList Choose(QWidget* owner, const FileDialogRequest& request) override;
 
 private:
-    std::deque<std::optional<QString>> answers_;
+    std::deque<QStringList> answers_;
     std::vector<FileDialogRequest> shown_;
 };
 

@@ -81,13 +81,35 @@ TEST(ClipboardData, TransparencyBecomesTheWhiteOfThePage)
 
 TEST(PastePosition, EachPasteGoesFourFurtherAndKeepsTheCopiedSize)
 {
+    // 200 x 120 holds a picture of 5:3.
+    const double copied = 200.0 / 120.0;
     QRect pasteFrame(100, 50, 200, 120);
     pasteFrame = NextPasteFrame(pasteFrame);
-    EXPECT_EQ(PastedFrame(pasteFrame, QSize(150, 100)), QRect(104, 54, 200, 120));
+    EXPECT_EQ(PastedFrame(pasteFrame, QSize(150, 90), copied), QRect(104, 54, 200, 120));
     pasteFrame = NextPasteFrame(pasteFrame);
-    EXPECT_EQ(PastedFrame(pasteFrame, QSize(150, 100)), QRect(108, 58, 200, 120));
+    EXPECT_EQ(PastedFrame(pasteFrame, QSize(150, 90), copied), QRect(108, 58, 200, 120));
     // A copied frame of 150 x 150 leaves the placed size alone.
-    EXPECT_EQ(PastedFrame(QRect(34, 34, 150, 150), QSize(150, 100)), QRect(34, 34, 150, 100));
+    EXPECT_EQ(PastedFrame(QRect(34, 34, 150, 150), QSize(150, 100), 1.5), QRect(34, 34, 150, 100));
+}
+
+TEST(PastePosition, APictureOfOtherProportionsKeepsThemInThePasteFrame)
+{
+    struct Case {
+        const char* what;
+        QRect pasteFrame;
+        double widthToHeight;
+        QRect expected;
+    };
+    const Case cases[] = {
+        {"a square into a 3:2 frame", QRect(34, 34, 150, 100), 1.0, QRect(34, 34, 150, 150)},
+        {"a tall picture into a wide frame", QRect(10, 20, 300, 100), 0.5, QRect(10, 20, 300, 600)},
+        {"the cut picture itself, its height truncated", QRect(10, 20, 200, 133), 1.5, QRect(10, 20, 200, 133)},
+        {"a frame narrowed by a key, height truncated", QRect(10, 20, 199, 132), 1.5, QRect(10, 20, 199, 132)},
+        {"a frame stretched a pixel by hand", QRect(10, 20, 200, 134), 1.5, QRect(10, 20, 200, 134)},
+        {"a frame stretched two pixels", QRect(10, 20, 200, 136), 1.5, QRect(10, 20, 200, 133)},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(PastedFrame(c.pasteFrame, QSize(150, 150), c.widthToHeight), c.expected) << c.what;
 }
 
 // Answers every question with No, noting whether the picture in question
@@ -125,7 +147,7 @@ TEST_F(Clipboard, PastesStraightAfterStartGoFourApart)
 
 TEST_F(Clipboard, CopyRecordsTheFrameForTheNextPastes)
 {
-    const int index = PlaceAt(QRect(100, 50, 200, 120), 80, 50);
+    const int index = PlaceAt(QRect(100, 50, 200, 120), 100, 60);
     form->Copyimagetoclipboard1Click();
     EXPECT_EQ(form->PageState().PasteFrame, QRect(100, 50, 200, 120));
     EXPECT_EQ(ClipboardPicture(), Picture(index)->Bitmap()) << "the full-resolution picture";
@@ -136,7 +158,7 @@ TEST_F(Clipboard, CopyRecordsTheFrameForTheNextPastes)
     form->loadclipClick();
     WaitForJobs(*form);
     EXPECT_EQ(Frame(form->PageState().CurrentImage), QRect(108, 58, 200, 120));
-    EXPECT_EQ(Picture(form->PageState().CurrentImage)->Bitmap().size(), QSize(80, 50));
+    EXPECT_EQ(Picture(form->PageState().CurrentImage)->Bitmap().size(), QSize(100, 60));
 }
 
 TEST_F(Clipboard, CopyWithoutASelectionSaysSoAndLeavesTheClipboard)
@@ -162,7 +184,7 @@ TEST_F(Clipboard, CopyWithoutASelectionSaysSoAndLeavesTheClipboard)
 
 TEST_F(Clipboard, CutThenPasteBringsThePictureBackBesideItsPlace)
 {
-    const int index = PlaceAt(QRect(100, 50, 200, 120), 80, 50);
+    const int index = PlaceAt(QRect(100, 50, 200, 120), 100, 60);
     const QImage bitmap = Picture(index)->Bitmap();
     form->Cutimagetoclipboard1Click();
     EXPECT_EQ(form->PageState().ImageCount, 0);
@@ -224,7 +246,7 @@ TEST_F(Clipboard, PasteOntoAFullPageChangesNothing)
 TEST_F(Clipboard, RemoveAskedNoKeepsPictureAndClipboard)
 {
     PlaceAt(QRect(10, 10, 150, 100));
-    const int index = PlaceAt(QRect(100, 50, 200, 120), 80, 50);
+    const int index = PlaceAt(QRect(100, 50, 200, 120), 100, 60);
     PutOnClipboard(orvimg_test::quadrantPicture(7, 3));
     bool hiddenWhileAsked = false;
     questions.whileAsking = [&] { hiddenWhileAsked = !Picture(index)->ImageVisible(); };
@@ -247,7 +269,7 @@ TEST_F(Clipboard, RemoveAskedNoKeepsPictureAndClipboard)
 TEST_F(Clipboard, RemoveQuestionShowsTheEmptyFrame)
 {
     form->GraphPaper1->setVisible(false);
-    const int index = PlaceAt(QRect(100, 50, 200, 120), 80, 50);
+    const int index = PlaceAt(QRect(100, 50, 200, 120), 100, 60);
     QColor shownWhileAsked;
     questions.whileAsking = [&] {
         shownWhileAsked = form->Panel1->grab().toImage().pixelColor(QPoint(200, 110));
@@ -260,13 +282,13 @@ TEST_F(Clipboard, RemoveQuestionShowsTheEmptyFrame)
 
 TEST_F(Clipboard, RemoveAskedYesLeavesThePictureOnTheClipboard)
 {
-    const int index = PlaceAt(QRect(100, 50, 200, 120), 80, 50);
+    const int index = PlaceAt(QRect(100, 50, 200, 120), 100, 60);
     questions.QueueAnswer(platform::MessageAnswer::Yes);
     form->SpeedButton5Click();
     EXPECT_EQ(form->PageState().ImageCount, 0);
     EXPECT_FALSE(form->PageState().SlotTable[index].InUse);
     EXPECT_EQ(form->PageState().CurrentImage, -1);
-    EXPECT_EQ(ClipboardPicture().size(), QSize(80, 50));
+    EXPECT_EQ(ClipboardPicture().size(), QSize(100, 60));
     EXPECT_EQ(form->PageState().PasteFrame, QRect(100, 50, 200, 120));
 }
 
@@ -275,7 +297,7 @@ TEST_F(Clipboard, RemoveAskedYesLeavesThePictureOnTheClipboard)
 // picture it was asked for.
 TEST_F(Clipboard, RemoveAppliesToThePictureAskedFor)
 {
-    const int asked = PlaceAt(QRect(100, 50, 200, 120), 80, 50);
+    const int asked = PlaceAt(QRect(100, 50, 200, 120), 100, 60);
     int arrived = -1;
     questions.whileAsking = [&] { arrived = Place(30, 30); };
     questions.QueueAnswer(platform::MessageAnswer::Yes);
@@ -290,7 +312,7 @@ TEST_F(Clipboard, BringToFrontTakesTheNextSlotAtTheOldPlaceOnTop)
 {
     for (int slot = 0; slot < 6; ++slot)
         PlaceAt(QRect(10 * slot, 10 * slot, 150, 100), 60, 40);
-    form->PageState().SlotTable[2].Frame->setGeometry(100, 60, 200, 120);
+    form->PageState().SlotTable[2].Frame->setGeometry(100, 60, 200, 133);
     const QImage bitmap = Picture(2)->Bitmap();
     form->MakeCurrent(2);
 
@@ -300,7 +322,7 @@ TEST_F(Clipboard, BringToFrontTakesTheNextSlotAtTheOldPlaceOnTop)
     EXPECT_FALSE(form->PageState().SlotTable[2].InUse);
     ASSERT_TRUE(form->PageState().SlotTable[6].InUse);
     EXPECT_EQ(form->PageState().CurrentImage, 6);
-    EXPECT_EQ(Frame(6), QRect(100, 60, 200, 120));
+    EXPECT_EQ(Frame(6), QRect(100, 60, 200, 133));
     EXPECT_EQ(Picture(6)->Bitmap().size(), bitmap.size());
     EXPECT_EQ(ClipboardPicture(), bitmap);
     QFrame* topmost = nullptr;
@@ -315,7 +337,7 @@ TEST_F(Clipboard, BringToFrontTakesTheNextSlotAtTheOldPlaceOnTop)
 TEST_F(Clipboard, BringToFrontThatCannotPastePutsThePictureBack)
 {
     PlaceAt(QRect(10, 10, 150, 100), 60, 40);
-    const int index = PlaceAt(QRect(100, 60, 200, 120), 80, 50);
+    const int index = PlaceAt(QRect(100, 60, 200, 120), 100, 60);
     const QImage bitmap = Picture(index)->Bitmap();
     form->UseScratchFile(Path(QStringLiteral("no-such-folder/zolt.bmp")));
 
@@ -327,7 +349,7 @@ TEST_F(Clipboard, BringToFrontThatCannotPastePutsThePictureBack)
     EXPECT_EQ(form->PageState().CurrentImage, index);
     EXPECT_EQ(Frame(index), QRect(100, 60, 200, 120));
     EXPECT_EQ(Picture(index)->Bitmap(), bitmap);
-    EXPECT_EQ(form->PageState().SlotTable[index].WidthToHeight, 80.0 / 50.0);
+    EXPECT_EQ(form->PageState().SlotTable[index].WidthToHeight, 100.0 / 60.0);
     EXPECT_FALSE(Picture(index)->isHidden());
     EXPECT_EQ(form->windowTitle().left(16), QStringLiteral(".Zolleta Image 2"));
 }

@@ -1,6 +1,7 @@
 // Pictures brought in from files and from the scanner: the open dialog's
 // file types, the file-open command, and scans from SANE's test backend.
 #include "orvimg/orvimg.h"
+#include "page/BatchLayout.h"
 #include "platform/DialogFilter.h"
 #include "platform/FileDialogs.h"
 #include "platform/FilePaths.h"
@@ -61,7 +62,7 @@ TEST(OpenDialogFilter, TheFolderOfAChosenFileKeepsItsLastSeparator)
 class WatchedFileDialogs : public platform::ScriptedFileDialogs {
 public:
     explicit WatchedFileDialogs(QWidget* window) : window_(window) {}
-    std::optional<QString> Choose(QWidget* owner, const platform::FileDialogRequest& request) override
+    QStringList Choose(QWidget* owner, const platform::FileDialogRequest& request) override
     {
         onTopWhileShown.push_back(window_->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
         return ScriptedFileDialogs::Choose(owner, request);
@@ -112,6 +113,40 @@ TEST_F(OpenCommand, AChosenFileIsPlacedAndItsFolderRemembered)
     WaitForJobs(*form);
     ASSERT_EQ(dialogs.Shown().size(), 2u);
     EXPECT_EQ(dialogs.Shown().back().folder, folder.path() + QLatin1Char('/'));
+}
+
+TEST_F(OpenCommand, SeveralChosenFilesAreLaidOutAcrossThePageAndTheRefusedListedOnce)
+{
+    ASSERT_TRUE(orvimg_test::writeFile(Path(QStringLiteral("notes.jpg")), "shopping list"));
+    QStringList chosen;
+    for (int index = 0; index < 5; ++index)
+        chosen << SavePicture(Path(QStringLiteral("photo-%1.png").arg(index)), index % 2 ? 400 : 600, 400);
+    chosen.insert(2, Path(QStringLiteral("notes.jpg")));
+    chosen.insert(4, Path(QStringLiteral("gone.png")));
+    WatchedFileDialogs dialogs(form.get());
+    dialogs.QueueAnswers(chosen);
+
+    form->SpeedButton1Click();
+    WaitForJobs(*form);
+
+    ASSERT_EQ(dialogs.Shown().size(), 1u);
+    EXPECT_TRUE(dialogs.Shown().front().several);
+    // Seven asked for, five placed: in the order chosen, each in a cell of
+    // a grid for seven, the refused ones leaving no gap.
+    ASSERT_EQ(form->PageState().ImageCount, 5);
+    const QSize page = form->Panel1->size();
+    const BatchGrid grid = BatchGridFor(7, page);
+    for (int index = 0; index < 5; ++index) {
+        const QRect frame = form->PageState().SlotTable[index].Frame->geometry();
+        EXPECT_TRUE(BatchCell(grid, page, index).contains(frame)) << "picture " << index;
+        EXPECT_NEAR(double(frame.width()) / frame.height(), index % 2 ? 1.0 : 1.5, 0.02) << "picture " << index;
+    }
+    ASSERT_EQ(boxes.Shown().size(), 1u) << "one message for the whole batch";
+    const QString text = boxes.Shown().front().text;
+    EXPECT_TRUE(text.startsWith(QStringLiteral("2 of the 7 pictures could not be placed:"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("notes.jpg not placed: not a picture"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("gone.png not placed: no such file"))) << text.toStdString();
+    EXPECT_EQ(form->DialogState().OpenDialogFolder, folder.path() + QLatin1Char('/'));
 }
 
 TEST_F(OpenCommand, CancelChangesNothing)
