@@ -355,7 +355,6 @@ private:
     // Mouse gestures and the page's history (page/UndoCommands.cpp).
     void BeginGesture();
     void EndGesture();
-    void RescaleHistory(double factor);
     void ForgetHistory();
     void UpdateUndoItems();
     // Makes the page what page says: pictures that stay keep their widgets

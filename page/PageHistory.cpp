@@ -1,5 +1,7 @@
 #include "page/PageHistory.h"
 
+#include "page/PageGeometry.h"
+
 #include <QFileInfo>
 
 #include <algorithm>
@@ -13,7 +15,21 @@ qint64 UndoPictureBudget(qint64 freeBytes)
     return freeBytes < 0 ? Most : std::min(Most, freeBytes / 10);
 }
 
-bool SamePage(const PageSnapshot& a, const PageSnapshot& b) { return a.pictures == b.pictures; }
+bool SamePage(const PageSnapshot& a, const PageSnapshot& b)
+{
+    return a.settings == b.settings && a.pictures == b.pictures;
+}
+
+PageSnapshot SnapshotInUnit(PageSnapshot page, DisplayUnit unit)
+{
+    if (page.settings.unit == unit)
+        return page;
+    const double factor = UnitSettingsFor(unit == DisplayUnit::Millimetres).frameFactor;
+    for (PlacedPicture& placed : page.pictures)
+        placed.frame = RescaledFrame(placed.frame, factor);
+    page.settings.unit = unit;
+    return page;
+}
 
 PageHistory::PageHistory(int limit) : limit_(limit < 1 ? 1 : limit) {}
 
@@ -39,7 +55,9 @@ void PageHistory::EndRun() { openRun_.reset(); }
 
 namespace {
 
-// Takes the newest state of from, leaving current in its place on to.
+// Takes the newest state of from, leaving current in its place on to. The
+// step between the two is the same one walked the other way: if it changed
+// the settings, going back over it brings current's settings back.
 std::optional<PageSnapshot> StepBetween(std::deque<PageSnapshot>& from, std::deque<PageSnapshot>& to,
                                         PageSnapshot current)
 {
@@ -47,6 +65,7 @@ std::optional<PageSnapshot> StepBetween(std::deque<PageSnapshot>& from, std::deq
         return std::nullopt;
     PageSnapshot taken = std::move(from.back());
     from.pop_back();
+    current.bringsSettingsBack = taken.bringsSettingsBack;
     to.push_back(std::move(current));
     return taken;
 }
@@ -70,14 +89,6 @@ void PageHistory::Clear()
     EndRun();
     undo_.clear();
     redo_.clear();
-}
-
-void PageHistory::MapFrames(const std::function<QRect(const QRect&)>& map)
-{
-    for (auto* steps : {&undo_, &redo_})
-        for (PageSnapshot& page : *steps)
-            for (PlacedPicture& placed : page.pictures)
-                placed.frame = map(placed.frame);
 }
 
 namespace {

@@ -1,30 +1,45 @@
 // The page's earlier states, for undo and redo. A state is small: for each
 // placed picture its slot, frame, proportions and a reference to the stored
 // picture (a file on disk), never its pixels; so a removed picture can come
-// back while the window holds nothing of it.
+// back while the window holds nothing of it. A state keeps its frames in the
+// preview pixels they were measured in, with the unit of those pixels:
+// carrying them into the other unit and back is not exact, so they are
+// carried only when a state comes back in another unit than its own.
 #pragma once
 
+#include "page/PageSettings.h"
 #include "page/SlotTable.h"
 
 #include <QRect>
 
 #include <chrono>
 #include <deque>
-#include <functional>
 #include <optional>
 #include <vector>
 
 // The page at one moment: its pictures as stacked on screen, bottom first,
-// and the current one (slot index, or -1).
+// the current one (slot index, or -1), and its settings, whose unit the
+// frames are measured in.
 struct PageSnapshot {
     std::vector<PlacedPicture> pictures;
     int current = -1;
+    PageSettings settings;
+    // Whether coming back to this state brings its settings back too: the
+    // step between it and its neighbour changed them (opening a layout).
+    // Otherwise unit, grid and orientation are the user's choice of view,
+    // which undo and redo leave as they are now.
+    bool bringsSettingsBack = false;
 };
 
-// Whether two states show the same page: the same pictures in the same
-// slots, frames, proportions and stacking. Which picture is current does not
-// count: selecting is no change to the page.
+// Whether two states show the same page: the same settings, and the same
+// pictures in the same slots, frames, proportions and stacking. Which
+// picture is current does not count: selecting is no change to the page.
 [[nodiscard]] bool SamePage(const PageSnapshot& a, const PageSnapshot& b);
+
+// page with its frames measured in unit's preview pixels: as they are when
+// that is the unit they were measured in, else carried over as the unit
+// switch carries the page's own frames.
+[[nodiscard]] PageSnapshot SnapshotInUnit(PageSnapshot page, DisplayUnit unit);
 
 // What a run of small changes works on: one picture, and one kind of change
 // (the keyboard's moving or its resizing). Changes of one run make one step.
@@ -67,10 +82,11 @@ public:
     void EndRun();
 
     // The state to go back to, given the page as it is now (which redo
-    // brings back); nothing when there is nothing to undo.
+    // brings back, with settings when the state undone to brings them);
+    // nothing when there is nothing to undo.
     [[nodiscard]] std::optional<PageSnapshot> Undo(PageSnapshot current);
     // The state to go forward to, given the page as it is now (which undo
-    // brings back); nothing when there is nothing to redo.
+    // brings back, likewise); nothing when there is nothing to redo.
     [[nodiscard]] std::optional<PageSnapshot> Redo(PageSnapshot current);
 
     [[nodiscard]] bool CanUndo() const { return !undo_.empty(); }
@@ -85,11 +101,6 @@ public:
     // steps keep (none that is on page) take at most budgetBytes; the
     // pictures of a dropped step go once nothing else needs them.
     void KeepWithinBudget(const std::vector<PlacedPicture>& page, qint64 budgetBytes);
-
-    // Applies map to the frame of every picture of every step: whatever
-    // carries the page's frames into other preview pixels carries the
-    // steps along, so that they keep matching the page.
-    void MapFrames(const std::function<QRect(const QRect&)>& map);
 
 private:
     int limit_;

@@ -57,20 +57,24 @@ PageSettings CurrentPageSettings(const TForm1& form)
     return settings;
 }
 
-void ClearPageFor(TForm1& form, const PageSettings& settings)
+void ShowPageSettings(TForm1& form, const PageSettings& settings)
 {
-    form.ClearAllSlots();
-    if (form.Panel3)
-        form.Panel3->hide();
     platform::CurrentPrinter().SetOrientation(settings.orientation == PaperOrientation::Landscape
                                                   ? platform::PageOrientation::Landscape
                                                   : platform::PageOrientation::Portrait);
     form.SpeedButton7()->setChecked(settings.grid);
     form.SpeedButton7Click(form.SpeedButton7());
-    // The unit switch fits the page to the printer in its new orientation;
-    // with no picture left there is nothing for it to rescale.
+    // The unit switch fits the page to the printer in its new orientation.
     form.SpeedButton9()->setChecked(settings.unit == DisplayUnit::Millimetres);
     form.SpeedButton9Click(form.SpeedButton9());
+}
+
+void ClearPageFor(TForm1& form, const PageSettings& settings)
+{
+    form.ClearAllSlots();
+    if (form.Panel3)
+        form.Panel3->hide();
+    ShowPageSettings(form, settings);
 }
 
 void PutPictureAt(TForm1& form, int slot, const QRect& frame, StoredPictureRef picture)

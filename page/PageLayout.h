@@ -4,21 +4,13 @@
 #pragma once
 
 #include "page/LayoutFile.h"
+#include "page/PageSettings.h"
 #include "page/SlotTable.h"
 
 #include <QRect>
 #include <vector>
 
 class TForm1;
-
-// What a page keeps besides its pictures.
-struct PageSettings {
-    DisplayUnit unit = DisplayUnit::Inches;
-    bool grid = true;
-    PaperOrientation orientation = PaperOrientation::Portrait;
-
-    bool operator==(const PageSettings&) const = default;
-};
 
 // The pictures in use on the page, in slot order; a slot without a stored
 // picture has nothing to keep and is left out.
@@ -36,8 +28,12 @@ struct PageSettings {
 // The window's unit, grid and the printer's orientation.
 [[nodiscard]] PageSettings CurrentPageSettings(const TForm1& form);
 
-// Replaces the page with an empty one of these settings: unit, grid and
-// orientation applied, the page fitted to the printer.
+// Gives the page these settings: the printer's orientation, the grid and the
+// unit, the page fitted to the printer. Frames on the page are carried into
+// the new unit only when the unit changes.
+void ShowPageSettings(TForm1& form, const PageSettings& settings);
+
+// Replaces the page with an empty one of these settings.
 void ClearPageFor(TForm1& form, const PageSettings& settings);
 
 // Puts picture in the free slot with the given frame, its proportions taken

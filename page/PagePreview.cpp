@@ -7,7 +7,6 @@
 #include "page/PageGeometry.h"
 #include "page/PreviewEvents.h"
 #include "page/SlotWidgets.h"
-#include "page/UndoCommands.h"
 #include "platform/PrinterChanges.h"
 #include "platform/Printer.h"
 
@@ -150,15 +149,20 @@ void TForm1::SpeedButton9Click(QObject*)
     GraphPaper1->setMidSpacing(10);
     GraphPaper1->setTickSpacing(40);
 
+    // The pictures keep their size and place on paper. Carrying a frame
+    // into the other unit is not exact: a page given the unit it already
+    // has (opening a layout, bringing a page back) keeps its frames as they
+    // are. The history keeps each state in its own unit and carries it over
+    // only when it comes back.
+    const bool unitChanges = Geometry.PreviewScale != unit.previewScale;
     Geometry.PreviewScale = unit.previewScale;
     Geometry.UnitFactor = unit.unitFactor;
-
-    // The pictures keep their size and place on paper.
-    for (ImageSlot& slot : Page.SlotTable) {
-        if (slot.InUse && slot.Frame)
-            slot.Frame->setGeometry(RescaledFrame(slot.Frame->geometry(), unit.frameFactor));
+    if (unitChanges) {
+        for (ImageSlot& slot : Page.SlotTable) {
+            if (slot.InUse && slot.Frame)
+                slot.Frame->setGeometry(RescaledFrame(slot.Frame->geometry(), unit.frameFactor));
+        }
     }
-    RescaleHistory(unit.frameFactor);
 
     FitPageToPrinter();
     UpdateStatus();

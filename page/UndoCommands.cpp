@@ -3,7 +3,7 @@
 #include "app/Unit1.h"
 #include "controls/graphp.h"
 #include "page/ImageSlots.h"
-#include "page/PageGeometry.h"
+#include "page/PageLayout.h"
 #include "page/PictureStore.h"
 #include "page/SlotWidgets.h"
 
@@ -49,8 +49,13 @@ void TForm1::TravelInHistory(std::optional<PageSnapshot> (PageHistory::*directio
     if (!undo || undo->openChanges > 0 || undo->gestureBefore || Gesture.DragMode != DragNone)
         return;
     const std::optional<PageSnapshot> page = (undo->history.*direction)(CapturePage(*this));
-    if (page)
-        RestorePage(*page);
+    if (page) {
+        // The settings go first: they give the page the unit its frames
+        // are measured in, and the paper's size.
+        if (page->bringsSettingsBack)
+            ShowPageSettings(*this, page->settings);
+        RestorePage(SnapshotInUnit(*page, CurrentPageSettings(*this).unit));
+    }
     UpdateUndoItems();
 }
 
@@ -60,6 +65,7 @@ PageSnapshot CapturePage(const TForm1& form)
     page.current = form.PageState().CurrentImage;
     if (!form.Panel1)
         return page;
+    page.settings = CurrentPageSettings(form);
     // The page's children are in stacking order, bottom first.
     for (const QObject* child : form.Panel1->children()) {
         const int index = SlotOfFrame(form, child);
@@ -133,6 +139,7 @@ TForm1::PageChange::~PageChange()
     PageSnapshot after = CapturePage(form_);
     if (SamePage(before, after))
         return;
+    before.bringsSettingsBack = before.settings != after.settings;
     if (run_)
         undo->history.RecordInRun(std::move(before), *run_, PageHistory::Clock::now());
     else
@@ -169,21 +176,6 @@ void TForm1::EndGesture()
     undo->history.Record(std::move(before));
     KeepHistoryWithinBudget(undo->history, *this, after);
     UpdateUndoItems();
-}
-
-void TForm1::RescaleHistory(double factor)
-{
-    PageUndo* undo = History.get();
-    if (!undo)
-        return;
-    const auto rescaled = [factor](const QRect& frame) { return RescaledFrame(frame, factor); };
-    undo->history.MapFrames(rescaled);
-    // A change under way (opening a layout in the other unit) keeps the page
-    // it started from in the same pixels as the steps.
-    for (std::optional<PageSnapshot>* open : {&undo->changeBefore, &undo->gestureBefore})
-        if (*open)
-            for (PlacedPicture& placed : (*open)->pictures)
-                placed.frame = rescaled(placed.frame);
 }
 
 void TForm1::ForgetHistory()

@@ -21,6 +21,8 @@
 
 #include <functional>
 #include <map>
+#include <tuple>
+#include <vector>
 #include <zip.h>
 
 using namespace slot_test;
@@ -290,6 +292,115 @@ TEST_F(LayoutWindow, OnAnotherPaperAndInTheOtherUnitPicturesKeepTheirPlacesInInc
         EXPECT_EQ(inches, FrameOnPaper(picture.frame, 50.8));
     }
 }
+
+// Everything of the page that undo and redo bring back: each frame bottom
+// first with its slot and picture, the current picture, the unit, grid and
+// orientation, and the page's size, which follows the paper.
+struct WholePage {
+    std::vector<std::tuple<int, QRect, const StoredPicture*>> frames;
+    int current = -1;
+    PageSettings settings;
+    QSize pageSize;
+    bool operator==(const WholePage&) const = default;
+};
+
+void PrintTo(const WholePage& page, std::ostream* out)
+{
+    for (const auto& [slot, frame, picture] : page.frames) {
+        *out << "slot " << slot << " at ";
+        PrintTo(frame, out);
+        *out << " picture " << picture << "; ";
+    }
+    *out << "current " << page.current << ", " << (page.settings.unit == DisplayUnit::Inches ? "inches" : "mm")
+         << (page.settings.grid ? ", grid" : "")
+         << (page.settings.orientation == PaperOrientation::Landscape ? ", landscape" : ", portrait") << ", page "
+         << page.pageSize.width() << "x" << page.pageSize.height();
+}
+
+struct ReplacedPageCase {
+    const char* name;
+    PageSettings page;    // the page that opening the layout replaces
+    PageSettings layout;  // the layout's
+};
+
+void PrintTo(const ReplacedPageCase& c, std::ostream* out) { *out << c.name; }
+
+class LayoutOverPage : public LayoutWindow, public ::testing::WithParamInterface<ReplacedPageCase> {
+protected:
+    WholePage Whole() const
+    {
+        WholePage page;
+        for (const QFrame* frame : FramesBottomUp()) {
+            const int slot = frame->property("Tag").toInt();
+            page.frames.emplace_back(slot, frame->geometry(), form->PageState().SlotTable[slot].Stored.get());
+        }
+        page.current = form->PageState().CurrentImage;
+        page.settings = CurrentPageSettings(*form);
+        page.pageSize = form->Panel1->size();
+        return page;
+    }
+};
+
+// Opening a layout replaces the page; undo brings the very page back, and
+// the step before it too, and redo the very layout, however unit and
+// orientation differ between the two.
+TEST_P(LayoutOverPage, UndoAndRedoBringBackEachPageExactly)
+{
+    const ReplacedPageCase& c = GetParam();
+    const QString photo = SavePicture(Path(QStringLiteral("photo.png")), 60, 40);
+    ShowPageSettings(*form, c.layout);
+    form->LoadImageFile(photo);
+    WaitForJobs(*form);
+    form->PageState().SlotTable[0].Frame->setGeometry(41, 77, 119, 150);
+    const QString layout = Path(QStringLiteral("album.zolleta"));
+    SaveLayout(layout);
+    form->ClearAllSlots();
+
+    // Frames that a carry into the other unit and back would move.
+    ShowPageSettings(*form, c.page);
+    Place(60, 40);
+    form->PageState().SlotTable[0].Frame->setGeometry(30, 30, 150, 100);
+    const WholePage onePicture = Whole();
+    Place(40, 60);
+    form->PageState().SlotTable[1].Frame->setGeometry(47, 61, 83, 125);
+    form->PageState().SlotTable[0].Frame->raise();
+    form->MakeCurrent(1);
+    const WholePage replaced = Whole();
+    ASSERT_EQ(replaced.settings, c.page);
+
+    OpenLayout(layout);
+    const WholePage opened = Whole();
+    ASSERT_EQ(opened.settings, c.layout);
+    ASSERT_EQ(opened.frames.size(), 1u);
+    EXPECT_EQ(std::get<QRect>(opened.frames.front()), QRect(41, 77, 119, 150));
+
+    form->Undo1Click();
+    EXPECT_EQ(Whole(), replaced);
+    form->Undo1Click();
+    EXPECT_EQ(Whole(), onePicture);
+    form->Redo1Click();
+    EXPECT_EQ(Whole(), replaced);
+    form->Redo1Click();
+    EXPECT_EQ(Whole(), opened);
+    form->Undo1Click();
+    EXPECT_EQ(Whole(), replaced) << "the second time over too";
+    EXPECT_TRUE(boxes.Shown().empty());
+}
+
+constexpr PageSettings InchesPortrait{DisplayUnit::Inches, true, PaperOrientation::Portrait};
+constexpr PageSettings InchesLandscape{DisplayUnit::Inches, false, PaperOrientation::Landscape};
+constexpr PageSettings MillimetresPortrait{DisplayUnit::Millimetres, false, PaperOrientation::Portrait};
+constexpr PageSettings MillimetresLandscape{DisplayUnit::Millimetres, true, PaperOrientation::Landscape};
+
+INSTANTIATE_TEST_SUITE_P(
+    LayoutWindow, LayoutOverPage,
+    ::testing::Values(ReplacedPageCase{"InchesPortraitByInchesLandscape", InchesPortrait, InchesLandscape},
+                      ReplacedPageCase{"InchesLandscapeByMillimetresPortrait", InchesLandscape, MillimetresPortrait},
+                      ReplacedPageCase{"MillimetresPortraitByInchesLandscape", MillimetresPortrait, InchesLandscape},
+                      ReplacedPageCase{"MillimetresLandscapeByMillimetresPortrait", MillimetresLandscape,
+                                       MillimetresPortrait},
+                      ReplacedPageCase{"SameSettings", InchesPortrait, InchesPortrait}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(LayoutWindow, ALayoutMovedWithItsPicturesToAnotherFolderOpens)
 {

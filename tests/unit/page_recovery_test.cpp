@@ -308,6 +308,53 @@ TEST_F(WindowRecovery, AKilledRunsPageIsOfferedAndBroughtBackOnYes)
     EXPECT_EQ(boxes.Shown().size(), 2u);
 }
 
+struct RecoveredSettingsCase {
+    const char* name;
+    PageSettings page;
+    const char* storedSettings;  // what the next start reads before offering the page: the other of each
+};
+
+void PrintTo(const RecoveredSettingsCase& c, std::ostream* out) { *out << c.name; }
+
+class RecoveredSettings : public WindowRecovery, public ::testing::WithParamInterface<RecoveredSettingsCase> {};
+
+// The left page comes back in its unit and on its paper, each frame on the
+// very preview pixels it had, whatever the settings the next start reads.
+TEST_P(RecoveredSettings, APageComesBackWithItsFramesPaperAndOrientation)
+{
+    const RecoveredSettingsCase& c = GetParam();
+    ShowPageSettings(*form, c.page);
+    Place(60, 40);
+    form->PageState().SlotTable[0].Frame->setGeometry(30, 30, 150, 100);
+    Place(40, 60);
+    form->PageState().SlotTable[1].Frame->setGeometry(47, 61, 83, 125);
+    const QSize pageSize = form->Panel1->size();
+    form->KeepPageForRecovery();
+    Crash();
+
+    WriteSettings(c.storedSettings);
+    boxes.QueueAnswer(platform::MessageAnswer::Yes);
+    Start();
+    ASSERT_EQ(form->PageState().ImageCount, 2);
+    EXPECT_EQ(CurrentPageSettings(*form), c.page);
+    EXPECT_EQ(form->Panel1->size(), pageSize);
+    EXPECT_EQ(form->PageState().SlotTable[0].Frame->geometry(), QRect(30, 30, 150, 100));
+    EXPECT_EQ(form->PageState().SlotTable[1].Frame->geometry(), QRect(47, 61, 83, 125));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    WindowRecovery, RecoveredSettings,
+    ::testing::Values(
+        RecoveredSettingsCase{"InchesPortrait", {DisplayUnit::Inches, true, PaperOrientation::Portrait},
+                              "Metric=1\nGrid=0\nPrinterOrient=1\n"},
+        RecoveredSettingsCase{"InchesLandscape", {DisplayUnit::Inches, false, PaperOrientation::Landscape},
+                              "Metric=1\nGrid=1\nPrinterOrient=0\n"},
+        RecoveredSettingsCase{"MillimetresPortrait", {DisplayUnit::Millimetres, false, PaperOrientation::Portrait},
+                              "Metric=0\nGrid=1\nPrinterOrient=1\n"},
+        RecoveredSettingsCase{"MillimetresLandscape", {DisplayUnit::Millimetres, true, PaperOrientation::Landscape},
+                              "Metric=0\nGrid=0\nPrinterOrient=0\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(WindowRecovery, ANormalCloseLeavesNothingToOffer)
 {
     MakePage();

@@ -115,17 +115,41 @@ INSTANTIATE_TEST_SUITE_P(
                               [](PageHistory& h) { h.Record(PageAt(0)); }, 3}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A state kept in one unit comes back in the unit the page shows: in its
+// own exactly, in the other as the unit switch carries the page's frames.
 TEST(PageHistory, FramesFollowARescaleInBothDirections)
 {
+    const PageSnapshot inInches = PageAt(20);
+    EXPECT_EQ(LeftOf(SnapshotInUnit(inInches, DisplayUnit::Inches)), 20);
+    const PageSnapshot inMillimetres = SnapshotInUnit(inInches, DisplayUnit::Millimetres);
+    // 20 * 1.27 + 0.5, truncated; and back, 25 * 0.787 + 0.5.
+    EXPECT_EQ(LeftOf(inMillimetres), 25);
+    EXPECT_EQ(inMillimetres.settings.unit, DisplayUnit::Millimetres);
+    EXPECT_EQ(LeftOf(SnapshotInUnit(inMillimetres, DisplayUnit::Inches)), 20);
+}
+
+// A step that changed the page's settings brings them back both ways; any
+// other leaves them to the user.
+TEST(PageHistory, OnlyAStepThatChangedTheSettingsBringsThemBack)
+{
     PageHistory history;
-    history.Record(PageAt(10));
-    history.Record(PageAt(20));
-    (void)history.Undo(PageAt(30));
-    history.MapFrames([](const QRect& frame) { return RescaledFrame(frame, 1.27); });
-    // The page now stands at 20 * 1.27 + 0.5, truncated.
-    EXPECT_EQ(LeftOf(history.Undo(PageAt(25))), 13);
-    EXPECT_EQ(LeftOf(history.Redo(PageAt(13))), 25);
-    EXPECT_EQ(LeftOf(history.Redo(PageAt(25))), 38);
+    PageSnapshot beforeLayout = PageAt(0);
+    beforeLayout.bringsSettingsBack = true;
+    history.Record(PageAt(5));
+    history.Record(beforeLayout);
+    const auto undone = history.Undo(PageAt(1));
+    ASSERT_TRUE(undone);
+    EXPECT_TRUE(undone->bringsSettingsBack);
+    const auto older = history.Undo(*undone);
+    ASSERT_TRUE(older);
+    EXPECT_FALSE(older->bringsSettingsBack);
+    const auto redone = history.Redo(*older);
+    ASSERT_TRUE(redone);
+    EXPECT_FALSE(redone->bringsSettingsBack);
+    const auto layoutAgain = history.Redo(*redone);
+    ASSERT_TRUE(layoutAgain);
+    EXPECT_EQ(LeftOf(layoutAgain), 1);
+    EXPECT_TRUE(layoutAgain->bringsSettingsBack);
 }
 
 // ---- The window ----
