@@ -36,7 +36,10 @@ def private_program_copy(session):
 
 
 class WithoutGimp(unittest.TestCase):
-    def test_fetch_with_gimp_not_running_says_so_about_ten_seconds_later(self):
+    def test_fetch_with_gimp_not_running_says_so_once_the_bridge_has_told_why(self):
+        """The bridge finds no GIMP on the bus and leaves its reason: the
+        program's message comes at its next look, not after ten, and the
+        reason is taken, not left beside the program."""
         session = Session()
         self.addCleanup(session.close)
         start_private_bus(session)
@@ -47,8 +50,9 @@ class WithoutGimp(unittest.TestCase):
         session.key(window, "l")
         asked = time.monotonic()
         box, _ = session.wait_window(r"^OrvZolt$", timeout=20)
-        waited = time.monotonic() - asked
-        self.assertGreater(waited, 8.5, "ten looks, one a second")
+        print(f"the message came {time.monotonic() - asked:.1f} s after the fetch", flush=True)
+        self.assertEqual([name for name in os.listdir(os.path.dirname(program)) if name.endswith(".failed")], [],
+                         "the bridge's reason is taken as it is told")
         session.key(box, "Return")
         wait_until(lambda: not session.windows(r"^OrvZolt$"), 5, message="the box to close")
         time.sleep(1.5)
