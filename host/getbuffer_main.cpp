@@ -46,6 +46,6 @@ int main(int argc, char* argv[])
     case host::Delivery::Failed:
         break;
     }
-    return host::FailRequest(bridge, *request,
-                             {host::GimpOutcome::Failed, QStringLiteral("the exchange file could not be put in place")});
+    return host::FailRequest(
+        bridge, *request, {host::GimpOutcome::Failed, QStringLiteral("the exchange file could not be put in place")});
 }

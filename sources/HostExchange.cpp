@@ -107,8 +107,8 @@ QString WriteExchangeBitmap(const QImage& picture, const QString& exchangeFile)
 void TForm1::StartHostPoll(QTimer* timer)
 {
     QFile::remove(Files.ExchangeFile);
-    // A reason the previous request's bridge left and nobody read is
-    // answered by the new request.
+    // A reason the previous request's bridge left after its poll had ended
+    // is of no use once a new request starts.
     static_cast<void>(host::TakeBridgeFailure(Files.ExchangeFolder, HostPoll.RequestToken));
     const QStringList request = host::NewHostRequest(Files.ExchangeFolder);
     HostPoll.RequestToken = host::RequestTokenOf(request);
@@ -116,7 +116,8 @@ void TForm1::StartHostPoll(QTimer* timer)
     if (!StartBridge(Files, GetBufferBridge, request)) {
         // Without its bridge the host cannot answer: there is nothing to
         // wait for.
-        EndHostPoll(timer, QStringLiteral("%1 could not be started").arg(Files.ProgramFolder + QLatin1String(GetBufferBridge)));
+        const QString bridge = Files.ProgramFolder + QLatin1String(GetBufferBridge);
+        EndHostPoll(timer, QStringLiteral("%1 could not be started").arg(bridge));
         return;
     }
     if (!timer->isActive())

@@ -254,7 +254,8 @@ TEST_F(HostExchange, BridgeThatKnowsGimpCannotAnswerEndsTheFetchAtTheNextLookWit
         LookForFetch();
         ASSERT_EQ(boxes.Shown().size(), boxesBefore + 1) << row.reason;
         EXPECT_TRUE(boxes.Shown().back() == HostSilent);
-        EXPECT_TRUE(WholeStatusText(*form).startsWith(QLatin1String(row.reason))) << WholeStatusText(*form).toStdString();
+        const QString status = WholeStatusText(*form);
+        EXPECT_TRUE(status.startsWith(QLatin1String(row.reason))) << status.toStdString();
         EXPECT_EQ(form->PollState().PollCountdown, 0) << "the poll is over at its first look";
     }
     qputenv("DBUS_SESSION_BUS_ADDRESS", busBefore);
