@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the program in Release and starts it,
+# Installs what is missing, builds in Release everything the program uses
+# while it runs (the CMake target "runtime") and starts the program,
 # with an optional picture file to place on the page.
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -11,5 +12,5 @@ fi
 
 ./scripts/install-deps.sh run
 cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build-release --target zolleta
+cmake --build build-release --target runtime
 exec ./build-release/zolleta "$@"

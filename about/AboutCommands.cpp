@@ -2,7 +2,10 @@
 #include "about/aboutbox.h"
 #include "app/Unit1.h"
 #include "platform/Launcher.h"
+#include "platform/MessageBox.h"
 #include "platform/StayOnTop.h"
+
+#include <QFileInfo>
 
 void TForm1::About1Click(QObject*)
 {
@@ -11,8 +14,16 @@ void TForm1::About1Click(QObject*)
     AboutForm->exec();
 }
 
-// The guide opens beside the main window, which stays on top as it is.
+// The guide opens beside the main window, which stays on top as it is. The
+// desktop's opener would only complain on a terminal about a missing file,
+// so Help says it itself.
 void TForm1::Help1Click(QObject*)
 {
-    platform::OpenDocument(Files.ProgramFolder + QStringLiteral("ZolletaGuide.pdf"));
+    const QString guide = Files.ProgramFolder + about::GuideFileName;
+    if (!QFileInfo(guide).isFile()) {
+        platform::ShowMessage(about::GuideMissingText(guide), QStringLiteral("Zolleta"), platform::MessageIcon::Error,
+                              platform::MessageButtons::Ok);
+        return;
+    }
+    platform::OpenDocument(guide);
 }

@@ -10,6 +10,19 @@ namespace about {
 inline const QString WebAddress = QStringLiteral("https://www.orvane.example/");
 inline const QString MailAddress = QStringLiteral("mailto:support@orvane.example");
 
+// The user guide, which Help opens from the program's folder.
+inline const QString GuideFileName = QStringLiteral("ZolletaGuide.pdf");
+
+// What Help says when the guide is not where it opens it: a build that made
+// the program alone has no guide beside it.
+[[nodiscard]] inline QString GuideMissingText(const QString& guidePath)
+{
+    return QStringLiteral("The user guide cannot be shown: \"%1\" does not exist.\n\n"
+                          "Build Zolleta with ./run.sh (or the build target \"runtime\"), which puts the guide "
+                          "beside the program, or install Zolleta again.")
+        .arg(guidePath);
+}
+
 // What the About command puts on the "Program" page.
 inline const QString ProgramDescription =
     QStringLiteral("Zolleta plugin for Brushwick\n\nAdds the facility to create print layouts containing "

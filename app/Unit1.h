@@ -266,6 +266,7 @@ public:
         QTimer* Timer1 = nullptr;
         QTimer* Timer2 = nullptr;
         int PollCountdown = 0;
+        QString RequestToken;  // the fetch the bridge answers; empty when unchecked
     };
     // Where the program's files lie.
     struct ProgramFiles {
@@ -370,6 +371,7 @@ private:
     // Asking the host for its picture (sources/HostExchange.cpp).
     void StartHostPoll(QTimer* timer);
     void CountFailedLook(QTimer* timer);
+    void EndHostPoll(QTimer* timer, const QString& reason);
 
     PagePictures Page;
     PageGeometryState Geometry;

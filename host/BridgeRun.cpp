@@ -108,4 +108,10 @@ int Fail(const char* bridge, const GimpOutcome& outcome)
     return outcome.kind == GimpOutcome::NotRunning || outcome.kind == GimpOutcome::Unreachable ? 2 : 1;
 }
 
+int FailRequest(const char* bridge, const BridgeRequest& request, const GimpOutcome& outcome)
+{
+    ReportBridgeFailure(QDir::currentPath(), request.token, outcome.message);
+    return Fail(bridge, outcome);
+}
+
 }  // namespace host

@@ -54,4 +54,9 @@ public:
 // 2 when GIMP cannot be reached at all, 1 when it failed at the work.
 int Fail(const char* bridge, const GimpOutcome& outcome);
 
+// The same for a request the program waits on: the reason is also left for
+// the program beside the exchange file (ReportBridgeFailure), which ends its
+// wait with the reason.
+int FailRequest(const char* bridge, const BridgeRequest& request, const GimpOutcome& outcome);
+
 }  // namespace host

@@ -1,5 +1,7 @@
 #include "host/ExchangeRequest.h"
 
+#include "orvimg/replacing_file.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -15,6 +17,15 @@ namespace host {
 namespace {
 
 constexpr int LongestToken = 64;
+// A reason is a line or two; a longer file is not one a bridge wrote.
+constexpr qint64 LongestReason = 4096;
+
+// Beside the exchange file under the bridges' work-file prefix, so that a
+// reason nobody took is removed with their other leftovers.
+QString FailureFile(const QString& exchangeFolder, const QString& token)
+{
+    return QDir(exchangeFolder).filePath(QLatin1String(WorkFilePrefix) + token + QLatin1String(".failed"));
+}
 
 // The request file, open and locked against every other user of it for as
 // long as this object lives; closing the file releases the lock.
@@ -91,6 +102,33 @@ bool IsRequestToken(const QString& text)
               || (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))))
             return false;
     return true;
+}
+
+QString RequestTokenOf(const QStringList& bridgeArguments)
+{
+    return bridgeArguments.value(0);
+}
+
+void ReportBridgeFailure(const QString& exchangeFolder, const QString& token, const QString& reason)
+{
+    if (!IsRequestToken(token))
+        return;
+    orvimg::ReplacingFile file(QFile::encodeName(FailureFile(exchangeFolder, token)).toStdString());
+    const QByteArray text = reason.toUtf8().left(LongestReason);
+    if (file.isOpen() && file.write(text.constData(), std::size_t(text.size())))
+        static_cast<void>(file.commit());
+}
+
+std::optional<QString> TakeBridgeFailure(const QString& exchangeFolder, const QString& token)
+{
+    if (!IsRequestToken(token))
+        return std::nullopt;
+    QFile file(FailureFile(exchangeFolder, token));
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QString reason = QString::fromUtf8(file.read(LongestReason)).trimmed();
+    file.remove();
+    return reason;
 }
 
 Delivery DeliverIfCurrent(const QString& picture, const QString& exchangeFile, const QString& token)

@@ -10,6 +10,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 namespace host {
 
 // The file beside the exchange file that holds the current request's token.
@@ -29,6 +31,19 @@ void EndHostRequests(const QString& exchangeFolder);
 
 // Whether text can be a request token: it becomes part of file names.
 [[nodiscard]] bool IsRequestToken(const QString& text);
+
+// The request token of the arguments NewHostRequest gave; empty for none.
+[[nodiscard]] QString RequestTokenOf(const QStringList& bridgeArguments);
+
+// Leaves the reason why the bridge cannot answer token beside the exchange
+// file, in a file of the request's own, so that the program can end its
+// wait and tell the user why instead of waiting out its looks. The file
+// appears whole or not at all; no token, no file.
+void ReportBridgeFailure(const QString& exchangeFolder, const QString& token, const QString& reason);
+
+// The reason the bridge answering token left, if it has left one yet; the
+// file is removed as it is read, so each reason is told once.
+[[nodiscard]] std::optional<QString> TakeBridgeFailure(const QString& exchangeFolder, const QString& token);
 
 enum class Delivery { Delivered, Dropped, Failed };
 

@@ -2,7 +2,8 @@
 // file "orvimg.bmp" of the working folder, as a 24-bit Windows bitmap
 // flattened on white. The file appears under its name only when complete,
 // since Zolleta takes it as soon as it can open it, and only while the
-// request the bridge was started for is still Zolleta's current one.
+// request the bridge was started for is still Zolleta's current one. When
+// it cannot, it leaves Zolleta the reason beside the exchange file.
 #include "host/BridgeRun.h"
 #include "host/ExchangeRequest.h"
 #include "host/GimpBus.h"
@@ -25,7 +26,7 @@ int main(int argc, char* argv[])
 
     const host::GimpOutcome running = host::GimpRunning();
     if (running.kind != host::GimpOutcome::Done)
-        return host::Fail(bridge, running);
+        return host::FailRequest(bridge, *request, running);
 
     // GIMP writes the picture into a file of this request's own beside the
     // exchange file, which takes the exchange file's name once GIMP is done.
@@ -35,7 +36,7 @@ int main(int argc, char* argv[])
     const host::GimpOutcome written =
         host::RunScriptInGimp(host::GetBufferScript(partial, status), status, deadline);
     if (written.kind != host::GimpOutcome::Done)
-        return host::Fail(bridge, written);
+        return host::FailRequest(bridge, *request, written);
     switch (host::DeliverIfCurrent(partial, host::ExchangeFilePath(), request->token)) {
     case host::Delivery::Delivered:
         return 0;
@@ -45,6 +46,6 @@ int main(int argc, char* argv[])
     case host::Delivery::Failed:
         break;
     }
-    return host::Fail(bridge, {host::GimpOutcome::Failed,
-                               QStringLiteral("the exchange file could not be put in place")});
+    return host::FailRequest(
+        bridge, *request, {host::GimpOutcome::Failed, QStringLiteral("the exchange file could not be put in place")});
 }

@@ -6,6 +6,7 @@
 #include "page/ImageSlots.h"
 #include "page/PictureStore.h"
 #include "page/SlotWidgets.h"
+#include "page/StatusNotice.h"
 #include "page/UndoCommands.h"
 #include "platform/Launcher.h"
 #include "platform/JobQueue.h"
@@ -17,6 +18,7 @@
 #include <QFileInfo>
 #include <QFrame>
 #include <QImageWriter>
+#include <QLabel>
 #include <QTimer>
 #include <memory>
 
@@ -36,15 +38,20 @@ QRect ReplacedFrame(const QRect& replaced, double newWidthToHeight)
     return frame;
 }
 
+QString HostFailureNotice(const QString& reason)
+{
+    return QStringLiteral("No picture from Brushwick: %1").arg(reason);
+}
+
 namespace {
 
-// The bridge runs beside the exchange file; nothing waits for it, and the
-// only answer it gives is the file. Each start is a new request: a late
-// answer to an earlier one is dropped, not put over a newer file.
-void StartBridge(const TForm1::ProgramFiles& files, const char* bridge)
+// The bridge runs beside the exchange file; nothing waits for it, and its
+// answers are files there: the picture, or why there is none. Each start
+// is a new request: a late answer to an earlier one is dropped, not put
+// over a newer file. False when the bridge could not be started.
+bool StartBridge(const TForm1::ProgramFiles& files, const char* bridge, const QStringList& request)
 {
-    platform::StartProgram(files.ProgramFolder + QLatin1String(bridge), host::NewHostRequest(files.ExchangeFolder),
-                           files.ExchangeFolder);
+    return platform::StartProgram(files.ProgramFolder + QLatin1String(bridge), request, files.ExchangeFolder);
 }
 
 // How the status line names a picture that came from the host.
@@ -56,10 +63,25 @@ bool ExchangeFileDelivered(const QString& exchangeFile)
     return file.open(QIODevice::ReadOnly);
 }
 
-void ShowHostSilent()
+void ShowHostReason(TForm1& form, const QString& notice)
 {
+    const QString fitted = form.Label6->fontMetrics().elidedText(notice, Qt::ElideRight,
+                                                                 form.Label6->contentsRect().width());
+    ShowStatusNotice(form, fitted, notice);
+}
+
+// The box says what it always has; the bridge's reason, when it gave one,
+// stands in the status line beside it, and for a notice's time after the
+// box is answered, when the user can read the line.
+void ShowHostSilent(TForm1& form, const QString& reason)
+{
+    const QString notice = reason.isEmpty() ? QString() : HostFailureNotice(reason);
+    if (!notice.isEmpty())
+        ShowHostReason(form, notice);
     platform::ShowMessage(QStringLiteral("Unable to load the current buffer"), QStringLiteral("OrvZolt"),
                           platform::MessageIcon::Error, platform::MessageButtons::Ok);
+    if (!notice.isEmpty())
+        ShowHostReason(form, notice);
 }
 
 // Written beside the exchange file and moved over it when complete, so that
@@ -85,20 +107,39 @@ QString WriteExchangeBitmap(const QImage& picture, const QString& exchangeFile)
 void TForm1::StartHostPoll(QTimer* timer)
 {
     QFile::remove(Files.ExchangeFile);
-    StartBridge(Files, GetBufferBridge);
+    // A reason the previous request's bridge left after its poll had ended
+    // is of no use once a new request starts.
+    static_cast<void>(host::TakeBridgeFailure(Files.ExchangeFolder, HostPoll.RequestToken));
+    const QStringList request = host::NewHostRequest(Files.ExchangeFolder);
+    HostPoll.RequestToken = host::RequestTokenOf(request);
     HostPoll.PollCountdown = HostPollLooks;
+    if (!StartBridge(Files, GetBufferBridge, request)) {
+        // Without its bridge the host cannot answer: there is nothing to
+        // wait for.
+        const QString bridge = Files.ProgramFolder + QLatin1String(GetBufferBridge);
+        EndHostPoll(timer, QStringLiteral("%1 could not be started").arg(bridge));
+        return;
+    }
     if (!timer->isActive())
         timer->start();
 }
 
-// One failed look: when it was the last, the poll ends with the message.
+// One failed look: when it was the last, or the bridge has said why it
+// cannot answer, the poll ends with the message.
 void TForm1::CountFailedLook(QTimer* timer)
 {
     --HostPoll.PollCountdown;
-    if (HostPoll.PollCountdown <= 0) {
-        timer->stop();
-        ShowHostSilent();
-    }
+    if (const std::optional<QString> reason = host::TakeBridgeFailure(Files.ExchangeFolder, HostPoll.RequestToken))
+        EndHostPoll(timer, *reason);
+    else if (HostPoll.PollCountdown <= 0)
+        EndHostPoll(timer, {});
+}
+
+void TForm1::EndHostPoll(QTimer* timer, const QString& reason)
+{
+    timer->stop();
+    HostPoll.PollCountdown = 0;
+    ShowHostSilent(*this, reason);
 }
 
 void TForm1::CreateHostExchangeTimers()
@@ -222,5 +263,5 @@ void TForm1::SendExchangeFileToHost()
             QStringLiteral("Zolleta"), platform::MessageIcon::Warning,
             platform::MessageButtons::OkCancel) != platform::MessageAnswer::Ok)
         return;
-    StartBridge(Files, SetBufferBridge);
+    StartBridge(Files, SetBufferBridge, host::NewHostRequest(Files.ExchangeFolder));
 }

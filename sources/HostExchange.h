@@ -17,6 +17,10 @@ inline constexpr char SetBufferBridge[] = "orvimg_setbuffer";
 inline constexpr int HostPollLooks = 10;
 inline constexpr int HostPollIntervalMs = 1000;
 
+// The status line's notice of why the host gave no picture, from the
+// bridge's own reason.
+[[nodiscard]] QString HostFailureNotice(const QString& reason);
+
 // The folder that holds the exchange file, ending in "/": the program's own
 // folder while the program may write there, otherwise the user's private
 // folder (an installed copy cannot write beside itself). With no private

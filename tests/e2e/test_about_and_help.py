@@ -3,6 +3,7 @@ program has really loaded with their versions, and Help hands the user guide
 to the desktop's PDF viewer."""
 import os
 import re
+import shutil
 import subprocess
 import time
 import unittest
@@ -14,6 +15,21 @@ from harness import Session, wait_until
 MAIN_TITLE = r"^\.Zolleta"
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 LINE = re.compile(r"^(\S+) +-   (.+)$")
+# What the program starts or opens from its own folder while it runs, and who
+# does: the graphics library's file (the program links it), the picture
+# worker (the library starts it), the bridges (Fetch, Replace and Send start
+# them) and the guide (Help opens it).
+RUN_TIME_FILES = ("zolleta", "orvimg_worker", "orvimg_getbuffer", "orvimg_setbuffer", "ZolletaGuide.pdf")
+# GIMP's "Send to Zolleta", built where GIMP's plug-in library is installed.
+PLUG_IN = "send-to-zolleta"
+
+
+def made_by_runtime_target(build):
+    """The file names in the build folder that building the target "runtime"
+    makes, as the build system itself lists them (what run.sh builds)."""
+    graph = subprocess.run(["ninja", "-C", build, "-t", "graph", "runtime"], capture_output=True, text=True,
+                           check=True).stdout
+    return set(re.findall(r'label="([^"/]+)"', graph))
 
 
 def build_version_text():
@@ -36,8 +52,8 @@ class AboutAndHelp(unittest.TestCase):
         self.session.env["XDG_DATA_HOME"] = os.path.join(self.session.root, "data")
         self.session.env["XDG_DATA_DIRS"] = os.path.join(self.session.root, "no-system-data")
 
-    def start(self):
-        self.program = self.session.start()
+    def start(self, program=None):
+        self.program = self.session.start(program=program)
         self.window, _ = self.session.wait_window(MAIN_TITLE)
         self.x, self.y, _, _ = self.session.geometry(self.window)
 
@@ -136,6 +152,66 @@ class AboutAndHelp(unittest.TestCase):
                                 check=True).stdout.splitlines()[2:]
         self.assertGreaterEqual(len(images), 5, "the screenshots are in the guide")
         self.assertIsNone(self.program.poll(), "the program goes on")
+
+    def test_help_after_a_build_made_as_run_sh_makes_it_finds_the_guide(self):
+        """A program folder that holds only what the run-time target makes:
+        Help opens the guide from there, and says which file is missing once
+        the guide is gone."""
+        made = runtime_target_graph()
+        if made is None:
+            self.skipTest("the build folder was not made by Ninja, whose graph this test reads")
+        built = os.path.dirname(harness.PROGRAM)
+        folder = os.path.join(self.session.root, "program")
+        os.makedirs(folder)
+        for name in made & set(RUN_TIME_FILES):
+            shutil.copy2(os.path.join(built, name), folder)
+        # The library's file comes with the links to it that its build makes.
+        for name in os.listdir(built):
+            if name.startswith("liborvimg.so"):
+                shutil.copy2(os.path.join(built, name), folder, follow_symlinks=False)
+        record = self.register_stand_in_pdf_viewer()
+        self.start(program=os.path.join(folder, "zolleta"))
+        self.session.activate(self.window)
+        help_item = self.help_item()
+        self.session.click(*help_item)
+        wait_until(lambda: os.path.exists(record), 15, message="the viewer to be started")
+        with open(record) as file:
+            self.assertEqual(os.path.realpath(file.read().strip()),
+                             os.path.realpath(os.path.join(folder, "ZolletaGuide.pdf")))
+
+        os.remove(record)
+        os.remove(os.path.join(folder, "ZolletaGuide.pdf"))
+        self.session.activate(self.window)
+        self.session.click(*help_item)
+        box, _ = self.session.wait_window(r"^Zolleta$")
+        self.session.key(box, "Return")
+        wait_until(lambda: not self.session.windows(r"^Zolleta$"), 5, message="the box to close")
+        self.assertFalse(os.path.exists(record), "no viewer for a missing guide")
+        self.assertIsNone(self.program.poll(), "the program goes on")
+
+
+def runtime_target_graph():
+    """The file names in the build folder that building the target "runtime"
+    (what run.sh builds) makes, as the build system itself lists them; None
+    for a build folder that Ninja did not make."""
+    built = os.path.dirname(harness.PROGRAM)
+    if not os.path.exists(os.path.join(built, "build.ninja")):
+        return None
+    graph = subprocess.run(["ninja", "-C", built, "-t", "graph", "runtime"], capture_output=True, text=True,
+                           check=True).stdout
+    return set(re.findall(r'label="([^"/]+)"', graph))
+
+
+class RuntimeTarget(unittest.TestCase):
+    def test_makes_every_file_the_program_uses_while_it_runs(self):
+        made = runtime_target_graph()
+        if made is None:
+            self.skipTest("the build folder was not made by Ninja, whose graph this test reads")
+        for name in RUN_TIME_FILES:
+            self.assertIn(name, made)
+        self.assertTrue(any(re.fullmatch(r"liborvimg\.so\.[\d.]+", name) for name in made), "the graphics library")
+        if os.path.exists(os.path.join(os.path.dirname(harness.PROGRAM), PLUG_IN)):
+            self.assertIn(PLUG_IN, made)
 
 
 if __name__ == "__main__":

@@ -35,8 +35,27 @@ def private_program_copy(session):
     return os.path.join(folder, "zolleta")
 
 
+def sent_picture_files(session, timeout=10):
+    """The per-send files of "Send to Zolleta" left in the user's cache, once
+    there are none or timeout seconds have passed: the program removes each
+    right after its picture is placed or refused."""
+    sent = os.path.join(session.env["XDG_CACHE_HOME"], "zolleta")
+
+    def left():
+        return sorted(name for name in os.listdir(sent) if name.startswith("from-gimp"))
+    deadline = time.monotonic() + timeout
+    while left() and time.monotonic() < deadline:
+        time.sleep(0.05)
+    for name in left():
+        assert re.fullmatch(r"from-gimp-[A-Za-z0-9]{6}\.bmp", name), f"a file of its own: {name}"
+    return left()
+
+
 class WithoutGimp(unittest.TestCase):
-    def test_fetch_with_gimp_not_running_says_so_about_ten_seconds_later(self):
+    def test_fetch_with_gimp_not_running_says_so_once_the_bridge_has_told_why(self):
+        """The bridge finds no GIMP on the bus and leaves its reason: the
+        program's message comes at its next look, not after ten, and the
+        reason is taken, not left beside the program."""
         session = Session()
         self.addCleanup(session.close)
         start_private_bus(session)
@@ -47,8 +66,9 @@ class WithoutGimp(unittest.TestCase):
         session.key(window, "l")
         asked = time.monotonic()
         box, _ = session.wait_window(r"^OrvZolt$", timeout=20)
-        waited = time.monotonic() - asked
-        self.assertGreater(waited, 8.5, "ten looks, one a second")
+        print(f"the message came {time.monotonic() - asked:.1f} s after the fetch", flush=True)
+        self.assertEqual([name for name in os.listdir(os.path.dirname(program)) if name.endswith(".failed")], [],
+                         "the bridge's reason is taken as it is told")
         session.key(box, "Return")
         wait_until(lambda: not session.windows(r"^OrvZolt$"), 5, message="the box to close")
         time.sleep(1.5)
@@ -57,6 +77,45 @@ class WithoutGimp(unittest.TestCase):
         self.assertIsNone(status(session.title_of(window)), "nothing placed")
         self.assertFalse(os.path.exists(os.path.join(os.path.dirname(program), "orvimg.bmp")))
 
+
+    def test_sent_pictures_go_once_placed_or_refused_and_no_other_file_does(self):
+        """The way "Send to Zolleta" hands a picture over: it writes a file of
+        its own into the user's cache and starts the program with it, which
+        either starts with it or hands it to the running program. That file
+        goes once its picture is placed or refused; a file of the same kind
+        of name anywhere else is the user's and stays."""
+        session = Session()
+        self.addCleanup(session.close)
+        session.env["XDG_CACHE_HOME"] = os.path.join(session.home, ".cache")
+        sent = os.path.join(session.env["XDG_CACHE_HOME"], "zolleta")
+        own = os.path.join(session.home, "photos")
+        os.makedirs(sent, mode=0o700)
+        os.makedirs(own)
+
+        def picture(path):
+            subprocess.run(["convert", "-size", "60x40", "xc:#c83c28", "BMP3:" + path], check=True)
+            return path
+
+        def damaged(path):
+            with open(path, "wb") as file:
+                file.write(b"BM this is not a picture")
+            return path
+
+        first = picture(os.path.join(sent, "from-gimp-Aa11Bb.bmp"))
+        session.start(first)
+        window, _ = session.wait_window(r"^\.Zolleta Image 1: ", timeout=30)
+        self.assertEqual(sent_picture_files(session), [], "placed at the start: its file goes")
+
+        # Handed to the running program in this order, which is the order
+        # they are taken in: once picture 2 is placed, all three are done.
+        refused = damaged(os.path.join(sent, "from-gimp-Cc22Dd.bmp"))
+        users_refused = damaged(os.path.join(own, "from-gimp-Ee33Ff.bmp"))
+        users_placed = picture(os.path.join(own, "from-gimp-Gg44Hh.bmp"))
+        session.start(refused, users_refused, users_placed)
+        session.wait_title(window, r"^\.Zolleta Image 2: ", timeout=30)
+        self.assertEqual(sent_picture_files(session), [], "refused: its file goes too")
+        self.assertTrue(os.path.exists(users_refused), "the user's own file stays, refused")
+        self.assertTrue(os.path.exists(users_placed), "the user's own file stays, placed")
 
     def test_send_with_gimp_not_running_starts_gimp_with_the_picture(self):
         """The set-buffer bridge starts GIMP with the picture when none runs,
@@ -181,11 +240,9 @@ class WithGimp(unittest.TestCase):
         self.assertEqual((arrived.width, arrived.height), (150, 37))
         self.assertIsNone(self.zolleta.poll())
         self.assertEqual(len(session.windows(MAIN_TITLE)), 1)
-        # Each send has a file of its own, never the one name every send shared.
-        sent = os.path.join(session.env["XDG_CACHE_HOME"], "zolleta")
-        for name in os.listdir(sent):
-            if name.startswith("from-gimp"):
-                self.assertRegex(name, r"^from-gimp-[A-Za-z0-9]{6}\.bmp$")
+        # Each send has a file of its own, never the one name every send
+        # shared, and it goes once its picture is placed.
+        self.assertEqual(sent_picture_files(session), [], "the sent picture's file is removed once placed")
 
     def test_2_bridge_writes_what_the_user_sees(self):
         """Images with transparency, in grey, indexed, and of several layers
@@ -317,6 +374,7 @@ class WithGimp(unittest.TestCase):
         self.assertEqual((placed.width, placed.height), (112, 150))
         shot = Screen(session, window)
         self.assertIsNotNone(shot.picture_rect(colours))
+        self.assertEqual(sent_picture_files(session), [], "the sent picture's file is removed once placed")
         session.key(window, "alt+F4")
 
 

@@ -9,6 +9,9 @@
 #include "url_catcher.h"
 
 #include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QLabel>
 #include <QListWidget>
 #include <QTabWidget>
@@ -224,6 +227,10 @@ TEST_F(AboutCommand, HelpAndPictureButtonsOpenTheGuideAndTheMakersAddresses)
     for (const QString& scheme : schemes)
         QDesktopServices::setUrlHandler(scheme, &catcher, "open");
     TForm1& window = Start();
+    QTemporaryDir programFolder;
+    window.UseProgramFolder(programFolder.path() + QLatin1Char('/'));
+    const QString guide = programFolder.filePath(about::GuideFileName);
+    ASSERT_TRUE(QFile(guide).open(QIODevice::WriteOnly));
     TAboutForm& box = *window.AboutForm;
     box.PageControl1->setCurrentIndex(1);
     const bool onTopBeforeHelp = window.windowFlags().testFlag(Qt::WindowStaysOnTopHint);
@@ -243,10 +250,38 @@ TEST_F(AboutCommand, HelpAndPictureButtonsOpenTheGuideAndTheMakersAddresses)
     for (const QString& scheme : schemes)
         QDesktopServices::unsetUrlHandler(scheme);
 
-    EXPECT_EQ(catcher.urls,
-              (QList<QUrl>{QUrl::fromLocalFile(window.FileNames().ProgramFolder + QStringLiteral("ZolletaGuide.pdf")),
-                           QUrl(about::MailAddress), QUrl(about::WebAddress), QUrl(about::WebAddress)}));
+    EXPECT_EQ(catcher.urls, (QList<QUrl>{QUrl::fromLocalFile(guide), QUrl(about::MailAddress),
+                                         QUrl(about::WebAddress), QUrl(about::WebAddress)}));
     EXPECT_TRUE(about::MailAddress.startsWith(QStringLiteral("mailto:")));
+    EXPECT_TRUE(boxes.Shown().empty());
+}
+
+// A folder without the guide (a build of the program alone): Help says which
+// file is missing instead of handing the desktop a file it cannot open.
+TEST_F(AboutCommand, HelpWithoutTheGuideSaysWhichFileIsMissing)
+{
+    UrlCatcher catcher;
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), &catcher, "open");
+    TForm1& window = Start();
+    QTemporaryDir programFolder;
+    window.UseProgramFolder(programFolder.path() + QLatin1Char('/'));
+    // A folder of the guide's name is no guide either.
+    ASSERT_TRUE(QDir(programFolder.path()).mkdir(about::GuideFileName));
+    window.Help1Click();
+    ASSERT_TRUE(QDir(programFolder.path()).rmdir(about::GuideFileName));
+    window.Help1Click();
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+
+    EXPECT_TRUE(catcher.urls.isEmpty());
+    const QString guide = programFolder.filePath(about::GuideFileName);
+    ASSERT_EQ(boxes.Shown().size(), 2u);
+    for (const platform::MessageRequest& shown : boxes.Shown()) {
+        EXPECT_EQ(shown.caption, QStringLiteral("Zolleta"));
+        EXPECT_EQ(shown.icon, platform::MessageIcon::Error);
+        EXPECT_EQ(shown.buttons, platform::MessageButtons::Ok);
+        EXPECT_TRUE(shown.text.contains(QLatin1Char('"') + guide + QLatin1Char('"'))) << shown.text.toStdString();
+        EXPECT_TRUE(shown.text.contains(QStringLiteral("./run.sh")));
+    }
 }
 
 // The real versions of what this test program has loaded.

@@ -125,6 +125,25 @@ int EndChild(const QString& path, Ending how)
     return status;
 }
 
+// A reason is the program's to read once, for the request it names; a
+// token that is no request's names no file.
+TEST(ExchangeRequest, ABridgesReasonIsToldOnceForItsOwnRequest)
+{
+    QTemporaryDir folder;
+    const QString current = NewToken(folder.path());
+    const QString other = NewToken(folder.path());
+    host::ReportBridgeFailure(folder.path(), current, QStringLiteral("GIMP is not running\n"));
+    EXPECT_FALSE(host::TakeBridgeFailure(folder.path(), other).has_value()) << "another request's reason";
+    EXPECT_EQ(host::TakeBridgeFailure(folder.path(), current), QStringLiteral("GIMP is not running"));
+    EXPECT_FALSE(host::TakeBridgeFailure(folder.path(), current).has_value()) << "told once";
+
+    for (const QString& token : {QString(), QStringLiteral("../outside"), QStringLiteral("a/b")}) {
+        host::ReportBridgeFailure(folder.path(), token, QStringLiteral("unchecked"));
+        EXPECT_FALSE(host::TakeBridgeFailure(folder.path(), token).has_value()) << token.toStdString();
+    }
+    EXPECT_EQ(Entries(folder.path()), QStringList{QString::fromLatin1(host::RequestFileName)});
+}
+
 TEST(BridgeWorkFiles, AreRemovedWhenTheBridgeEndsNormallyOrBySignal)
 {
     for (const Ending how : {Ending::Normally, Ending::BySignal}) {

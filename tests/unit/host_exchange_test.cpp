@@ -3,12 +3,16 @@
 // the test plays the host by putting the exchange file in place between the
 // polls, which it runs itself.
 #include "sources/HostExchange.h"
+#include "host/ExchangeRequest.h"
 #include "tests/unit/slot_test_support.h"
 
 #include <QClipboard>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QLabel>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTimer>
 
 using namespace slot_test;
@@ -181,6 +185,96 @@ TEST_F(HostExchange, SilentHostWithTheRealTimer)
     EXPECT_FALSE(form->PollState().Timer1->isActive());
     EXPECT_EQ(form->PollState().PollCountdown, 0);
     RecordProperty("message_after_ms", int(waited));
+}
+
+// A session bus of the test's own, on which GIMP never runs; its address is
+// the environment's while this object lives, so the bridges meet it.
+class BusWithoutGimp {
+public:
+    BusWithoutGimp()
+    {
+        daemon_.start(QStringLiteral("dbus-daemon"), {QStringLiteral("--session"), QStringLiteral("--nofork"),
+                                                      QStringLiteral("--print-address=1")});
+        if (!daemon_.waitForStarted() || !daemon_.waitForReadyRead(10000))
+            return;
+        address_ = daemon_.readLine().trimmed();
+    }
+    ~BusWithoutGimp()
+    {
+        daemon_.kill();
+        daemon_.waitForFinished();
+    }
+    const QByteArray& Address() const { return address_; }
+
+private:
+    QProcess daemon_;
+    QByteArray address_;
+};
+
+// The status line's text in whole: the tooltip holds it when the line had
+// to shorten it.
+QString WholeStatusText(const TForm1& form)
+{
+    return form.Label6->toolTip().isEmpty() ? form.Label6->text() : form.Label6->toolTip();
+}
+
+// The real bridge, run by a stand-in that notes its exit status once it has
+// ended: it knows at once that GIMP cannot answer, and the fetch ends at
+// the next look with the message and the bridge's reason beside it, not
+// ten looks later.
+TEST_F(HostExchange, BridgeThatKnowsGimpCannotAnswerEndsTheFetchAtTheNextLookWithItsReason)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("dbus-daemon")).isEmpty())
+        GTEST_SKIP() << "dbus-daemon is not installed";
+    const BusWithoutGimp privateBus;
+    ASSERT_FALSE(privateBus.Address().isEmpty());
+    const struct {
+        QByteArray busAddress;
+        const char* reason;
+    } cases[] = {
+        {privateBus.Address(), "No picture from Brushwick: GIMP is not running"},
+        {"unix:path=" + QFile::encodeName(bridges.filePath(QStringLiteral("no-bus"))),
+         "No picture from Brushwick: the session bus cannot be reached"},
+    };
+    const QByteArray busBefore = qgetenv("DBUS_SESSION_BUS_ADDRESS");
+    {
+        QFile script(bridges.filePath(QLatin1String(GetBufferBridge)));
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        script.write(QStringLiteral("#!/bin/sh\n'%1' \"$@\"\necho \"exit $?\" >> '%2'\n")
+                         .arg(QStringLiteral(ZOLLETA_GETBUFFER_BRIDGE), LogPath())
+                         .toUtf8());
+    }
+    int runs = 0;
+    for (const auto& row : cases) {
+        qputenv("DBUS_SESSION_BUS_ADDRESS", row.busAddress);
+        const std::size_t boxesBefore = boxes.Shown().size();
+        form->SpeedButton11Click();
+        form->PollState().Timer1->stop();  // the test polls
+        EXPECT_EQ(BridgeRuns(++runs).value(runs - 1), QStringLiteral("exit 2")) << "GIMP cannot be reached";
+        LookForFetch();
+        ASSERT_EQ(boxes.Shown().size(), boxesBefore + 1) << row.reason;
+        EXPECT_TRUE(boxes.Shown().back() == HostSilent);
+        const QString status = WholeStatusText(*form);
+        EXPECT_TRUE(status.startsWith(QLatin1String(row.reason))) << status.toStdString();
+        EXPECT_EQ(form->PollState().PollCountdown, 0) << "the poll is over at its first look";
+    }
+    qputenv("DBUS_SESSION_BUS_ADDRESS", busBefore);
+    EXPECT_EQ(form->PageState().ImageCount, 0);
+    EXPECT_EQ(QDir(exchange.path()).entryList(QDir::Files | QDir::Hidden),
+              QStringList{QString::fromLatin1(host::RequestFileName)})
+        << "each reason is taken as it is told";
+}
+
+// With no bridge beside the program there is nothing to wait for.
+TEST_F(HostExchange, FetchWithoutItsBridgeSaysSoAtOnce)
+{
+    ASSERT_TRUE(QFile::remove(bridges.filePath(QLatin1String(GetBufferBridge))));
+    form->SpeedButton11Click();
+    ASSERT_EQ(boxes.Shown().size(), 1u);
+    EXPECT_TRUE(boxes.Shown()[0] == HostSilent);
+    EXPECT_FALSE(form->PollState().Timer1->isActive());
+    EXPECT_EQ(WholeStatusText(*form), QStringLiteral("No picture from Brushwick: %1 could not be started")
+                                          .arg(bridges.filePath(QLatin1String(GetBufferBridge))));
 }
 
 TEST_F(HostExchange, SecondFetchDeletesTheFileAgainAndStartsTheCountAnew)
