@@ -1,5 +1,6 @@
 #include "app/KeyDispatch.h"
 
+#include "app/MenuKeyboard.h"
 #include "app/Unit1.h"
 #include "page/UndoCommands.h"
 
@@ -102,12 +103,62 @@ bool KeyDispatcher::eventFilter(QObject* watched, QEvent* event)
 {
     const QEvent::Type type = event->type();
     if ((type != QEvent::KeyPress && type != QEvent::ShortcutOverride) || redelivering_ ||
-        !watched->isWidgetType() || static_cast<QWidget*>(watched)->window() != form_)
+        !watched->isWidgetType())
         return false;
-
     auto* key = static_cast<QKeyEvent*>(event);
+    QMenuBar* bar = form_->MainMenu1;
+
+    // While the menus have the keyboard every key is theirs (an open menu
+    // hands the keys it does not use to the bar, and the bar to the window):
+    // F10, and Escape on a menu of the bar, close them altogether.
+    if (MenuBarHasKeyboard(bar)) {
+        const bool closing = type == QEvent::KeyPress && key->modifiers() == Qt::NoModifier &&
+                             (key->key() == Qt::Key_F10 ||
+                              (key->key() == Qt::Key_Escape && IsMenuOfBar(bar, watched)));
+        if (!closing)
+            return false;
+        key->accept();
+        Redelivering guard(redelivering_);
+        CloseMenuBar(bar);
+        return true;
+    }
+
+    auto* widget = static_cast<QWidget*>(watched);
+    if (widget->window() != form_)
+        return false;
+    if (bar->hasFocus()) {
+        // The bar left its keyboard mode with nowhere to give the focus
+        // back to: the key, and the keys after it, are the window's.
+        bar->clearFocus();
+        if (widget == bar)
+            widget = form_;
+    }
+
+    if (type == QEvent::KeyPress && key->key() == Qt::Key_F10 && key->modifiers() == Qt::NoModifier) {
+        key->accept();
+        Redelivering guard(redelivering_);
+        OpenMenuBar(bar);
+        return true;
+    }
+
+    // The exact-coordinates editor keeps its keys from the window's key map:
+    // a digit, minus or Delete typed there edits the field, never the page.
+    if (form_->EditorHolds(widget)) {
+        if (type == QEvent::ShortcutOverride)
+            return false;
+        key->accept();
+        const EditorKey role = EditorKeyRole(key->key(), key->modifiers());
+        // The field sees Return first, so that it takes in what was typed.
+        QPointer<QWidget> focused = widget;
+        if (role != EditorKey::Close)
+            Redeliver(widget, key);
+        if (role != EditorKey::Type)
+            form_->EditorKeyDown(focused, role);
+        return true;
+    }
+
     const QKeyCombination shortcut = ShortcutOfKey(key->key(), key->modifiers());
-    const std::optional<MenuShortcutHit> hit = FindMenuShortcut(form_->MainMenu1, shortcut);
+    const std::optional<MenuShortcutHit> hit = FindMenuShortcut(bar, shortcut);
 
     if (type == QEvent::ShortcutOverride) {
         // The menus' shortcut keys come here as key presses, never through
@@ -129,15 +180,18 @@ bool KeyDispatcher::eventFilter(QObject* watched, QEvent* event)
     // Key preview, then the focused control. Delivering the key here, with
     // its usual travel up to the parents, keeps the preview from running a
     // second time for each parent the key passes.
-    QPointer<QObject> target = watched;
+    QPointer<QObject> target = widget;
     form_->FormKeyDown(key->key(), key->modifiers());
-    if (target) {
-        redelivering_ = true;
-        QCoreApplication::sendEvent(target, key);
-        redelivering_ = false;
-    }
+    if (target)
+        Redeliver(target, key);
     key->accept();
     return true;
+}
+
+void KeyDispatcher::Redeliver(QObject* target, QKeyEvent* key)
+{
+    Redelivering guard(redelivering_);
+    QCoreApplication::sendEvent(target, key);
 }
 
 void TForm1::RunMenuShortcut(QAction* item, const std::vector<QAction*>& menus)

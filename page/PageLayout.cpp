@@ -60,8 +60,7 @@ PageSettings CurrentPageSettings(const TForm1& form)
 void ClearPageFor(TForm1& form, const PageSettings& settings)
 {
     form.ClearAllSlots();
-    if (form.Panel3)
-        form.Panel3->hide();
+    form.CloseExactCoordinatesEditor();
     platform::CurrentPrinter().SetOrientation(settings.orientation == PaperOrientation::Landscape
                                                   ? platform::PageOrientation::Landscape
                                                   : platform::PageOrientation::Portrait);

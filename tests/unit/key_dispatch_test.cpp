@@ -3,6 +3,7 @@
 #include "main_window_fixture.h"
 
 #include "app/KeyDispatch.h"
+#include "app/MenuKeyboard.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -292,7 +293,7 @@ TEST_F(Keys, MenusShowTheirShortcutsWithoutQtFiringThem)
     QAction* print = form->findChild<QAction*>(QStringLiteral("Print1"));
     ASSERT_NE(print, nullptr);
     EXPECT_EQ(print->shortcut(), QKeySequence(Qt::Key_P));
-    EXPECT_EQ(print->text(), QStringLiteral("Print"));
+    EXPECT_EQ(VisibleCaption(print->text()), QStringLiteral("Print"));
     // The key pressed on the window itself, with no control focused.
     QTest::keyClick(form.get(), Qt::Key_P);
     EXPECT_EQ(menu->Runs(QStringLiteral("Print1")), 1);
