@@ -115,6 +115,14 @@ bool KeyDispatcher::eventFilter(QObject* watched, QEvent* event)
         const bool closing = type == QEvent::KeyPress && key->modifiers() == Qt::NoModifier &&
                              (key->key() == Qt::Key_F10 ||
                               (key->key() == Qt::Key_Escape && IsMenuOfBar(bar, watched)));
+        // A menu opened with the mouse hands the arrows it does not use to
+        // the bar, which moves to the next menu; the bar takes the focus
+        // with them, so that a menu that opens nothing (Help, or a disabled
+        // one) leaves the keys with the bar rather than with the page.
+        const bool nextMenu = type == QEvent::KeyPress && watched == bar &&
+                              (key->key() == Qt::Key_Left || key->key() == Qt::Key_Right);
+        if (nextMenu && !bar->hasFocus())
+            bar->setFocus(Qt::MenuBarFocusReason);
         if (!closing)
             return false;
         key->accept();

@@ -44,19 +44,16 @@ void OpenMenuBar(QMenuBar* bar)
         }
     if (!first)
         return;
-    // Qt enters the bar's keyboard mode only for a tap of Alt on its own
-    // (its filter on the window sees the press as a shortcut override and
-    // the release); F10 takes the same way in.
-    QWidget* window = bar->window();
-    SendKey(window, QEvent::ShortcutOverride, Qt::Key_Alt, Qt::AltModifier);
-    SendKey(window, QEvent::KeyRelease, Qt::Key_Alt, Qt::NoModifier);
+    // The bar's keyboard mode, in which the arrows go from menu to menu and
+    // the keyboard goes back to the control that had it when the menus
+    // close, has no public way in; Qt enters it when Escape closes a menu of
+    // the bar. So the menu opens, closes with Escape, and opens again from
+    // the bar with its first item chosen, as the Down arrow does.
     bar->setActiveAction(first);
-    QMenu* menu = first->menu();
-    for (QAction* item : menu->actions())
-        if (!item->isSeparator() && item->isVisible() && item->isEnabled()) {
-            menu->setActiveAction(item);
-            break;
-        }
+    if (QMenu* menu = OpenMenu())
+        SendKey(menu, QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    if (bar->hasFocus())
+        SendKey(bar, QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
 }
 
 void CloseMenuBar(QMenuBar* bar)
