@@ -123,6 +123,14 @@ bool KeyDispatcher::eventFilter(QObject* watched, QEvent* event)
                               (key->key() == Qt::Key_Left || key->key() == Qt::Key_Right);
         if (nextMenu && !bar->hasFocus())
             bar->setFocus(Qt::MenuBarFocusReason);
+        // With the bar focused Qt would fire the shortcut of any item whose
+        // menu sits on the bar (A aligning a picture from the File menu);
+        // claimed here, the key goes to the menu as a letter of its items.
+        if (type == QEvent::ShortcutOverride &&
+            FindMenuShortcut(bar, ShortcutOfKey(key->key(), key->modifiers()))) {
+            key->accept();
+            return true;
+        }
         if (!closing)
             return false;
         key->accept();
