@@ -162,7 +162,6 @@ bool KeyDispatcher::eventFilter(QObject* watched, QEvent* event)
     if (form_->EditorHolds(widget)) {
         if (type == QEvent::ShortcutOverride)
             return false;
-        key->accept();
         const EditorKey role = EditorKeyRole(key->key(), key->modifiers());
         // The field sees Return first, so that it takes in what was typed.
         QPointer<QWidget> focused = widget;
@@ -170,6 +169,9 @@ bool KeyDispatcher::eventFilter(QObject* watched, QEvent* event)
             Redeliver(widget, key);
         if (role != EditorKey::Type)
             form_->EditorKeyDown(focused, role);
+        // Accepted last: a key the control ignored would otherwise travel on
+        // to the editor's parents and come back here.
+        key->accept();
         return true;
     }
 
