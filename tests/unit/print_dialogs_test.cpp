@@ -34,6 +34,13 @@ private:
     void Act()
     {
         QWidget* modal = QApplication::activeModalWidget();
+        // A dialog this hand cannot work is closed rather than left to hang
+        // the run; the test then fails on what it expected.
+        if (++ticks_ > 500) {
+            if (auto* dialog = qobject_cast<QDialog*>(modal))
+                dialog->reject();
+            return;
+        }
         if (auto* box = qobject_cast<QMessageBox*>(modal)) {
             QAbstractButton* no = box->button(QMessageBox::No);
             if (no && box != answered_) {
@@ -59,6 +66,7 @@ private:
     }
 
     QTimer timer_;
+    int ticks_ = 0;
     bool pressedOk_ = false;
     QPointer<QMessageBox> answered_;
 };
