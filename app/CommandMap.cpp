@@ -126,92 +126,92 @@ void TForm1::CreateCommandMap()
     const auto key = [](QKeyCombination combination) { return QKeySequence(combination); };
     const auto ctrl = [](Qt::Key pressed) { return QKeySequence(Qt::CTRL | pressed); };
 
-    File1 = NamedMenu(MainMenu1->addMenu(QStringLiteral("File  ")), "File1");
+    File1 = NamedMenu(MainMenu1->addMenu(QStringLiteral("&File  ")), "File1");
     // Undo and redo head the File menu in a group of their own: the menu bar
     // has no room for another menu over the narrowest page, and the other
     // items keep their order.
-    Undo1 = build.Item(File1, "Undo1", QStringLiteral("Undo"), &TForm1::Undo1Click, ctrl(Qt::Key_Z));
-    Redo1 = build.Item(File1, "Redo1", QStringLiteral("Redo"), &TForm1::Redo1Click,
+    Undo1 = build.Item(File1, "Undo1", QStringLiteral("&Undo"), &TForm1::Undo1Click, ctrl(Qt::Key_Z));
+    Redo1 = build.Item(File1, "Redo1", QStringLiteral("&Redo"), &TForm1::Redo1Click,
                        QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z));
     Redo1->setShortcuts({Redo1->shortcut(), ctrl(Qt::Key_Y)});
     UpdateUndoItems();
     build.Separator(File1, "N13");
-    build.Item(File1, "LoadImage1", QStringLiteral("Load Image from File"),
+    build.Item(File1, "LoadImage1", QStringLiteral("&Load Image from File"),
                &TForm1::SpeedButton1Click, key(Qt::Key_O));
-    loadclip1 = build.Item(File1, "loadclip1", QStringLiteral("Load Image from clipboard"),
+    loadclip1 = build.Item(File1, "loadclip1", QStringLiteral("Load Image from &clipboard"),
                            &TForm1::loadclipClick, ctrl(Qt::Key_V));
     build.Separator(File1, "N10");
-    build.Item(File1, "SavecurrentpageasBitmap1", QStringLiteral("Save current page as Bitmap"),
+    build.Item(File1, "SavecurrentpageasBitmap1", QStringLiteral("Save current page as &Bitmap"),
                &TForm1::SavecurrentpageasBitmap1Click, ctrl(Qt::Key_S));
-    QMenu* twain = NamedMenu(File1->addMenu(QStringLiteral("Twain")), "Twain1");
-    build.Item(twain, "SelectTwainsource1", QStringLiteral("Select Twain source"),
+    QMenu* twain = NamedMenu(File1->addMenu(QStringLiteral("&Twain")), "Twain1");
+    build.Item(twain, "SelectTwainsource1", QStringLiteral("&Select Twain source"),
                &TForm1::SelectTwainsource1Click);
-    build.Item(twain, "Acquireimage1", QStringLiteral("Acquire image"),
+    build.Item(twain, "Acquireimage1", QStringLiteral("&Acquire image"),
                &TForm1::Acquireimage1Click);
     // Layouts: a group of their own, so that the items above and below keep
     // their order; their shortcuts are keys no other command has.
     build.Separator(File1, "N12");
-    build.Item(File1, "OpenLayout1", QStringLiteral("Open layout…"), &TForm1::OpenLayout1Click,
+    build.Item(File1, "OpenLayout1", QStringLiteral("&Open layout…"), &TForm1::OpenLayout1Click,
                ctrl(Qt::Key_O));
-    RecentLayouts1 = NamedMenu(File1->addMenu(QStringLiteral("Open recent layout")), "RecentLayouts1");
-    build.Item(File1, "SaveLayoutAs1", QStringLiteral("Save layout as…"), &TForm1::SaveLayoutAs1Click,
+    RecentLayouts1 = NamedMenu(File1->addMenu(QStringLiteral("Open rec&ent layout")), "RecentLayouts1");
+    build.Item(File1, "SaveLayoutAs1", QStringLiteral("&Save layout as…"), &TForm1::SaveLayoutAs1Click,
                QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
     build.Separator(File1, "N5");
-    build.Item(File1, "Printersetup1", QStringLiteral("Printer setup"),
+    build.Item(File1, "Printersetup1", QStringLiteral("Pri&nter setup"),
                &TForm1::SpeedButton3Click, key(Qt::Key_S));
-    build.Item(File1, "Print1", QStringLiteral("Print"), &TForm1::SpeedButton2Click,
+    build.Item(File1, "Print1", QStringLiteral("&Print"), &TForm1::SpeedButton2Click,
                key(Qt::Key_P));
     build.Separator(File1, "N6");
-    build.Item(File1, "About1", QStringLiteral("About"), &TForm1::About1Click);
+    build.Item(File1, "About1", QStringLiteral("&About"), &TForm1::About1Click);
     build.Separator(File1, "N11");
-    build.Item(File1, "Exit1", QStringLiteral("Exit"), &TForm1::SpeedButton4Click);
+    build.Item(File1, "Exit1", QStringLiteral("E&xit"), &TForm1::SpeedButton4Click);
     connect(File1, &QMenu::aboutToShow, this, [this] { File1Click(File1); });
 
-    Brushwick1 = NamedMenu(MainMenu1->addMenu(QStringLiteral("Brushwick  ")), "Brushwick1");
-    build.Item(Brushwick1, "LoadbufferfromBrushwick1", QStringLiteral("Load buffer from Brushwick"),
+    Brushwick1 = NamedMenu(MainMenu1->addMenu(QStringLiteral("&Brushwick  ")), "Brushwick1");
+    build.Item(Brushwick1, "LoadbufferfromBrushwick1", QStringLiteral("&Load buffer from Brushwick"),
                &TForm1::SpeedButton11Click, key(Qt::Key_L));
     build.Item(Brushwick1, "SendPagetoBrushwickasImage1",
-               QStringLiteral("Send Page to Brushwick as Image"), &TForm1::SpeedButton12Click,
+               QStringLiteral("Send &Page to Brushwick as Image"), &TForm1::SpeedButton12Click,
                key(Qt::Key_D));
     send1 = build.Item(Brushwick1, "send1",
-                       QStringLiteral("Send current image to Brushwick for editing"),
+                       QStringLiteral("Send current image to Brushwick for &editing"),
                        &TForm1::send1Click, key(Qt::Key_E));
-    rep = build.Item(Brushwick1, "rep", QStringLiteral("Replace current image with Brushwick buffer"),
+    rep = build.Item(Brushwick1, "rep", QStringLiteral("&Replace current image with Brushwick buffer"),
                      &TForm1::repClick, key(Qt::Key_R));
     connect(Brushwick1, &QMenu::aboutToShow, this, [this] { Brushwick1Click(Brushwick1); });
 
-    Images1 = NamedMenu(MainMenu1->addMenu(QStringLiteral("Current Image  ")), "Images1");
-    build.Item(Images1, "Sendtoback2", QStringLiteral("Send to back"), &TForm1::SendtoBack1Click)
+    Images1 = NamedMenu(MainMenu1->addMenu(QStringLiteral("&Current Image  ")), "Images1");
+    build.Item(Images1, "Sendtoback2", QStringLiteral("Send to &back"), &TForm1::SendtoBack1Click)
         ->setVisible(false);
-    build.Item(Images1, "Copytoclipboard1", QStringLiteral("Copy to clipboard "),
+    build.Item(Images1, "Copytoclipboard1", QStringLiteral("&Copy to clipboard "),
                &TForm1::Copyimagetoclipboard1Click, ctrl(Qt::Key_C));
-    build.Item(Images1, "CuttoclipboardCtrlX1", QStringLiteral("Cut to clipboard"),
+    build.Item(Images1, "CuttoclipboardCtrlX1", QStringLiteral("C&ut to clipboard"),
                &TForm1::Cutimagetoclipboard1Click, ctrl(Qt::Key_X));
     build.Separator(Images1, "N9");
-    build.Item(Images1, "Bringtofront2", QStringLiteral("Bring to front"),
+    build.Item(Images1, "Bringtofront2", QStringLiteral("Bring to &front"),
                &TForm1::BringtoFront1Click, key(Qt::Key_F));
-    build.Item(Images1, "Enterexactcoordinates1", QStringLiteral("Type exact coordinates"),
+    build.Item(Images1, "Enterexactcoordinates1", QStringLiteral("&Type exact coordinates"),
                &TForm1::SpeedButton8Click, key(Qt::Key_T));
-    build.Item(Images1, "Rotate90degrees2", QStringLiteral("Rotate 90 degrees "),
+    build.Item(Images1, "Rotate90degrees2", QStringLiteral("&Rotate 90 degrees "),
                &TForm1::SpeedButton10Click, key(Qt::Key_Z));
-    build.Item(Images1, "AligncurrentImagetogrid1", QStringLiteral("Align to grid"),
+    build.Item(Images1, "AligncurrentImagetogrid1", QStringLiteral("&Align to grid"),
                &TForm1::SnaptoGrid1Click, key(Qt::Key_A));
-    build.Item(Images1, "Zoomtomaximumsize2", QStringLiteral("Zoom to Maximum size "),
+    build.Item(Images1, "Zoomtomaximumsize2", QStringLiteral("&Zoom to Maximum size "),
                &TForm1::Zoomtomaximumsize1Click, key(Qt::Key_M));
-    build.Item(Images1, "CentreonPage2", QStringLiteral("Centre on Page"),
+    build.Item(Images1, "CentreonPage2", QStringLiteral("Ce&ntre on Page"),
                &TForm1::Centreonpage1Click, key(Qt::Key_C));
     build.Separator(Images1, "N7");
-    build.Item(Images1, "DeletecurrentImage1", QStringLiteral("Delete"),
+    build.Item(Images1, "DeletecurrentImage1", QStringLiteral("&Delete"),
                &TForm1::SpeedButton5Click, key(Qt::Key_Delete));
 
-    AllImages1 = NamedMenu(MainMenu1->addMenu(QStringLiteral("All Images  ")), "AllImages1");
-    build.Item(AllImages1, "Aligntogrid1", QStringLiteral("Align to grid"),
+    AllImages1 = NamedMenu(MainMenu1->addMenu(QStringLiteral("&All Images  ")), "AllImages1");
+    build.Item(AllImages1, "Aligntogrid1", QStringLiteral("&Align to grid"),
                &TForm1::Alignallimageswithgrid1Click, ctrl(Qt::Key_A));
     build.Separator(AllImages1, "N8");
-    build.Item(AllImages1, "DeleteAllImages2", QStringLiteral("Delete"),
+    build.Item(AllImages1, "DeleteAllImages2", QStringLiteral("&Delete"),
                &TForm1::SpeedButton6Click, ctrl(Qt::Key_Delete));
 
-    Help1 = MainMenu1->addAction(QStringLiteral("Help"));
+    Help1 = MainMenu1->addAction(QStringLiteral("&Help"));
     build.Bind(Help1, "Help1", &TForm1::Help1Click);
 
     // The picture menu: it acts on the picture the right press has just

@@ -1,5 +1,6 @@
 #include "app/KeyDispatch.h"
 
+#include "app/MenuKeyboard.h"
 #include "app/Unit1.h"
 #include "page/UndoCommands.h"
 
@@ -102,12 +103,80 @@ bool KeyDispatcher::eventFilter(QObject* watched, QEvent* event)
 {
     const QEvent::Type type = event->type();
     if ((type != QEvent::KeyPress && type != QEvent::ShortcutOverride) || redelivering_ ||
-        !watched->isWidgetType() || static_cast<QWidget*>(watched)->window() != form_)
+        !watched->isWidgetType())
         return false;
-
     auto* key = static_cast<QKeyEvent*>(event);
+    QMenuBar* bar = form_->MainMenu1;
+
+    // While the menus have the keyboard every key is theirs (an open menu
+    // hands the keys it does not use to the bar, and the bar to the window):
+    // F10, and Escape on a menu of the bar, close them altogether.
+    if (MenuBarHasKeyboard(bar)) {
+        const bool closing = type == QEvent::KeyPress && key->modifiers() == Qt::NoModifier &&
+                             (key->key() == Qt::Key_F10 ||
+                              (key->key() == Qt::Key_Escape && IsMenuOfBar(bar, watched)));
+        // A menu opened with the mouse hands the arrows it does not use to
+        // the bar, which moves to the next menu; the bar takes the focus
+        // with them, so that a menu that opens nothing (Help, or a disabled
+        // one) leaves the keys with the bar rather than with the page.
+        const bool nextMenu = type == QEvent::KeyPress && watched == bar &&
+                              (key->key() == Qt::Key_Left || key->key() == Qt::Key_Right);
+        if (nextMenu && !bar->hasFocus())
+            bar->setFocus(Qt::MenuBarFocusReason);
+        // With the bar focused Qt would fire the shortcut of any item whose
+        // menu sits on the bar (A aligning a picture from the File menu);
+        // claimed here, the key goes to the menu as a letter of its items.
+        if (type == QEvent::ShortcutOverride &&
+            FindMenuShortcut(bar, ShortcutOfKey(key->key(), key->modifiers()))) {
+            key->accept();
+            return true;
+        }
+        if (!closing)
+            return false;
+        key->accept();
+        Redelivering guard(redelivering_);
+        CloseMenuBar(bar);
+        return true;
+    }
+
+    auto* widget = static_cast<QWidget*>(watched);
+    if (widget->window() != form_)
+        return false;
+    if (bar->hasFocus()) {
+        // The bar left its keyboard mode with nowhere to give the focus
+        // back to: the key, and the keys after it, are the window's.
+        bar->clearFocus();
+        if (widget == bar)
+            widget = form_;
+    }
+
+    if (type == QEvent::KeyPress && key->key() == Qt::Key_F10 && key->modifiers() == Qt::NoModifier) {
+        key->accept();
+        Redelivering guard(redelivering_);
+        OpenMenuBar(bar);
+        return true;
+    }
+
+    // The exact-coordinates editor keeps its keys from the window's key map:
+    // a digit, minus or Delete typed there edits the field, never the page.
+    if (form_->EditorHolds(widget)) {
+        if (type == QEvent::ShortcutOverride)
+            return false;
+        const EditorKey role = EditorKeyRole(key->key(), key->modifiers());
+        // The field sees Return first, so that it takes in what was typed.
+        QPointer<QWidget> focused = widget;
+        if (role != EditorKey::Close)
+            Redeliver(widget, key);
+        if (role != EditorKey::Type)
+            form_->EditorKeyDown(focused, role);
+        // Accepted last: a key the control ignored would otherwise travel on
+        // to the editor's parents and come back here.
+        key->accept();
+        return true;
+    }
+
     const QKeyCombination shortcut = ShortcutOfKey(key->key(), key->modifiers());
-    const std::optional<MenuShortcutHit> hit = FindMenuShortcut(form_->MainMenu1, shortcut);
+    const std::optional<MenuShortcutHit> hit = FindMenuShortcut(bar, shortcut);
 
     if (type == QEvent::ShortcutOverride) {
         // The menus' shortcut keys come here as key presses, never through
@@ -129,15 +198,18 @@ bool KeyDispatcher::eventFilter(QObject* watched, QEvent* event)
     // Key preview, then the focused control. Delivering the key here, with
     // its usual travel up to the parents, keeps the preview from running a
     // second time for each parent the key passes.
-    QPointer<QObject> target = watched;
+    QPointer<QObject> target = widget;
     form_->FormKeyDown(key->key(), key->modifiers());
-    if (target) {
-        redelivering_ = true;
-        QCoreApplication::sendEvent(target, key);
-        redelivering_ = false;
-    }
+    if (target)
+        Redeliver(target, key);
     key->accept();
     return true;
+}
+
+void KeyDispatcher::Redeliver(QObject* target, QKeyEvent* key)
+{
+    Redelivering guard(redelivering_);
+    QCoreApplication::sendEvent(target, key);
 }
 
 void TForm1::RunMenuShortcut(QAction* item, const std::vector<QAction*>& menus)

@@ -10,6 +10,7 @@
 #include <vector>
 
 class QAction;
+class QKeyEvent;
 class QMenuBar;
 class TForm1;
 
@@ -35,13 +36,25 @@ struct MenuShortcutHit {
                                                double widthToHeight);
 
 // Watches every key press of the application and acts on those whose target
-// lies in the main window; installed by the window on the application.
+// lies in the main window; installed by the window on the application. Keys
+// typed in the exact-coordinates editor stay the editor's, and keys for the
+// menus while they have the keyboard stay theirs.
 class KeyDispatcher : public QObject {
 public:
     explicit KeyDispatcher(TForm1* form);
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // While set, the keys this dispatcher sends itself pass by it.
+    struct Redelivering {
+        explicit Redelivering(bool& flag) : flag_(flag) { flag_ = true; }
+        ~Redelivering() { flag_ = false; }
+        bool& flag_;
+    };
+    // Delivers the key to target and up through its parents, past this
+    // dispatcher.
+    void Redeliver(QObject* target, QKeyEvent* key);
+
     TForm1* form_;
     bool redelivering_ = false;
 };

@@ -149,6 +149,14 @@ public:
     // Keeps an open editor on the current picture: filled again for another
     // one, closed when there is none.
     void FollowCurrentPictureWithEditor();
+    // Hides the editor; the keyboard focus, when it was in the editor, goes
+    // back to the page.
+    void CloseExactCoordinatesEditor();
+    // Whether widget lies inside the editor: its keys are the editor's own
+    // and never reach the window's key map.
+    bool EditorHolds(const QWidget* widget) const;
+    // Return or Escape typed in the editor on the focused control.
+    void EditorKeyDown(QWidget* focused, EditorKey role);
 
     // Clipboard, removal and bring to front (page/Clipboard.cpp).
     void Copyimagetoclipboard1Click(QObject* Sender = nullptr);

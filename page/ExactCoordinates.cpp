@@ -9,6 +9,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
 #include <algorithm>
 
 QPoint EditorPlacement(QRect frame, QSize page, QSize panel)
@@ -36,6 +37,19 @@ QRect FrameFromFields(QRect frame, double left, double top, double width, double
     if (previewWidth > SmallestTypedWidth)
         frame.setSize(BoundedFrameSize(previewWidth, DisplayUnitToPreview(height, unitFactor)));
     return frame;
+}
+
+EditorKey EditorKeyRole(int key, Qt::KeyboardModifiers modifiers)
+{
+    const Qt::KeyboardModifiers held = modifiers & ~Qt::KeypadModifier;
+    if (held != Qt::NoModifier)
+        return EditorKey::Type;
+    switch (key) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return EditorKey::Apply;
+    case Qt::Key_Escape: return EditorKey::Close;
+    default: return EditorKey::Type;
+    }
 }
 
 int SlotStillShown(const EditedPicture& shown, const SlotArray& slots)
@@ -132,6 +146,35 @@ void TForm1::SpeedButton8Click(QObject*)
     Panel3->show();
     Panel3->raise();
     ShowInEditor(Page.CurrentImage);
+    // Typing goes straight into the first field and replaces what it shows.
+    NumEdit1->setFocus(Qt::OtherFocusReason);
+    NumEdit1->selectAll();
+}
+
+bool TForm1::EditorHolds(const QWidget* widget) const
+{
+    return Panel3 && widget && Panel3->isAncestorOf(widget);
+}
+
+void TForm1::EditorKeyDown(QWidget* focused, EditorKey role)
+{
+    // Return on Cancel is the Cancel of a dialog's focused button, not Ok.
+    if (role == EditorKey::Close || (role == EditorKey::Apply && focused == Button2))
+        Button2Click(Button2);
+    else if (role == EditorKey::Apply)
+        Button1Click(Button1);
+}
+
+void TForm1::CloseExactCoordinatesEditor()
+{
+    // A field of the hidden editor would take the keys with it: they go
+    // back to the page, where they move and size the current picture.
+    if (!Panel3)
+        return;
+    const bool focusInside = EditorHolds(focusWidget());
+    Panel3->hide();
+    if (focusInside)
+        ScrollBox1->setFocus(Qt::OtherFocusReason);
 }
 
 void TForm1::ShowInEditor(int index)
@@ -155,7 +198,7 @@ void TForm1::FollowCurrentPictureWithEditor()
         return;
     const int current = Page.CurrentImage;
     if (current < 0 || current >= SlotCount || !Page.SlotTable[current].InUse || !Page.SlotTable[current].Frame) {
-        Panel3->hide();
+        CloseExactCoordinatesEditor();
         return;
     }
     // The panel stays where the user has it: only what it shows changes. A
@@ -179,18 +222,18 @@ void TForm1::Button1Click(QObject*)
     // meanwhile takes nothing with it.
     const int index = SlotStillShown(EditorShows, Page.SlotTable);
     if (index == -1) {
-        Panel3->hide();
+        CloseExactCoordinatesEditor();
         return;
     }
     const double left = NumEdit2->Number();
     const double top = NumEdit1->Number();
     const double width = NumEdit3->Number();
     const double height = NumEdit4->Number();
-    Panel3->hide();
+    CloseExactCoordinatesEditor();
     const PageChange change(*this);
     QFrame* frame = Page.SlotTable[index].Frame;
     frame->setGeometry(FrameFromFields(frame->geometry(), left, top, width, height, Geometry.UnitFactor));
     UpdateStatus();
 }
 
-void TForm1::Button2Click(QObject*) { Panel3->hide(); }
+void TForm1::Button2Click(QObject*) { CloseExactCoordinatesEditor(); }

@@ -4,6 +4,7 @@
 #include "page/SlotTable.h"
 
 #include <QPoint>
+#include <Qt>
 #include <QRect>
 #include <QSize>
 
@@ -42,3 +43,10 @@ struct EditedPicture {
 // The slot of the picture the editor shows while that picture is still in
 // it; -1 once it has gone.
 [[nodiscard]] int SlotStillShown(const EditedPicture& shown, const SlotArray& slots);
+
+// What a key typed in the editor does: Return and the keypad's Enter apply
+// the fields, Escape closes the editor, every other key belongs to the
+// field or button that has the focus. A Return with Ctrl, Shift or Alt held
+// is no Return for the editor, as in a dialog.
+enum class EditorKey { Apply, Close, Type };
+[[nodiscard]] EditorKey EditorKeyRole(int key, Qt::KeyboardModifiers modifiers);

@@ -326,8 +326,7 @@ void TForm1::SpeedButton6Click(QObject*)
 void TForm1::Panel1Click(QObject*)
 {
     Page.CurrentImage = -1;
-    if (Panel3)
-        Panel3->hide();
+    CloseExactCoordinatesEditor();
     UpdateStatus();
 }
 

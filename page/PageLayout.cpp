@@ -72,8 +72,7 @@ void ShowPageSettings(TForm1& form, const PageSettings& settings)
 void ClearPageFor(TForm1& form, const PageSettings& settings)
 {
     form.ClearAllSlots();
-    if (form.Panel3)
-        form.Panel3->hide();
+    form.CloseExactCoordinatesEditor();
     ShowPageSettings(form, settings);
 }
 

@@ -4,9 +4,11 @@
 #include "controls/NumEdit.h"
 #include "tests/unit/page_editing_support.h"
 
+#include <QApplication>
 #include <QContextMenuEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTest>
 
 namespace {
@@ -74,6 +76,31 @@ INSTANTIATE_TEST_SUITE_P(
                    QRect(23, 13, 287, 191)}),
     [](const auto& info) { return std::string(info.param.name); });
 
+struct EditorKeyCase {
+    int key;
+    Qt::KeyboardModifiers modifiers;
+    EditorKey role;
+};
+
+TEST(EditorKeyRole, ReturnAndEnterApplyEscapeClosesTheRestAreTyped)
+{
+    const EditorKeyCase cases[] = {
+        {Qt::Key_Return, {}, EditorKey::Apply},
+        {Qt::Key_Enter, Qt::KeypadModifier, EditorKey::Apply},
+        {Qt::Key_Escape, {}, EditorKey::Close},
+        {Qt::Key_Return, Qt::ShiftModifier, EditorKey::Type},
+        {Qt::Key_Return, Qt::ControlModifier, EditorKey::Type},
+        {Qt::Key_Escape, Qt::AltModifier, EditorKey::Type},
+        {Qt::Key_A, Qt::ControlModifier, EditorKey::Type},
+        {Qt::Key_Minus, {}, EditorKey::Type},
+        {Qt::Key_Delete, {}, EditorKey::Type},
+        {Qt::Key_Left, {}, EditorKey::Type},
+        {Qt::Key_T, {}, EditorKey::Type},
+    };
+    for (const EditorKeyCase& c : cases)
+        EXPECT_EQ(EditorKeyRole(c.key, c.modifiers), c.role) << c.key << " " << c.modifiers.toInt();
+}
+
 class Editor : public editing_test::EditingTest {
 protected:
     void Type(TNumEdit* field, const QString& text)
@@ -82,7 +109,76 @@ protected:
         QTest::keyClicks(field, text);
     }
     void ClickOk() { QTest::mouseClick(form->Button1, Qt::LeftButton); }
+
+    // The editor open on a picture at 33, 20 (off the grid), in the active
+    // window, so that the keys go where the focus is.
+    int OpenWithTheKeyboard()
+    {
+        const int index = PlaceAt(QRect(33, 20, 150, 100), 60, 40);
+        form->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(form.get()));
+        form->SpeedButton8Click();
+        return index;
+    }
+
+    void Key(int key, Qt::KeyboardModifiers modifiers = {})
+    {
+        QTest::keyClick(QApplication::focusWidget(), static_cast<Qt::Key>(key), modifiers);
+    }
 };
+
+TEST_F(Editor, OpensWithTheFirstFieldReadyToBeTypedOver)
+{
+    const int index = OpenWithTheKeyboard();
+    EXPECT_EQ(QApplication::focusWidget(), form->NumEdit1);
+    EXPECT_EQ(form->NumEdit1->selectedText(), form->NumEdit1->text());
+    Key(Qt::Key_1);
+    Key(Qt::Key_Return);
+    EXPECT_FALSE(form->Panel3->isVisible());
+    EXPECT_EQ(Frame(index), QRect(33, 40, 150, 100)) << "one inch down from the top";
+    EXPECT_EQ(QApplication::focusWidget(), form->ScrollBox1) << "the page has the keys again";
+}
+
+TEST_F(Editor, ThePagesKeysTypedInItStayInIt)
+{
+    const int index = OpenWithTheKeyboard();
+    const struct {
+        int key;
+        Qt::KeyboardModifiers modifiers;
+    } pageKeys[] = {{Qt::Key_A, Qt::ControlModifier}, {Qt::Key_Minus, {}},  {Qt::Key_Equal, {}},
+                    {Qt::Key_Delete, {}},              {Qt::Key_Left, {}},   {Qt::Key_Up, {}},
+                    {Qt::Key_Z, {}},                   {Qt::Key_Delete, Qt::ControlModifier}};
+    for (const auto& press : pageKeys)
+        Key(press.key, press.modifiers);
+    EXPECT_EQ(Frame(index), QRect(33, 20, 150, 100));
+    EXPECT_EQ(form->PageState().ImageCount, 1);
+    EXPECT_TRUE(boxes.Shown().empty());
+    EXPECT_TRUE(form->Panel3->isVisible());
+    EXPECT_TRUE(form->EditorHolds(QApplication::focusWidget()));
+}
+
+TEST_F(Editor, EscapeAndReturnOnCancelCloseWithoutApplyingOrAskingToExit)
+{
+    const int index = OpenWithTheKeyboard();
+    for (const bool onCancel : {false, true}) {
+        form->SpeedButton8Click();
+        Key(Qt::Key_3);
+        if (onCancel) {
+            form->Button2->setFocus();
+            Key(Qt::Key_Return);
+        } else {
+            Key(Qt::Key_Escape);
+        }
+        EXPECT_FALSE(form->Panel3->isVisible()) << onCancel;
+        EXPECT_EQ(Frame(index), QRect(33, 20, 150, 100)) << onCancel;
+        EXPECT_EQ(QApplication::focusWidget(), form->ScrollBox1) << onCancel;
+    }
+    EXPECT_TRUE(boxes.Shown().empty());
+
+    // On the page Escape asks again.
+    Key(Qt::Key_Escape);
+    EXPECT_EQ(boxes.Shown().size(), 1u);
+}
 
 TEST_F(Editor, OpensAtTheFrameShowingItInMillimetres)
 {

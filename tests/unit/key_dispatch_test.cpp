@@ -3,6 +3,7 @@
 #include "main_window_fixture.h"
 
 #include "app/KeyDispatch.h"
+#include "app/MenuKeyboard.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -12,6 +13,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QSet>
 #include <map>
 
 namespace {
@@ -292,9 +294,80 @@ TEST_F(Keys, MenusShowTheirShortcutsWithoutQtFiringThem)
     QAction* print = form->findChild<QAction*>(QStringLiteral("Print1"));
     ASSERT_NE(print, nullptr);
     EXPECT_EQ(print->shortcut(), QKeySequence(Qt::Key_P));
-    EXPECT_EQ(print->text(), QStringLiteral("Print"));
+    EXPECT_EQ(VisibleCaption(print->text()), QStringLiteral("Print"));
     // The key pressed on the window itself, with no control focused.
     QTest::keyClick(form.get(), Qt::Key_P);
+    EXPECT_EQ(menu->Runs(QStringLiteral("Print1")), 1);
+}
+
+struct CaptionCase {
+    const char* caption;
+    const char* shown;
+    char16_t mnemonic;
+};
+
+TEST(MenuCaptions, TheAmpersandMarksTheLetterAndIsNotShown)
+{
+    const CaptionCase cases[] = {
+        {"&File  ", "File  ", u'F'},
+        {"Pri&nter setup", "Printer setup", u'N'},
+        {"Tom && Jerry", "Tom & Jerry", 0},
+        {"Tom && &Jerry", "Tom & Jerry", u'J'},
+        {"Help", "Help", 0},
+        {"Ends in &", "Ends in &", 0},
+    };
+    for (const CaptionCase& c : cases) {
+        const QString caption = QString::fromUtf8(c.caption);
+        EXPECT_EQ(VisibleCaption(caption), QString::fromUtf8(c.shown)) << c.caption;
+        EXPECT_EQ(MnemonicOf(caption), QChar(c.mnemonic)) << c.caption;
+    }
+}
+
+// Each menu, and the bar, with a letter for every item a user can pick
+// and no letter twice; Alt and a letter is no command's key.
+void ExpectDistinctLetters(const QMenuBar* bar, const QString& where, const QList<QAction*>& items)
+{
+    QSet<QChar> taken;
+    for (const QAction* item : items) {
+        if (item->isSeparator() || !item->isVisible())
+            continue;
+        const QChar letter = MnemonicOf(item->text());
+        EXPECT_FALSE(letter.isNull()) << where.toStdString() << ": " << item->text().toStdString();
+        EXPECT_FALSE(taken.contains(letter)) << where.toStdString() << ": " << item->text().toStdString();
+        taken.insert(letter);
+        EXPECT_FALSE(FindMenuShortcut(bar, ShortcutOfKey(letter.unicode(), Qt::AltModifier)));
+        if (item->menu() && item->menu() != nullptr && item->objectName() != QLatin1String("RecentLayouts1"))
+            ExpectDistinctLetters(bar, VisibleCaption(item->text()), item->menu()->actions());
+    }
+}
+
+TEST_F(Keys, EveryMenuItemHasALetterOfItsOwn)
+{
+    ExpectDistinctLetters(form->MainMenu1, QStringLiteral("menu bar"), form->MainMenu1->actions());
+}
+
+TEST_F(Keys, F10OpensTheFirstMenuAndF10OrEscapeClosesIt)
+{
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    QWidget* focused = QApplication::focusWidget();
+    ASSERT_NE(focused, nullptr);
+    for (const Qt::Key closing : {Qt::Key_F10, Qt::Key_Escape}) {
+        Press(Qt::Key_F10);
+        ASSERT_TRUE(form->File1->isVisible()) << closing;
+        EXPECT_EQ(QApplication::activePopupWidget(), form->File1);
+        // In the open menu a letter picks the menu's own item, never a
+        // command's shortcut: M, no letter of the File menu, would zoom.
+        QTest::keyClick(form->File1, Qt::Key_M);
+        QTest::keyClick(form->File1, closing);
+        EXPECT_FALSE(form->File1->isVisible()) << closing;
+        EXPECT_EQ(QApplication::focusWidget(), focused) << closing;
+    }
+    EXPECT_EQ(menu->Total(), 0);
+    EXPECT_TRUE(boxes.Shown().empty()) << "Escape closed the menu, it did not ask to exit";
+
+    // The keys are the window's again.
+    Press(Qt::Key_P);
     EXPECT_EQ(menu->Runs(QStringLiteral("Print1")), 1);
 }
 

@@ -8,8 +8,11 @@
 #include "platform/Printer.h"
 #include "tests/support/PlatformDoubles.h"
 
+#include <QApplication>
+#include <QDialog>
 #include <QPageLayout>
 #include <QPrinter>
+#include <QTest>
 
 using outputtest::BoundsOf;
 using outputtest::FileSizeLimit;
@@ -230,6 +233,27 @@ TEST_F(PrintingTest, SetupRefitsAndDeselectsAfterOkAndCancel)
     }
     // The picture keeps its frame in preview pixels.
     EXPECT_EQ(form->PageState().SlotTable[0].Frame->geometry(), QRect(30, 40, 90, 60));
+}
+
+// The closed dialog must not keep the activation: the keys would go nowhere
+// until the window was clicked.
+TEST_F(PrintingTest, SetupGivesTheWindowTheKeyboardBackAfterOkAndCancel)
+{
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    for (const bool ok : {false, true}) {
+        platform::ScriptedPrintDialogs dialogs;
+        dialogs.QueueAnswer({ok, [](QPrinter*) {
+                                 QDialog dialog;
+                                 dialog.show();
+                                 dialog.activateWindow();
+                                 EXPECT_TRUE(QTest::qWaitForWindowActive(&dialog));
+                             }});
+        form->SpeedButton3Click();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(form.get())) << ok;
+        ASSERT_NE(QApplication::focusWidget(), nullptr) << ok;
+        EXPECT_EQ(QApplication::focusWidget()->window(), form.get()) << ok;
+    }
 }
 
 // A file of the user's may bear the name the page is written under first.

@@ -1,5 +1,6 @@
 // Undo and redo of the page: the history's own rules, and the real window
 // walked through every kind of change and back to identical frames.
+#include "app/MenuKeyboard.h"
 #include "controls/NumEdit.h"
 #include "page/PageGeometry.h"
 #include "page/UndoCommands.h"
@@ -450,7 +451,7 @@ TEST_F(Undo, MenuItemsHeadTheFileMenuWithKeysNoOtherCommandHas)
 {
     QStringList bar;
     for (QAction* item : form->MainMenu1->actions())
-        bar << item->text();
+        bar << VisibleCaption(item->text());
     EXPECT_EQ(bar, QStringList({QStringLiteral("File  "), QStringLiteral("Brushwick  "), QStringLiteral("Current Image  "),
                                 QStringLiteral("All Images  "), QStringLiteral("Help")}));
     const QList<QAction*> file = form->File1->actions();
@@ -458,10 +459,10 @@ TEST_F(Undo, MenuItemsHeadTheFileMenuWithKeysNoOtherCommandHas)
     EXPECT_EQ(file[0], form->Undo1);
     EXPECT_EQ(file[1], form->Redo1);
     EXPECT_TRUE(file[2]->isSeparator());
-    EXPECT_EQ(file[3]->text(), QStringLiteral("Load Image from File"));
-    EXPECT_EQ(form->Undo1->text(), QStringLiteral("Undo"));
+    EXPECT_EQ(VisibleCaption(file[3]->text()), QStringLiteral("Load Image from File"));
+    EXPECT_EQ(VisibleCaption(form->Undo1->text()), QStringLiteral("Undo"));
     EXPECT_EQ(form->Undo1->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Z));
-    EXPECT_EQ(form->Redo1->text(), QStringLiteral("Redo"));
+    EXPECT_EQ(VisibleCaption(form->Redo1->text()), QStringLiteral("Redo"));
     EXPECT_EQ(form->Redo1->shortcuts(),
               QList<QKeySequence>({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)}));
     EXPECT_FALSE(form->Undo1->isEnabled());
