@@ -70,8 +70,11 @@ class LayoutUndo(unittest.TestCase):
         second = write_png(os.path.join(session.root, "second.png"), 90, 60, OTHER_COLOURS)
         layout = self.write_layout(write_png(os.path.join(session.root, "layout.png"), 100, 50))
 
-        program = session.start(first, second)
-        window, _ = session.wait_window(r"^\.Zolleta Image 2: ")
+        # One picture a start, so that each goes where a single picture goes.
+        program = session.start(first)
+        window, _ = session.wait_window(r"^\.Zolleta Image 1: ")
+        self.assertEqual(session.start(second).wait(timeout=15), 0)
+        session.wait_title(window, r"Image 2: ")
         # The second picture moved off the first, by keys.
         session.key(window, *["Right"] * 5, *["Down"] * 3)
         wait_until(lambda: (lambda s: s and (s.x, s.y) == (35, 33))(status(session.title_of(window))), 10,
