@@ -14,6 +14,16 @@ class Clipboard(unittest.TestCase):
         self.session = Session()
         self.addCleanup(self.session.close)
 
+    def offer(self, data, target=None):
+        """Puts data on the clipboard as another program would, through xclip,
+        which keeps offering it until the test ends."""
+        offer = subprocess.Popen(["xclip", "-quiet", "-selection", "clipboard", *(["-t", target] if target else []),
+                                  "-i"], env=self.session.env, stdin=subprocess.PIPE,
+                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.session.processes.append(offer)
+        offer.stdin.write(data)
+        offer.stdin.close()
+
     def clipboard_targets(self):
         result = self.session.run(["xclip", "-o", "-selection", "clipboard", "-t", "TARGETS"],
                                   check=False)
@@ -37,12 +47,7 @@ class Clipboard(unittest.TestCase):
     def test_png_from_another_program_is_pasted_with_ctrl_v(self):
         self.session.start()
         window, _ = self.session.wait_window(r"^\.Zolleta : ")
-        offer = subprocess.Popen(["xclip", "-quiet", "-selection", "clipboard", "-t", "image/png", "-i"],
-                                 env=self.session.env, stdin=subprocess.PIPE,
-                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        self.session.processes.append(offer)
-        offer.stdin.write(png_bytes(60, 90))
-        offer.stdin.close()
+        self.offer(png_bytes(60, 90), "image/png")
         wait_until(lambda: "image/png" in self.clipboard_targets(), 10, message="xclip's offer")
 
         self.session.key(window, "ctrl+v")
@@ -68,12 +73,7 @@ class Clipboard(unittest.TestCase):
         # The copy makes the next paste go beside its 150 x 100 frame.
         self.session.key(window, "ctrl+c")
         wait_until(lambda: "image/png" in self.clipboard_targets(), 10, message="the copied picture")
-        offer = subprocess.Popen(["xclip", "-quiet", "-selection", "clipboard", "-t", "image/png", "-i"],
-                                 env=self.session.env, stdin=subprocess.PIPE,
-                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        self.session.processes.append(offer)
-        offer.stdin.write(png_bytes(90, 90))
-        offer.stdin.close()
+        self.offer(png_bytes(90, 90), "image/png")
         # xclip offers PNG alone; the program's own copy offered more.
         wait_until(lambda: set(self.clipboard_targets()) == {"TARGETS", "image/png"}, 10,
                    message="xclip's offer")
@@ -89,12 +89,7 @@ class Clipboard(unittest.TestCase):
     def test_ctrl_v_without_a_picture_says_so_and_goes_on(self):
         program = self.session.start()
         window, _ = self.session.wait_window(r"^\.Zolleta : ")
-        offer = subprocess.Popen(["xclip", "-quiet", "-selection", "clipboard", "-i"],
-                                 env=self.session.env, stdin=subprocess.PIPE,
-                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        self.session.processes.append(offer)
-        offer.stdin.write(b"only words")
-        offer.stdin.close()
+        self.offer(b"only words")
         wait_until(lambda: "UTF8_STRING" in self.clipboard_targets() or "STRING" in self.clipboard_targets(),
                    10, message="xclip's offer")
         # Ctrl+Shift+V pastes without the menu's check for a picture.
