@@ -1,7 +1,7 @@
 // Why a picture was not placed, told in the status line for a few seconds
-// (page/StatusNotice.h):
-// the page places nothing silently, and a message box would interrupt a
-// batch of pictures.
+// (page/StatusNotice.h): the page places nothing silently, and a message box
+// for each would interrupt a batch of pictures, which instead lists its
+// refused files in one message once its last picture has come.
 #pragma once
 
 #include <QString>
