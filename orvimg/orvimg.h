@@ -1,8 +1,9 @@
 // The graphics library's C interface: picture conversion to Windows bitmaps,
-// the quarter turn, the table of readable formats, and scanning.
+// the quarter turn, the table of readable formats, reading a picture for the
+// screen and making it at the size it takes on an output, and scanning.
 // Paths and texts are NUL-terminated UTF-8; returned texts belong to the
 // library and stay valid until the library is unloaded. Every export other
-// than these eleven stays hidden.
+// than these stays hidden.
 #pragma once
 
 #ifdef __cplusplus
@@ -66,6 +67,42 @@ ORVIMG_EXPORT void _WatchForCancel(int descriptor);
 // and removes the worker folders there and in $TMPDIR that a process that
 // has ended left behind. NULL or "" goes back to $TMPDIR.
 ORVIMG_EXPORT void _UseWorkFolder(const char* folder);
+
+// Reads the picture at source only as far as the screen needs it: writes
+// into screenCopy its reduced copy (as _ConvertPictureForScreen does, upright
+// by its orientation tag) and tells in *width and *height the size of the
+// whole picture standing upright. Shrink-on-load makes this far quicker than
+// a whole conversion. 1 on success, else one of the reasons above; then
+// screenCopy does not change.
+ORVIMG_EXPORT int _ReadPictureForScreen(const char* source, const char* screenCopy, int screenLimit,
+                                        int* width, int* height);
+// Writes the picture at source, upright by its orientation tag, into
+// destination as a lossless compressed picture (PNG, sRGB, 8 bits, no
+// transparency: flattened onto white), and beside it its screen copy; for
+// pictures that have no file of their own (clipboard, scanner, host).
+// Results and *width, *height as _ReadPictureForScreen.
+ORVIMG_EXPORT int _KeepPictureLossless(const char* source, const char* destination, const char* screenCopy,
+                                       int screenLimit, int* width, int* height);
+
+// Output sharpening after resampling: an unsharp mask whose radius follows
+// the output resolution.
+#define ORVIMG_SHARPEN_OFF 0
+#define ORVIMG_SHARPEN_LOW 1
+#define ORVIMG_SHARPEN_STANDARD 2
+#define ORVIMG_SHARPEN_HIGH 3
+
+// Makes the picture at source, upright by its orientation tag and then
+// turned quarterTurns (0..3) quarter turns clockwise, at exactly width x
+// height pixels in one resampling from the original (shrink-on-load where it
+// is exact, Lanczos3 for the rest of a reduction and for an enlargement),
+// sharpened as asked for an output of dpi pixels per inch, and writes the
+// part of it at cropLeft, cropTop of cropWidth x cropHeight (within width x
+// height) into destination as a 24-bit Windows bitmap (sRGB, transparency
+// flattened onto white). Results as _ConvertPictureForScreen; on anything
+// but 1 destination does not change.
+ORVIMG_EXPORT int _RenderPicture(const char* source, int quarterTurns, int width, int height, int cropLeft,
+                                 int cropTop, int cropWidth, int cropHeight, int sharpening, int dpi,
+                                 const char* destination);
 
 // Lets the user choose the scanner that the next scans use (kept in
 // orvimg.ini in the user's configuration folder). Non-zero when a scanner

@@ -35,6 +35,9 @@ public:
     [[nodiscard]] const QString& ScreenFile() const { return screenFile_; }
     [[nodiscard]] QSize Size() const { return size_; }
     [[nodiscard]] const PictureOrigin& Origin() const { return origin_; }
+    // The quarter turns clockwise that File() needs, after its own
+    // orientation tag, to stand as the picture is placed.
+    [[nodiscard]] int Turns() const { return 0; }
     // The whole picture, read from its file; null when the file is gone.
     [[nodiscard]] QImage Load() const;
     // The picture with only rows first .. first + count - 1 read from its

@@ -5,6 +5,7 @@
 
 #include "platform/Seam.h"
 
+#include <QList>
 #include <QSize>
 #include <QSizeF>
 #include <QString>
@@ -15,6 +16,10 @@ class QPrinter;
 namespace platform {
 
 enum class PageOrientation { Portrait = 0, Landscape = 1 };
+
+// How much the printed pictures are sharpened after they are resampled to
+// the printer's pixels.
+enum class Sharpening { Off = 0, Low = 1, Standard = 2, High = 3 };
 
 class Printer {
 public:
@@ -35,6 +40,21 @@ public:
     [[nodiscard]] virtual QSize PageSizePixels() const = 0;
     [[nodiscard]] virtual double DpiX() const = 0;
     [[nodiscard]] virtual double DpiY() const = 0;
+
+    // The printer's own resolution in dots per inch, as its driver (the
+    // queue's PPD) declares it, and the resolutions the driver offers (one
+    // or none when there is nothing to choose).
+    [[nodiscard]] virtual int Resolution() const { return int(DpiX()); }
+    [[nodiscard]] virtual QList<int> Resolutions() const { return {Resolution()}; }
+    virtual void SetResolution(int) {}
+    // The driver's own keywords for the chosen resolution and paper, sent
+    // with the job as its Resolution and media options; empty when the
+    // queue has no driver of its own (a driverless queue, the PDF file).
+    [[nodiscard]] virtual QString ResolutionKeyword() const { return {}; }
+    [[nodiscard]] virtual QString MediaKeyword() const { return {}; }
+    // The output sharpening chosen with the printing options.
+    [[nodiscard]] virtual Sharpening OutputSharpening() const { return Sharpening::Off; }
+    virtual void SetOutputSharpening(Sharpening) {}
 
     // The device itself, for the print and page setup dialogs and for
     // painting the printed page.
