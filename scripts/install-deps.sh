@@ -15,6 +15,9 @@ build_packages=(
   libseccomp-dev
   # layout files are ZIP archives
   libzip-dev
+  # printers' drivers and jobs through the CUPS client library; page images
+  # in printed PDFs are Flate-compressed
+  libcups2-dev zlib1g-dev
   # GIMP's "Send to Zolleta" menu item is a GIMP plug-in
   libgimp2.0-dev
 )
@@ -23,7 +26,7 @@ run_packages=(
   libvips-tools libheif1 libjxl0.7 libseccomp2
   libqt6svg6 qt6-image-formats-plugins qt6-qpa-plugins
   libsane1 sane-utils
-  libzip4
+  libzip4 libcups2
   # Help opens the guide, and the about box the maker's addresses, through xdg-open
   xdg-utils file
 )
