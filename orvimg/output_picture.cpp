@@ -20,26 +20,41 @@ namespace {
 
 // A picture file opened for reading: the library's own plain bitmaps (the
 // scanner's page, GIMP's pictures, the stores of earlier versions) are read
-// here into memory; every other file goes to the loader libvips picks.
+// here; every other file goes to the loader libvips picks.
 struct Source {
     std::string path;
     UprightSize size;
-    ImagePtr plain;  // the whole plain bitmap, RGB; null for other files
+    ImagePtr plain;  // the plain bitmap as RGB; null for other files
 };
 
+// The bitmap copied row by row, top row first and in red-green-blue, into a
+// file of libvips' own layout in the worker's temporary folder, from which
+// libvips reads any part at once. (Resampled straight from the bitmap
+// mapped as it lies, libvips asks for small pieces many times over and a
+// large picture takes minutes.)
 ImagePtr plainBitmapImage(const PlainBitmap& bitmap)
 {
-    const std::size_t rowBytes = std::size_t(bitmap.width) * 3;
-    std::vector<std::uint8_t> pixels(rowBytes * std::size_t(bitmap.height));
-    for (std::int32_t row = 0; row < bitmap.height; ++row) {
-        std::uint8_t* line = pixels.data() + rowBytes * std::size_t(row);
-        if (!readPlainBitmapRow(bitmap, row, line))
-            return {};
-        for (std::size_t x = 0; x < rowBytes; x += 3)
-            std::swap(line[x], line[x + 2]);
+    ImagePtr image(vips_image_new_temp_file("%s.v"));
+    if (!image)
+        return {};
+    vips_image_init_fields(image.get(), bitmap.width, bitmap.height, 3, VIPS_FORMAT_UCHAR, VIPS_CODING_NONE,
+                           VIPS_INTERPRETATION_sRGB, 1.0, 1.0);
+    if (vips_image_write_prepare(image.get()) != 0) {
+        vips_error_clear();
+        return {};
     }
-    return ImagePtr(vips_image_new_from_memory_copy(pixels.data(), pixels.size(), bitmap.width, bitmap.height, 3,
-                                                    VIPS_FORMAT_UCHAR));
+    std::vector<std::uint8_t> line(std::size_t(bitmap.width) * 3);
+    for (std::int32_t row = 0; row < bitmap.height; ++row) {
+        if (!readPlainBitmapRow(bitmap, row, line.data()))
+            return {};
+        for (std::size_t x = 0; x < line.size(); x += 3)
+            std::swap(line[x], line[x + 2]);
+        if (vips_image_write_line(image.get(), row, reinterpret_cast<VipsPel*>(line.data())) != 0) {
+            vips_error_clear();
+            return {};
+        }
+    }
+    return image;
 }
 
 OutputEnd openSource(const char* path, Source& source)
