@@ -1,6 +1,7 @@
 // The printer's own resolution read from a real print queue: a private CUPS
 // server with a photo printer whose driver offers 300, 600 and 720 dpi, and
-// the print dialogs offering that choice as the person switches printers.
+// the print dialogs offering that choice as the person switches printers
+// (the PDF file has one resolution: no choice).
 #include "cups_server.h"
 #include "platform/PrintDialogs.h"
 #include "platform/Printer.h"
@@ -128,7 +129,7 @@ TEST_F(PrinterResolution, TheDialogsOfferTheResolutionOfThePrinterShownAndApplyI
                 auto* sharpening = dialog.findChild<QComboBox*>(QStringLiteral("sharpening"));
                 ASSERT_TRUE(printers && resolution && sharpening);
                 shown << (resolution->isHidden() ? QStringLiteral("-") : resolution->currentText());
-                printers->setCurrentIndex(printers->findText(pdf));
+                printers->setCurrentIndex(printers->findText(platform::PdfPrinterEntry()));
                 shown << (resolution->isHidden() ? QStringLiteral("-") : resolution->currentText());
                 printers->setCurrentIndex(printers->findText(photo));
                 shown << (resolution->isHidden() ? QStringLiteral("-") : resolution->currentText());
