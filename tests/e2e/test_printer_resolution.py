@@ -2,32 +2,19 @@
 with a photo printer whose driver declares 600 dpi by default (and offers
 300 and 720) makes the title say 600x600 dpi, not Qt's 1200; a resolution
 chosen for that printer comes back at the next start and is kept on exit."""
-import os
 import re
-import shutil
-import subprocess
-import tempfile
 import unittest
 
 import harness
 from harness import Session
+from cups_support import start_cups
 
-FIXTURE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "cups_fixture.sh")
 MAIN_TITLE = r"^\.Zolleta"
 
 
 class PrinterResolution(unittest.TestCase):
     def setUp(self):
-        self.cups = tempfile.mkdtemp(prefix="zolleta-cups-")
-        self.addCleanup(shutil.rmtree, self.cups, ignore_errors=True)
-        started = subprocess.run(["bash", FIXTURE, "start", self.cups], capture_output=True,
-                                 text=True, timeout=180)
-        self.addCleanup(subprocess.run, ["bash", FIXTURE, "stop", self.cups], capture_output=True,
-                        timeout=60)
-        if started.returncode == 77:
-            raise unittest.SkipTest(started.stderr.strip())
-        self.assertEqual(started.returncode, 0, started.stderr)
-        found = dict(line.split("=", 1) for line in started.stdout.splitlines() if "=" in line)
+        found = start_cups(self)
         self.printer = found["PHOTO_PRINTER"]
 
         self.session = Session()
