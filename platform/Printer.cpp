@@ -167,11 +167,12 @@ private:
 
     // Asking the print server takes a round trip; each queue's driver is
     // read once while it is selected or shown, and again after the printer
-    // is set anew (the server's queues may have changed meanwhile).
+    // is set anew (the server's queues may have changed meanwhile). The
+    // window reads it first, so a job that reads it later only looks up.
     const PrinterDriver& Driver(const QString& queue) const
     {
-        auto known = drivers_.find(queue);
-        if (known == drivers_.end()) {
+        auto known = drivers_.constFind(queue);
+        if (known == drivers_.cend()) {
             PrinterDriver driver;
             if (queue.isEmpty() || !QPrinterInfo::availablePrinterNames().contains(queue))
                 driver.resolutions.append({QSize(FallbackResolution, FallbackResolution), QString()});
@@ -182,7 +183,7 @@ private:
         return *known;
     }
 
-    const DriverResolution& ChosenOf(const QString& queue) const
+    DriverResolution ChosenOf(const QString& queue) const
     {
         const PrinterDriver& driver = Driver(queue);
         const int chosen = chosen_.value(queue);
@@ -192,7 +193,7 @@ private:
         return driver.resolutions.at(driver.defaultResolution);
     }
 
-    const DriverResolution& Chosen() const { return ChosenOf(SelectedQueue()); }
+    DriverResolution Chosen() const { return ChosenOf(SelectedQueue()); }
 
     QPrinter printer_;
     mutable QHash<QString, PrinterDriver> drivers_;
