@@ -37,7 +37,8 @@ public:
     virtual void SetOrientation(PageOrientation orientation) = 0;
 
     // The printable area in the printer's own pixels, and its pixels per
-    // inch on each axis, for the selected printer and orientation.
+    // inch on each axis, for the selected printer and orientation: the
+    // driver's dots at the chosen resolution.
     [[nodiscard]] virtual QSize PageSizePixels() const = 0;
     [[nodiscard]] virtual double DpiX() const = 0;
     [[nodiscard]] virtual double DpiY() const = 0;

@@ -148,8 +148,12 @@ TEST_F(MainWindow, EffectiveResolutionOnTheStatusLineAndABadgeOnCoarsePictures)
     // The badge follows a resize: 5 x 3.75 inches is 240 ppi.
     MakeCurrent(1);
     EXPECT_TRUE(form.Label6->text().endsWith(QStringLiteral("  120 ppi"))) << form.Label6->text().toStdString();
+    const CoarseBadge* badge = coarse.Picture->findChild<CoarseBadge*>();
+    ASSERT_NE(badge, nullptr);
+    EXPECT_EQ(badge->geometry(), CoarseBadgeRect(QSize(400, 300)));
     coarse.Frame->resize(200, 150);
     form.UpdateStatus();
+    EXPECT_EQ(badge->geometry(), CoarseBadgeRect(QSize(200, 150)));
     EXPECT_FALSE(coarse.Picture->Coarse());
     EXPECT_TRUE(form.Label6->text().endsWith(QStringLiteral("  240 ppi"))) << form.Label6->text().toStdString();
     // In millimetres the page is drawn larger and the frame carried over
