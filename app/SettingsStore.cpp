@@ -110,6 +110,15 @@ StoredSettings LoadSettings(QSettings& store)
         if (!layout.isEmpty())
             values.recentLayouts.append(layout);
     }
+    store.beginGroup(QLatin1String(PrinterResolution));
+    for (const QString& printer : store.childKeys()) {
+        const int dpi = IntegerFromText(store.value(printer).toString(), 0);
+        if (dpi > 0)
+            values.printerResolutions.insert(printer, dpi);
+    }
+    store.endGroup();
+    const int sharpening = StoredInteger(store, OutputSharpening, 0);
+    values.outputSharpening = sharpening >= 0 && sharpening <= 3 ? sharpening : 0;
     store.endGroup();
     return values;
 }
@@ -135,6 +144,12 @@ bool SaveSettings(QSettings& store, const StoredSettings& values)
         else
             store.remove(key);
     }
+    store.remove(QLatin1String(PrinterResolution));
+    store.beginGroup(QLatin1String(PrinterResolution));
+    for (auto chosen = values.printerResolutions.cbegin(); chosen != values.printerResolutions.cend(); ++chosen)
+        store.setValue(chosen.key(), number(chosen.value()));
+    store.endGroup();
+    store.setValue(QLatin1String(OutputSharpening), number(values.outputSharpening));
     store.endGroup();
     // The file is replaced as a whole, so a failed write leaves the old one.
     store.sync();
@@ -163,6 +178,8 @@ void TForm1::RestoreSettings()
     // written; otherwise the default printer.
     Geometry.PrinterName = stored.printerName;
     printer.SetPrinterIndex(static_cast<int>(Geometry.ListBox1.indexOf(Geometry.PrinterName)));
+    printer.SetChosenResolutions(stored.printerResolutions);
+    printer.SetOutputSharpening(static_cast<platform::Sharpening>(stored.outputSharpening));
     RecentLayouts = stored.recentLayouts;
     ShowRecentLayouts();
 }
@@ -185,6 +202,8 @@ void TForm1::StoreSettings()
     SyncPrinterName();
     values.printerName = Geometry.PrinterName;
     values.recentLayouts = RecentLayouts;
+    values.printerResolutions = printer.ChosenResolutions();
+    values.outputSharpening = static_cast<int>(printer.OutputSharpening());
     // The window is closing and has nobody left to show a box to; the
     // terminal or the session's log is the one place the user may look.
     if (!settings::SaveSettings(*SettingsStore, values))

@@ -3,6 +3,7 @@
 // text in the section "ZolletaBrush" of the per-user file Orvane.ini.
 #pragma once
 
+#include <QMap>
 #include <QString>
 #include <QStringList>
 
@@ -21,6 +22,9 @@ inline constexpr char PrinterOrient[] = "PrinterOrient";
 inline constexpr char Printer[] = "Printer";
 inline constexpr char PrinterName[] = "PrinterName";
 inline constexpr char Program[] = "Program";
+// A group of one key per printer name: the resolution chosen for it.
+inline constexpr char PrinterResolution[] = "PrinterResolution";
+inline constexpr char OutputSharpening[] = "OutputSharpening";
 // Followed by 1 to MostRecentLayouts, the newest first.
 inline constexpr char RecentLayout[] = "RecentLayout";
 
@@ -37,6 +41,8 @@ struct StoredSettings {
     QString printerName;
     QString program;           // Program: written, never read
     QStringList recentLayouts; // RecentLayout1 ...
+    QMap<QString, int> printerResolutions;  // PrinterResolution/<printer>
+    int outputSharpening = 0;               // OutputSharpening: 0 off to 3 high
 };
 
 // ~/.config/Orvane.ini, or Orvane.ini in XDG_CONFIG_HOME.
@@ -47,14 +53,17 @@ struct StoredSettings {
 [[nodiscard]] int IntegerFromText(const QString& text, int fallback);
 
 // Reads in the order WindowLeft, WindowTop, Metric, Grid, Directory, Save,
-// PrinterOrient, PrinterName, then the recent layouts. Anything missing or unreadable gives its
+// PrinterOrient, PrinterName, the recent layouts, the printers'
+// resolutions and the sharpening. Anything missing or unreadable gives its
 // default; Metric and Grid count as set when not 0, PrinterOrient as
-// landscape only when 1.
+// landscape only when 1; a resolution that is not a positive number is
+// left out, a sharpening outside 0 to 3 is off.
 [[nodiscard]] StoredSettings LoadSettings(QSettings& store);
 
 // Writes in the order WindowTop, WindowLeft, Metric, Grid, Directory,
-// Program, Save, PrinterOrient, Printer, PrinterName, then the recent
-// layouts (a place left empty is removed), every value as text, and flushes
+// Program, Save, PrinterOrient, Printer, PrinterName, the recent layouts
+// (a place left empty is removed), the printers' resolutions (replacing
+// the group) and the sharpening, every value as text, and flushes
 // the file. False when the file could not be written; the
 // previous file is then left as it was.
 bool SaveSettings(QSettings& store, const StoredSettings& values);

@@ -16,6 +16,21 @@ int PreviewLength(int printerPixels, double dpi, double previewScale)
     return Truncated(printerPixels / dpi * previewScale);
 }
 
+StatusTexts PlainImageStatus(int slotIndex, const QRect& frame, double unitFactor, bool millimetres)
+{
+    const double width = frame.width() * unitFactor;
+    const double height = frame.height() * unitFactor;
+    const double left = frame.x() * unitFactor;
+    const double top = frame.y() * unitFactor;
+    if (millimetres)
+        return {QString::asprintf(".Zolleta Image %d: %.1f x %.1f  (x=%.1f  y=%.1f) mm",
+                                  slotIndex + 1, width, height, left, top),
+                QString::asprintf("%.1f x %.1f  (x=%.1f  y=%.1f) mm", width, height, left, top)};
+    return {QString::asprintf(".Zolleta Image %d: %.3f x %.3f  (x=%.3f  y=%.3f) Inches",
+                              slotIndex + 1, width, height, left, top),
+            QString::asprintf("%.3f x %.3f  (x=%.3f  y=%.3f) Inches", width, height, left, top)};
+}
+
 }  // namespace
 
 UnitSettings UnitSettingsFor(bool millimetres)
@@ -93,17 +108,30 @@ StatusTexts PageStatus(double dpiX, double dpiY, const QString& printerName)
     return {QString::asprintf(".Zolleta : %.0fx%.0f dpi ", dpiX, dpiY), printerName};
 }
 
-StatusTexts ImageStatus(int slotIndex, const QRect& frame, double unitFactor, bool millimetres)
+StatusTexts ImageStatus(int slotIndex, const QRect& frame, double unitFactor, bool millimetres,
+                        int effectivePpi)
 {
-    const double width = frame.width() * unitFactor;
-    const double height = frame.height() * unitFactor;
-    const double left = frame.x() * unitFactor;
-    const double top = frame.y() * unitFactor;
-    if (millimetres)
-        return {QString::asprintf(".Zolleta Image %d: %.1f x %.1f  (x=%.1f  y=%.1f) mm",
-                                  slotIndex + 1, width, height, left, top),
-                QString::asprintf("%.1f x %.1f  (x=%.1f  y=%.1f) mm", width, height, left, top)};
-    return {QString::asprintf(".Zolleta Image %d: %.3f x %.3f  (x=%.3f  y=%.3f) Inches",
-                              slotIndex + 1, width, height, left, top),
-            QString::asprintf("%.3f x %.3f  (x=%.3f  y=%.3f) Inches", width, height, left, top)};
+    StatusTexts texts = PlainImageStatus(slotIndex, frame, unitFactor, millimetres);
+    if (effectivePpi > 0)
+        texts.label += QString::asprintf("  %d ppi", effectivePpi);
+    return texts;
 }
+
+QSizeF InchesPerPreviewPixel(QSize printablePixels, double dpiX, double dpiY, QSize pagePreview)
+{
+    if (printablePixels.isEmpty() || pagePreview.isEmpty() || dpiX <= 0.0 || dpiY <= 0.0)
+        return {};
+    return QSizeF(printablePixels.width() / dpiX / pagePreview.width(),
+                  printablePixels.height() / dpiY / pagePreview.height());
+}
+
+int EffectivePpi(QSize picturePixels, QSize framePixels, QSizeF inchesPerPreviewPixel)
+{
+    if (picturePixels.isEmpty() || framePixels.isEmpty() || inchesPerPreviewPixel.isEmpty())
+        return 0;
+    const double across = picturePixels.width() / (framePixels.width() * inchesPerPreviewPixel.width());
+    const double down = picturePixels.height() / (framePixels.height() * inchesPerPreviewPixel.height());
+    return static_cast<int>(std::lround(std::min(across, down)));
+}
+
+bool PrintsCoarse(int effectivePpi) { return effectivePpi > 0 && effectivePpi < SharpPrintPpi; }

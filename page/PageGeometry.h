@@ -1,12 +1,14 @@
 // The page preview's geometry as plain rules: the two display units, the
 // page and window size from the printer, frames carried from one unit to the
-// other, the printer's display name and the status line texts.
+// other, the printer's display name, the status line texts and how finely a
+// picture prints.
 #pragma once
 
 #include <QPoint>
 #include <QRect>
 #include <QRectF>
 #include <QSize>
+#include <QSizeF>
 #include <QString>
 
 // Everything that changes with the display unit.
@@ -82,6 +84,26 @@ struct StatusTexts {
 [[nodiscard]] StatusTexts PageStatus(double dpiX, double dpiY, const QString& printerName);
 
 // The current picture (slot index from 0) with its frame in preview pixels,
-// in the display unit.
+// in the display unit; the status line adds the picture's effective
+// resolution when it is known (not 0).
 [[nodiscard]] StatusTexts ImageStatus(int slotIndex, const QRect& frame, double unitFactor,
-                                      bool millimetres);
+                                      bool millimetres, int effectivePpi = 0);
+
+// The inches of paper one preview pixel stands for on each axis: the
+// printable area in inches over the page preview that shows it. Empty when
+// either is empty.
+[[nodiscard]] QSizeF InchesPerPreviewPixel(QSize printablePixels, double dpiX, double dpiY,
+                                           QSize pagePreview);
+
+// The picture's pixels per inch of paper where it is printed: its pixels,
+// standing as placed, over the inches its frame covers, the smaller of the
+// two axes (the picture is stretched over its frame), rounded. 0 when
+// anything is empty.
+[[nodiscard]] int EffectivePpi(QSize picturePixels, QSize framePixels, QSizeF inchesPerPreviewPixel);
+
+// Below this many pixels per inch a printed photo shows its pixels at
+// reading distance.
+inline constexpr int SharpPrintPpi = 150;
+
+// Whether a picture printing at that resolution is marked in the preview.
+[[nodiscard]] bool PrintsCoarse(int effectivePpi);

@@ -26,6 +26,14 @@ constexpr int ToolbarHeight = 25;
 constexpr int StatusLabelHeight = 17;
 constexpr int PageOffset = 20;  // the page's left and top in the scroll box, beside the rulers
 
+// The paper one preview pixel stands for, as the printed page maps the
+// preview onto the printer's printable area.
+QSizeF PreviewPixelOnPaper(const QWidget& page, double dpiX, double dpiY)
+{
+    return InchesPerPreviewPixel(platform::CurrentPrinter().PageSizePixels(), dpiX, dpiY,
+                                 page.contentsRect().size());
+}
+
 }  // namespace
 
 void TForm1::CreatePagePreview()
@@ -230,9 +238,15 @@ void TForm1::SyncPrinterName()
 
 void TForm1::UpdateStatus()
 {
+    // Every change that can make a picture print coarser or finer (a
+    // resize, a turn, another printer or paper) ends here.
+    const QSizeF pixelOnPaper = PreviewPixelOnPaper(*Panel1, Geometry.PrinterDpiX, Geometry.PrinterDpiY);
     for (ImageSlot& slot : Page.SlotTable) {
         if (slot.InUse && slot.Marker)
             slot.Marker->hide();
+        if (slot.InUse && slot.Picture && slot.Frame && slot.Stored)
+            slot.Picture->SetCoarse(
+                PrintsCoarse(EffectivePpi(slot.Stored->Size(), slot.Frame->size(), pixelOnPaper)));
     }
     Images1->menuAction()->setEnabled(Page.CurrentImage != -1);
     AllImages1->menuAction()->setEnabled(Page.ImageCount != 0);
@@ -246,8 +260,10 @@ void TForm1::UpdateStatus()
         const ImageSlot& slot = Page.SlotTable[Page.CurrentImage];
         if (slot.Marker)
             slot.Marker->show();
+        const int effectivePpi =
+            slot.Stored ? EffectivePpi(slot.Stored->Size(), slot.Frame->size(), pixelOnPaper) : 0;
         texts = ImageStatus(Page.CurrentImage, slot.Frame->geometry(), Geometry.UnitFactor,
-                            SpeedButton9()->isChecked());
+                            SpeedButton9()->isChecked(), effectivePpi);
     }
     setWindowTitle(texts.title);
     Label6->setText(texts.label);

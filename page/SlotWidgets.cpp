@@ -139,6 +139,60 @@ void SlotPicture::contextMenuEvent(QContextMenuEvent* event)
     Q_EMIT menuAsked(this, event->globalPos());
 }
 
+void SlotPicture::SetCoarse(bool coarse)
+{
+    if (coarse == Coarse())
+        return;
+    if (!badge_)
+        badge_ = new CoarseBadge(this);
+    badge_->setVisible(coarse);
+}
+
+bool SlotPicture::Coarse() const { return badge_ && !badge_->isHidden(); }
+
+QRect CoarseBadgeRect(QSize picture)
+{
+    const int side = qMin(16, qMin(picture.width(), picture.height()) / 3);
+    const int inset = qMin(3, side / 4);
+    return QRect(picture.width() - side - inset, picture.height() - side - inset, side, side);
+}
+
+CoarseBadge::CoarseBadge(QWidget* picture) : QWidget(picture)
+{
+    // Presses on the badge belong to the picture beneath it.
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    picture->installEventFilter(this);
+    FollowCorner();
+    hide();
+}
+
+void CoarseBadge::FollowCorner() { setGeometry(CoarseBadgeRect(parentWidget()->size())); }
+
+bool CoarseBadge::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == parentWidget() && event->type() == QEvent::Resize)
+        FollowCorner();
+    return QWidget::eventFilter(watched, event);
+}
+
+void CoarseBadge::paintEvent(QPaintEvent*)
+{
+    // Too small a frame to show a mark in: the status line still tells.
+    if (width() < 6)
+        return;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(Qt::white, 1));
+    painter.setBrush(QColor(230, 110, 0));
+    const QRectF disc = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    painter.drawEllipse(disc);
+    const qreal half = disc.height() / 2.0;
+    const QPointF centre = disc.center();
+    painter.setPen(QPen(Qt::white, qMax<qreal>(1.5, width() / 8.0), Qt::SolidLine, Qt::RoundCap));
+    painter.drawLine(QPointF(centre.x(), centre.y() - half * 0.55), QPointF(centre.x(), centre.y() + half * 0.1));
+    painter.drawPoint(QPointF(centre.x(), centre.y() + half * 0.45));
+}
+
 SlotMarker::SlotMarker(QWidget* frame) : QWidget(frame)
 {
     setGeometry(-24, -24, 48, 48);

@@ -53,6 +53,11 @@ public:
     void SetImageVisible(bool visible);
     bool ImageVisible() const { return imageVisible_; }
 
+    // A picture that prints too coarse (page/PageGeometry.h PrintsCoarse)
+    // carries a badge in its frame's bottom right corner.
+    void SetCoarse(bool coarse);
+    bool Coarse() const;
+
 Q_SIGNALS:
     // The mouse on the picture, in the picture's own pixels; what it does
     // to the page is the window's business.
@@ -76,6 +81,27 @@ private:
     StoredPictureRef picture_;
     QPixmap screenCopy_;
     bool imageVisible_ = true;
+    class CoarseBadge* badge_ = nullptr;
+};
+
+// Where the coarse picture's badge goes on a picture of that size: a small
+// square inset from the bottom right corner, shrunk to fit a small frame.
+[[nodiscard]] QRect CoarseBadgeRect(QSize picture);
+
+// The badge itself: an orange disc with a white exclamation mark, kept in
+// its corner as the picture is resized.
+class CoarseBadge : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit CoarseBadge(QWidget* picture);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void FollowCorner();
 };
 
 // A yellow circle of 48 pixels centred on the frame's top-left corner, so

@@ -1,5 +1,8 @@
 #include "platform/PrintDialogs.h"
 
+#include "platform/Printer.h"
+#include "platform/PrintingChoices.h"
+
 #include <QDialogButtonBox>
 #include <QEvent>
 #include <QLineEdit>
@@ -58,6 +61,20 @@ private:
     QString unused_;
 };
 
+// Shows the dialog with the program's own page of choices, and gives the
+// printer those choices after OK.
+bool ExecWithPrintingChoices(QPrintDialog& dialog)
+{
+    Printer& printer = CurrentPrinter();
+    auto* choices = new PrintingChoices(printer);
+    dialog.setOptionTabs({choices});
+    choices->FollowPrinterListOf(dialog);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    choices->Apply();
+    return true;
+}
+
 class RealPrintDialogs : public PrintDialogs {
 public:
     bool Print(QWidget* owner, QPrinter* printer) override
@@ -66,7 +83,7 @@ public:
         dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
         dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
         dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, false);
-        return dialog.exec() == QDialog::Accepted;
+        return ExecWithPrintingChoices(dialog);
     }
 
     // The print dialog chooses the printer, and its Properties the paper
@@ -80,7 +97,7 @@ public:
             if (QPushButton* ok = buttons->button(QDialogButtonBox::Ok))
                 ok->setText(QDialogButtonBox::tr("OK"));
         const SetupWithoutOutputFile withoutFile(dialog, printer);
-        return dialog.exec() == QDialog::Accepted;
+        return ExecWithPrintingChoices(dialog);
     }
 };
 

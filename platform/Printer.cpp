@@ -1,6 +1,9 @@
 #include "platform/Printer.h"
 
+#include "platform/PrinterDriver.h"
+
 #include <QCoreApplication>
+#include <QHash>
 #include <QLocale>
 #include <QPageLayout>
 #include <QPageSize>
@@ -58,6 +61,7 @@ public:
             if (!installed.contains(chosen))
                 chosen = installed.isEmpty() ? QString() : installed.first();
         }
+        drivers_.clear();
         // Changing the printer may bring the new printer's own defaults;
         // the orientation is the user's and stays.
         const PageOrientation orientation = Orientation();
@@ -83,17 +87,118 @@ public:
         printer_.setPageOrientation(ToQt(orientation));
     }
 
+    // Qt lays every queue out at 1200 dpi, whatever its driver says, and
+    // its resolution setting never reaches CUPS: the page is measured in
+    // the driver's own dots instead, so that the preview, the title and the
+    // printed page agree with what the printer does.
     QSize PageSizePixels() const override
     {
-        return printer_.pageLayout().paintRectPixels(printer_.resolution()).size();
+        const QPageLayout layout = printer_.pageLayout();
+        return QSize(layout.paintRectPixels(qRound(DpiX())).width(),
+                     layout.paintRectPixels(qRound(DpiY())).height());
     }
 
-    double DpiX() const override { return printer_.resolution(); }
-    double DpiY() const override { return printer_.resolution(); }
+    double DpiX() const override
+    {
+        const QSize dpi = Chosen().dpi;
+        return Orientation() == PageOrientation::Landscape ? dpi.height() : dpi.width();
+    }
+
+    double DpiY() const override
+    {
+        const QSize dpi = Chosen().dpi;
+        return Orientation() == PageOrientation::Landscape ? dpi.width() : dpi.height();
+    }
+
+    int Resolution() const override { return Chosen().dpi.width(); }
+    QList<int> Resolutions() const override { return ResolutionsOf(SelectedQueue()); }
+    void SetResolution(int dpi) override
+    {
+        // A choice the driver does not offer (the dialog's printer changed
+        // under it) is no choice.
+        const QString queue = SelectedQueue();
+        if (!queue.isEmpty() && Resolutions().contains(dpi))
+            chosen_.insert(queue, dpi);
+    }
+
+    QString ResolutionKeyword() const override
+    {
+        return Driver(SelectedQueue()).hasPpd ? Chosen().keyword : QString();
+    }
+
+    QString MediaKeyword() const override
+    {
+        const QString queue = SelectedQueue();
+        if (queue.isEmpty())
+            return {};
+        const QSizeF paper = printer_.pageLayout().pageSize().size(QPageSize::Point);
+        const PrinterDriver& driver = Driver(queue);
+        return driver.hasPpd ? PaperKeyword(driver.papers, paper) : StandardMediaName(paper);
+    }
+
+    QList<int> ResolutionsOf(const QString& queue) const override
+    {
+        QList<int> figures;
+        for (const DriverResolution& resolution : Driver(queue).resolutions)
+            figures.append(resolution.dpi.width());
+        return figures;
+    }
+
+    int ChosenResolutionOf(const QString& queue) const override
+    {
+        return ChosenOf(queue).dpi.width();
+    }
+
+    QMap<QString, int> ChosenResolutions() const override { return chosen_; }
+    void SetChosenResolutions(const QMap<QString, int>& chosen) override { chosen_ = chosen; }
+
+    Sharpening OutputSharpening() const override { return sharpening_; }
+    void SetOutputSharpening(Sharpening sharpening) override { sharpening_ = sharpening; }
+
     QPrinter* Device() override { return &printer_; }
 
 private:
+    // The queue the printer prints on; empty for the PDF file. The print
+    // dialog changes the device's queue directly, so it is asked each time.
+    QString SelectedQueue() const
+    {
+        return printer_.outputFormat() == QPrinter::PdfFormat ? QString() : printer_.printerName();
+    }
+
+    // Asking the print server takes a round trip; each queue's driver is
+    // read once while it is selected or shown, and again after the printer
+    // is set anew (the server's queues may have changed meanwhile). The
+    // window reads it first, so a job that reads it later only looks up.
+    const PrinterDriver& Driver(const QString& queue) const
+    {
+        auto known = drivers_.constFind(queue);
+        if (known == drivers_.cend()) {
+            PrinterDriver driver;
+            if (queue.isEmpty() || !QPrinterInfo::availablePrinterNames().contains(queue))
+                driver.resolutions.append({QSize(FallbackResolution, FallbackResolution), QString()});
+            else
+                driver = ReadQueueDriver(queue);
+            known = drivers_.insert(queue, driver);
+        }
+        return *known;
+    }
+
+    DriverResolution ChosenOf(const QString& queue) const
+    {
+        const PrinterDriver& driver = Driver(queue);
+        const int chosen = chosen_.value(queue);
+        for (const DriverResolution& resolution : driver.resolutions)
+            if (resolution.dpi.width() == chosen)
+                return resolution;
+        return driver.resolutions.at(driver.defaultResolution);
+    }
+
+    DriverResolution Chosen() const { return ChosenOf(SelectedQueue()); }
+
     QPrinter printer_;
+    mutable QHash<QString, PrinterDriver> drivers_;
+    QMap<QString, int> chosen_;
+    Sharpening sharpening_ = Sharpening::Off;
 };
 
 SystemPrinter* systemPrinter = nullptr;

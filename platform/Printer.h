@@ -6,6 +6,7 @@
 #include "platform/Seam.h"
 
 #include <QList>
+#include <QMap>
 #include <QSize>
 #include <QSizeF>
 #include <QString>
@@ -36,22 +37,37 @@ public:
     virtual void SetOrientation(PageOrientation orientation) = 0;
 
     // The printable area in the printer's own pixels, and its pixels per
-    // inch on each axis, for the selected printer and orientation.
+    // inch on each axis, for the selected printer and orientation: the
+    // driver's dots at the chosen resolution.
     [[nodiscard]] virtual QSize PageSizePixels() const = 0;
     [[nodiscard]] virtual double DpiX() const = 0;
     [[nodiscard]] virtual double DpiY() const = 0;
 
     // The printer's own resolution in dots per inch, as its driver (the
     // queue's PPD) declares it, and the resolutions the driver offers (one
-    // or none when there is nothing to choose).
+    // or none when there is nothing to choose). A driver that prints finer
+    // one way than the other ("1440x720dpi") is known by its figure across
+    // the paper as it is fed: that is the figure its resolutions differ by.
     [[nodiscard]] virtual int Resolution() const { return int(DpiX()); }
     [[nodiscard]] virtual QList<int> Resolutions() const { return {Resolution()}; }
     virtual void SetResolution(int) {}
     // The driver's own keywords for the chosen resolution and paper, sent
-    // with the job as its Resolution and media options; empty when the
-    // queue has no driver of its own (a driverless queue, the PDF file).
+    // with the job as its Resolution and media options. A queue without a
+    // PPD (a driverless queue) has no resolution keyword, and its paper is
+    // named as IPP names it ("na_letter_8.5x11in"); the PDF file has
+    // neither.
     [[nodiscard]] virtual QString ResolutionKeyword() const { return {}; }
     [[nodiscard]] virtual QString MediaKeyword() const { return {}; }
+    // The same for a printer by its name, selected or not: the print
+    // dialog offers the choice of the printer shown in it before that
+    // printer is selected. The chosen resolution is the one chosen earlier
+    // for that printer, else its driver's default.
+    [[nodiscard]] virtual QList<int> ResolutionsOf(const QString&) const { return Resolutions(); }
+    [[nodiscard]] virtual int ChosenResolutionOf(const QString&) const { return Resolution(); }
+    // The resolution chosen for each printer, by printer name, as the
+    // settings keep it from one run to the next.
+    [[nodiscard]] virtual QMap<QString, int> ChosenResolutions() const { return {}; }
+    virtual void SetChosenResolutions(const QMap<QString, int>&) {}
     // The output sharpening chosen with the printing options.
     [[nodiscard]] virtual Sharpening OutputSharpening() const { return Sharpening::Off; }
     virtual void SetOutputSharpening(Sharpening) {}

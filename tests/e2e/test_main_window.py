@@ -7,8 +7,8 @@ import harness
 from harness import Session, wait_until
 
 MAIN_TITLE = r"^\.Zolleta"
-# Without an installed printer the page is the PDF printer's A4 at 1200 dpi
-# with Qt's 10 mm margins: 9583 x 13699 printer pixels.
+# Without an installed printer the page is the PDF file's A4 at 300 dpi
+# with Qt's 10 point margins: about 2395 x 3424 printer pixels.
 PAGE_INCHES = (319, 456)
 PAGE_MILLIMETRES = (405, 579)
 # Rulers 20 each side, toolbar 25, status label in the bottom margin.
@@ -42,7 +42,7 @@ class MainWindow(unittest.TestCase):
 
     def test_first_start_then_millimetres_kept_for_the_next_run(self):
         title = self.start()
-        self.assertEqual(title, ".Zolleta : 1200x1200 dpi ")
+        self.assertEqual(title, ".Zolleta : 300x300 dpi ")
         x, y, width, height = self.session.geometry(self.window)
         self.assertEqual(width, PAGE_INCHES[0] + CLIENT_EXTRA[0])
         menu = self.menu_bar_height(height, PAGE_INCHES[1])

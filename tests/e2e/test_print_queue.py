@@ -4,16 +4,14 @@ poppler turns the printed file back into pixels to see where each picture
 stands."""
 import os
 import re
-import shutil
 import subprocess
-import tempfile
 import unittest
 
 import harness
 from harness import Session, wait_until
 from editing_support import Screen, status, write_png
+from cups_support import start_cups
 
-FIXTURE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "cups_fixture.sh")
 RED, BLUE = (230, 0, 0), (0, 0, 230)
 PREVIEW_SCALE = 40  # preview pixels per inch of paper, in inches
 # Qt's printer keeps its default margins of 10 points on every side where
@@ -45,16 +43,7 @@ def run_of(pixels, colour):
 
 class PrintQueue(unittest.TestCase):
     def setUp(self):
-        self.cups = tempfile.mkdtemp(prefix="zolleta-cups-")
-        self.addCleanup(shutil.rmtree, self.cups, ignore_errors=True)
-        started = subprocess.run(["bash", FIXTURE, "start", self.cups], capture_output=True,
-                                 text=True, timeout=180)
-        self.addCleanup(subprocess.run, ["bash", FIXTURE, "stop", self.cups], capture_output=True,
-                        timeout=60)
-        if started.returncode == 77:
-            raise unittest.SkipTest(started.stderr.strip())
-        self.assertEqual(started.returncode, 0, started.stderr)
-        found = dict(line.split("=", 1) for line in started.stdout.splitlines() if "=" in line)
+        found = start_cups(self)
         self.printer, self.pdf_folder = found["PRINTER"], found["PDF_FOLDER"]
 
         self.session = Session()

@@ -57,8 +57,28 @@ FixedPrinter::FixedPrinter(double widthInches, double heightInches, double dpiX,
       pageSize_(static_cast<int>(widthInches * dpiX + 0.5),
                 static_cast<int>(heightInches * dpiY + 0.5)),
       dpiX_(dpiX),
-      dpiY_(dpiY)
+      dpiY_(dpiY),
+      resolutions_{int(dpiX)},
+      defaultResolution_(int(dpiX))
 {
+}
+
+void FixedPrinter::SetResolutions(const QList<int>& offered, int defaultDpi)
+{
+    resolutions_ = offered;
+    defaultResolution_ = defaultDpi;
+}
+
+void FixedPrinter::SetResolution(int dpi)
+{
+    if (resolutions_.contains(dpi))
+        chosen_.insert(SelectedName(), dpi);
+}
+
+int FixedPrinter::ChosenResolutionOf(const QString& printerName) const
+{
+    const int chosen = chosen_.value(printerName);
+    return resolutions_.contains(chosen) ? chosen : defaultResolution_;
 }
 
 void FixedPrinter::SetPrinterIndex(int index)

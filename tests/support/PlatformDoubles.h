@@ -9,6 +9,7 @@
 #include "platform/PrintDialogs.h"
 #include "platform/Printer.h"
 
+#include <QMap>
 #include <QPrinter>
 #include <QStringList>
 #include <deque>
@@ -107,7 +108,31 @@ public:
     [[nodiscard]] double DpiY() const override;
     [[nodiscard]] QPrinter* Device() override;
 
+    // The resolutions every printer of the list offers and the default; a
+    // choice is kept per printer name. The page's pixels stay those given
+    // to the constructor. Without a call: the one resolution dpiX.
+    void SetResolutions(const QList<int>& offered, int defaultDpi);
+    [[nodiscard]] int Resolution() const override { return ChosenResolutionOf(SelectedName()); }
+    [[nodiscard]] QList<int> Resolutions() const override { return resolutions_; }
+    void SetResolution(int dpi) override;
+    [[nodiscard]] QList<int> ResolutionsOf(const QString&) const override { return resolutions_; }
+    [[nodiscard]] int ChosenResolutionOf(const QString& printerName) const override;
+    [[nodiscard]] QMap<QString, int> ChosenResolutions() const override { return chosen_; }
+    void SetChosenResolutions(const QMap<QString, int>& chosen) override { chosen_ = chosen; }
+
+    void SetKeywords(const QString& resolution, const QString& media)
+    {
+        resolutionKeyword_ = resolution;
+        mediaKeyword_ = media;
+    }
+    [[nodiscard]] QString ResolutionKeyword() const override { return resolutionKeyword_; }
+    [[nodiscard]] QString MediaKeyword() const override { return mediaKeyword_; }
+    [[nodiscard]] Sharpening OutputSharpening() const override { return sharpening_; }
+    void SetOutputSharpening(Sharpening sharpening) override { sharpening_ = sharpening; }
+
 private:
+    QString SelectedName() const { return printers_.value(index_); }
+
     QStringList printers_;
     mutable int listReads_ = 0;
     int defaultIndex_ = 0;
@@ -116,6 +141,12 @@ private:
     QSize pageSize_;
     double dpiX_;
     double dpiY_;
+    QList<int> resolutions_;
+    int defaultResolution_;
+    QMap<QString, int> chosen_;
+    QString resolutionKeyword_;
+    QString mediaKeyword_;
+    Sharpening sharpening_ = Sharpening::Off;
     std::unique_ptr<QPrinter> device_;
 };
 

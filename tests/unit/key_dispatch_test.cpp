@@ -232,7 +232,7 @@ TEST_F(Keys, NudgeKeysMoveAndSizeTheCurrentPicture)
     // The status line follows each step.
     slot.Frame->setGeometry(start);
     Press(Qt::Key_Right);
-    EXPECT_EQ(form->Label6->text(), QStringLiteral("3.750 x 2.500  (x=0.775  y=0.750) Inches"));
+    EXPECT_EQ(form->Label6->text(), QStringLiteral("3.750 x 2.500  (x=0.775  y=0.750) Inches  1 ppi"));
 }
 
 TEST_F(Keys, WindowKeysRunOnceThenReachTheFocusedControl)

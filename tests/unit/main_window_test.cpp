@@ -6,6 +6,7 @@
 #include "controls/graphp.h"
 #include "controls/ruler.h"
 #include "page/PreviewEvents.h"
+#include "page/SlotWidgets.h"
 #include "platform/PrintDialogs.h"
 #include "platform/PrinterChanges.h"
 #include "tests/support/PlatformDoubles.h"
@@ -111,7 +112,8 @@ TEST_F(MainWindow, StatusOfTheCurrentPictureInBothUnits)
     MakeCurrent(0);
     EXPECT_EQ(form.windowTitle(),
               QStringLiteral(".Zolleta Image 1: 7.500 x 5.000  (x=0.500  y=0.250) Inches"));
-    EXPECT_EQ(form.Label6->text(), QStringLiteral("7.500 x 5.000  (x=0.500  y=0.250) Inches"));
+    // A picture of 4 x 4 pixels over 7.5 x 5 inches.
+    EXPECT_EQ(form.Label6->text(), QStringLiteral("7.500 x 5.000  (x=0.500  y=0.250) Inches  1 ppi"));
     EXPECT_TRUE(form.Images1->menuAction()->isEnabled());
     EXPECT_TRUE(form.AllImages1->menuAction()->isEnabled());
 
@@ -119,12 +121,66 @@ TEST_F(MainWindow, StatusOfTheCurrentPictureInBothUnits)
     form.SpeedButton9()->click();
     EXPECT_EQ(form.windowTitle(),
               QStringLiteral(".Zolleta Image 1: 190.5 x 127.0  (x=12.5  y=6.5) mm"));
-    EXPECT_EQ(form.Label6->text(), QStringLiteral("190.5 x 127.0  (x=12.5  y=6.5) mm"));
+    EXPECT_EQ(form.Label6->text(), QStringLiteral("190.5 x 127.0  (x=12.5  y=6.5) mm  1 ppi"));
 
     MakeCurrent(-1);
     EXPECT_EQ(form.windowTitle(), QStringLiteral(".Zolleta : 300x300 dpi "));
     EXPECT_FALSE(form.Images1->menuAction()->isEnabled());
     EXPECT_TRUE(form.AllImages1->menuAction()->isEnabled());
+}
+
+TEST_F(MainWindow, EffectiveResolutionOnTheStatusLineAndABadgeOnCoarsePictures)
+{
+    TForm1& form = Start();
+    QImage photo(1200, 900, QImage::Format_RGB32);
+    photo.fill(Qt::gray);
+    // 4 x 3 inches of paper: 300 ppi.
+    ASSERT_TRUE(form.PutPictureInSlot(0, photo, QRect(20, 10, 160, 120), 4.0 / 3.0, 0.75));
+    ASSERT_TRUE(form.PutPictureInSlot(1, photo, QRect(20, 200, 400, 300), 4.0 / 3.0, 0.75));
+    const ImageSlot& sharp = form.PageState().SlotTable[0];
+    const ImageSlot& coarse = form.PageState().SlotTable[1];
+    MakeCurrent(0);
+    EXPECT_TRUE(form.Label6->text().endsWith(QStringLiteral("Inches  300 ppi"))) << form.Label6->text().toStdString();
+    EXPECT_FALSE(sharp.Picture->Coarse());
+    // 10 x 7.5 inches: 120 ppi.
+    EXPECT_TRUE(coarse.Picture->Coarse());
+
+    // The badge follows a resize: 5 x 3.75 inches is 240 ppi.
+    MakeCurrent(1);
+    EXPECT_TRUE(form.Label6->text().endsWith(QStringLiteral("  120 ppi"))) << form.Label6->text().toStdString();
+    const CoarseBadge* badge = coarse.Picture->findChild<CoarseBadge*>();
+    ASSERT_NE(badge, nullptr);
+    EXPECT_EQ(badge->geometry(), CoarseBadgeRect(QSize(400, 300)));
+    coarse.Frame->resize(200, 150);
+    form.UpdateStatus();
+    EXPECT_EQ(badge->geometry(), CoarseBadgeRect(QSize(200, 150)));
+    EXPECT_FALSE(coarse.Picture->Coarse());
+    EXPECT_TRUE(form.Label6->text().endsWith(QStringLiteral("  240 ppi"))) << form.Label6->text().toStdString();
+    // In millimetres the page is drawn larger and the frame carried over
+    // rounds down to 95.5 mm: 900 pixels over 3.76 inches.
+    form.SpeedButton9()->click();
+    EXPECT_TRUE(form.Label6->text().endsWith(QStringLiteral("  239 ppi"))) << form.Label6->text().toStdString();
+    EXPECT_FALSE(coarse.Picture->Coarse());
+}
+
+TEST_F(MainWindow, TheChosenResolutionAndSharpeningAreKeptPerPrinterAcrossRuns)
+{
+    printer.SetPrinters({QStringLiteral("Photo"), QStringLiteral("Laser")});
+    printer.SetResolutions({300, 600, 720}, 600);
+    Start();
+    printer.SetResolution(720);
+    printer.SetOutputSharpening(platform::Sharpening::High);
+    Close();
+    EXPECT_TRUE(ReadSettings().contains("PrinterResolution\\Photo=720")) << ReadSettings().toStdString();
+    EXPECT_TRUE(ReadSettings().contains("OutputSharpening=3")) << ReadSettings().toStdString();
+
+    printer.SetChosenResolutions({});
+    printer.SetOutputSharpening(platform::Sharpening::Off);
+    Start();
+    EXPECT_EQ(printer.Resolution(), 720);
+    EXPECT_EQ(printer.OutputSharpening(), platform::Sharpening::High);
+    printer.SetPrinterIndex(1);
+    EXPECT_EQ(printer.Resolution(), 600);
 }
 
 TEST_F(MainWindow, PrinterNameIsTheEntryUpToTheFirstOn)

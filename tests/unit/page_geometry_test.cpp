@@ -181,6 +181,65 @@ TEST(StatusTexts, CurrentPictureInBothUnits)
               QStringLiteral("0.0 x 0.5  (x=-2.0  y=-1.0) mm"));
 }
 
+TEST(StatusTexts, CurrentPictureWithItsEffectiveResolution)
+{
+    const QRect frame(20, 10, 300, 200);
+    EXPECT_EQ(ImageStatus(0, frame, 0.025, false, 212).label,
+              QStringLiteral("7.500 x 5.000  (x=0.500  y=0.250) Inches  212 ppi"));
+    EXPECT_EQ(ImageStatus(0, frame, 0.5, true, 95).label,
+              QStringLiteral("150.0 x 100.0  (x=10.0  y=5.0) mm  95 ppi"));
+    // The title keeps its form; an unknown resolution adds nothing.
+    EXPECT_EQ(ImageStatus(0, frame, 0.025, false, 212).title, ImageStatus(0, frame, 0.025, false).title);
+    EXPECT_EQ(ImageStatus(0, frame, 0.025, false, 0).label, ImageStatus(0, frame, 0.025, false).label);
+}
+
+TEST(EffectiveResolution, PicturePixelsOverPrintedInchesTheSmallerAxisRounded)
+{
+    // 8 x 10 inches of printable area shown as 320 x 400 preview pixels:
+    // 1/40 inch per preview pixel.
+    const QSizeF pixel = InchesPerPreviewPixel({4800, 6000}, 600, 600, {320, 400});
+    ASSERT_DOUBLE_EQ(pixel.width(), 0.025);
+    ASSERT_DOUBLE_EQ(pixel.height(), 0.025);
+    const struct {
+        QSize picture;
+        QSize frame;
+        int ppi;
+    } cases[] = {
+        {{3000, 2000}, {400, 267}, 300},  // 10 x 6.675 inches: 300 across, 299.6 down
+        {{3000, 2000}, {200, 100}, 600},  // stretched: across 600, down 800
+        {{640, 480}, {160, 120}, 160},
+        {{640, 480}, {180, 135}, 142},    // 142.2: rounded
+        {{1, 1}, {400, 400}, 0},          // 0.1 ppi rounds to nothing
+        {{}, {100, 100}, 0},
+        {{640, 480}, {0, 120}, 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(EffectivePpi(c.picture, c.frame, pixel), c.ppi)
+            << c.picture.width() << "x" << c.picture.height() << " in " << c.frame.width() << "x"
+            << c.frame.height();
+    EXPECT_EQ(EffectivePpi({640, 480}, {160, 120}, QSizeF()), 0);
+}
+
+TEST(EffectiveResolution, InchesPerPreviewPixelFollowEachAxisOfThePrinter)
+{
+    // 1440 x 720 dpi over a printable area of 8 x 10 inches.
+    const QSizeF pixel = InchesPerPreviewPixel({11520, 7200}, 1440, 720, {320, 400});
+    EXPECT_DOUBLE_EQ(pixel.width(), 0.025);
+    EXPECT_DOUBLE_EQ(pixel.height(), 0.025);
+    EXPECT_TRUE(InchesPerPreviewPixel({4800, 6000}, 0, 600, {320, 400}).isEmpty());
+    EXPECT_TRUE(InchesPerPreviewPixel({4800, 6000}, 600, 600, {0, 400}).isEmpty());
+}
+
+TEST(EffectiveResolution, BelowOneHundredFiftyPpiIsCoarse)
+{
+    const struct {
+        int ppi;
+        bool coarse;
+    } cases[] = {{0, false}, {1, true}, {149, true}, {150, false}, {300, false}};
+    for (const auto& c : cases)
+        EXPECT_EQ(PrintsCoarse(c.ppi), c.coarse) << c.ppi;
+}
+
 TEST(StatusTexts, DecimalPointWhateverTheLocale)
 {
     const QLocale before;

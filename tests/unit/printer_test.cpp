@@ -34,14 +34,19 @@ TEST_F(SystemPrinterTest, WithoutPrintersThePdfPrinterIsTheDefault)
     printer.SetPrinterIndex(-1);
     EXPECT_EQ(printer.Printers(), QStringList{platform::PdfPrinterEntry()});
     EXPECT_EQ(printer.PrinterIndex(), 0);
-    EXPECT_EQ(printer.DpiX(), 1200.0);
-    EXPECT_EQ(printer.DpiY(), 1200.0);
+    // The PDF file is laid out at 300 dpi, whatever Qt's device says.
+    EXPECT_EQ(printer.DpiX(), 300.0);
+    EXPECT_EQ(printer.DpiY(), 300.0);
+    EXPECT_EQ(printer.Resolution(), 300);
+    EXPECT_EQ(printer.Resolutions(), QList<int>{300});
+    EXPECT_TRUE(printer.ResolutionKeyword().isEmpty());
+    EXPECT_TRUE(printer.MediaKeyword().isEmpty());
     ASSERT_NE(printer.Device(), nullptr);
     EXPECT_EQ(printer.Device()->outputFormat(), QPrinter::PdfFormat);
     // The printable area: the paper less the device's margins, in its pixels.
     const QPageLayout layout = printer.Device()->pageLayout();
-    EXPECT_EQ(printer.PageSizePixels(), layout.paintRectPixels(1200).size());
-    EXPECT_GT(printer.PageSizePixels().width(), 8 * 1200 - 2000);
+    EXPECT_EQ(printer.PageSizePixels(), layout.paintRectPixels(300).size());
+    EXPECT_GT(printer.PageSizePixels().width(), 8 * 300 - 500);
 }
 
 TEST_F(SystemPrinterTest, PaperFollowsTheLocale)

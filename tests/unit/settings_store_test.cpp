@@ -149,6 +149,39 @@ TEST_F(SettingsFile, RecentLayoutsKeepTheirOrderAndAShorterListLeavesNoOldOne)
     EXPECT_FALSE(QString::fromUtf8(Read()).contains(QLatin1String("RecentLayout2")));
 }
 
+TEST_F(SettingsFile, ResolutionPerPrinterAndSharpeningSurviveAndADroppedPrinterLeavesNoKey)
+{
+    settings::StoredSettings values;
+    values.printerResolutions = {{QStringLiteral("ZolletaPhoto"), 720}, {QStringLiteral("Office_Laser"), 300}};
+    values.outputSharpening = 2;
+    {
+        QSettings store(path, QSettings::IniFormat);
+        ASSERT_TRUE(settings::SaveSettings(store, values));
+    }
+    settings::StoredSettings loaded = Load();
+    EXPECT_EQ(loaded.printerResolutions, values.printerResolutions);
+    EXPECT_EQ(loaded.outputSharpening, 2);
+    EXPECT_TRUE(Read().contains("PrinterResolution\\ZolletaPhoto=720")) << Read().toStdString();
+    EXPECT_TRUE(Read().contains("OutputSharpening=2")) << Read().toStdString();
+
+    values.printerResolutions.remove(QStringLiteral("Office_Laser"));
+    {
+        QSettings store(path, QSettings::IniFormat);
+        ASSERT_TRUE(settings::SaveSettings(store, values));
+    }
+    EXPECT_EQ(Load().printerResolutions, values.printerResolutions);
+    EXPECT_FALSE(Read().contains("Office_Laser"));
+}
+
+TEST_F(SettingsFile, UnreadableResolutionsAndSharpeningAreLeftOut)
+{
+    Write("[ZolletaBrush]\nPrinterResolution\\A=600\nPrinterResolution\\B=fine\n"
+          "PrinterResolution\\C=-300\nOutputSharpening=9\n");
+    const settings::StoredSettings loaded = Load();
+    EXPECT_EQ(loaded.printerResolutions, (QMap<QString, int>{{QStringLiteral("A"), 600}}));
+    EXPECT_EQ(loaded.outputSharpening, 0);
+}
+
 TEST_F(SettingsFile, NonZeroMeansSetAndBadNumbersGiveDefaults)
 {
     Write("[ZolletaBrush]\nWindowLeft=abc\nWindowTop=0x20\nMetric=5\nGrid=0\n"

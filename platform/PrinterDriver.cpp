@@ -1,0 +1,156 @@
+#include "platform/PrinterDriver.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <algorithm>
+#include <cmath>
+#include <cups/cups.h>
+#include <cups/ppd.h>
+#include <memory>
+
+// The PPD interface is marked deprecated in favour of asking the queue over
+// IPP, but the PPD is where a driver's resolutions and their keywords live.
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+
+namespace platform {
+namespace {
+
+struct PpdClose {
+    void operator()(ppd_file_t* ppd) const { ppdClose(ppd); }
+};
+struct IppDelete {
+    void operator()(ipp_t* message) const { ippDelete(message); }
+};
+
+// Keeps one choice per horizontal figure, as that is the figure the program
+// lays out with; the default wins over another choice of the same figure.
+void AddResolution(PrinterDriver& driver, const DriverResolution& resolution, bool isDefault)
+{
+    const auto same = std::find_if(driver.resolutions.begin(), driver.resolutions.end(),
+                                   [&](const DriverResolution& known) { return known.dpi.width() == resolution.dpi.width(); });
+    if (same == driver.resolutions.end())
+        driver.resolutions.append(resolution);
+    else if (isDefault)
+        *same = resolution;
+}
+
+QSize DefaultQueueResolution(const QString& queueName)
+{
+    const QByteArray name = queueName.toUtf8();
+    char uri[HTTP_MAX_URI];
+    httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", ippPort(),
+                     "/printers/%s", name.constData());
+    ipp_t* request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr,
+                 "printer-resolution-default");
+    const std::unique_ptr<ipp_t, IppDelete> response(cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/"));
+    if (!response)
+        return {};
+    ipp_attribute_t* attribute =
+        ippFindAttribute(response.get(), "printer-resolution-default", IPP_TAG_RESOLUTION);
+    if (!attribute)
+        return {};
+    int down = 0;
+    ipp_res_t units = IPP_RES_PER_INCH;
+    const int across = ippGetResolution(attribute, 0, &down, &units);
+    if (units == IPP_RES_PER_CM)
+        return QSize(qRound(across * 2.54), qRound(down * 2.54));
+    return QSize(across, down);
+}
+
+}  // namespace
+
+std::optional<QSize> ResolutionFromKeyword(QStringView keyword)
+{
+    if (!keyword.endsWith(QLatin1String("dpi")))
+        return std::nullopt;
+    const QStringView figures = keyword.chopped(3);
+    const qsizetype cross = figures.indexOf(QLatin1Char('x'));
+    bool acrossOk = false;
+    bool downOk = true;
+    const int across = (cross < 0 ? figures : figures.left(cross)).toInt(&acrossOk);
+    const int down = cross < 0 ? across : figures.mid(cross + 1).toInt(&downOk);
+    if (!acrossOk || !downOk || across <= 0 || down <= 0)
+        return std::nullopt;
+    return QSize(across, down);
+}
+
+QString PaperKeyword(const QList<DriverPaper>& papers, QSizeF points)
+{
+    const auto near = [](QSizeF a, QSizeF b) {
+        return std::abs(a.width() - b.width()) <= 1.0 && std::abs(a.height() - b.height()) <= 1.0;
+    };
+    for (const DriverPaper& paper : papers)
+        if (near(paper.points, points))
+            return paper.keyword;
+    for (const DriverPaper& paper : papers)
+        if (near(paper.points, points.transposed()))
+            return paper.keyword;
+    return {};
+}
+
+QString StandardMediaName(QSizeF points)
+{
+    // IPP measures paper in hundredths of a millimetre.
+    const auto hundredths = [](double value) { return int(std::lround(value * 2540.0 / 72.0)); };
+    const pwg_media_t* media = pwgMediaForSize(hundredths(points.width()), hundredths(points.height()));
+    return media && media->pwg ? QString::fromLatin1(media->pwg) : QString();
+}
+
+std::optional<PrinterDriver> ReadPpdFile(const QString& path)
+{
+    const std::unique_ptr<ppd_file_t, PpdClose> ppd(ppdOpenFile(QFile::encodeName(path).constData()));
+    if (!ppd)
+        return std::nullopt;
+    PrinterDriver driver;
+    driver.hasPpd = true;
+
+    QString defaultKeyword;
+    if (const ppd_option_t* option = ppdFindOption(ppd.get(), "Resolution")) {
+        defaultKeyword = QString::fromLatin1(option->defchoice);
+        for (int index = 0; index < option->num_choices; ++index) {
+            const QString keyword = QString::fromLatin1(option->choices[index].choice);
+            if (const std::optional<QSize> dpi = ResolutionFromKeyword(keyword))
+                AddResolution(driver, {*dpi, keyword}, keyword == defaultKeyword);
+        }
+    } else if (const ppd_attr_t* fixed = ppdFindAttr(ppd.get(), "DefaultResolution", nullptr)) {
+        // A printer of one resolution may declare only its default.
+        defaultKeyword = QString::fromLatin1(fixed->value);
+        if (const std::optional<QSize> dpi = ResolutionFromKeyword(defaultKeyword))
+            driver.resolutions.append({*dpi, defaultKeyword});
+    }
+    if (driver.resolutions.isEmpty())
+        driver.resolutions.append({QSize(FallbackResolution, FallbackResolution), QString()});
+    std::sort(driver.resolutions.begin(), driver.resolutions.end(),
+              [](const DriverResolution& a, const DriverResolution& b) { return a.dpi.width() < b.dpi.width(); });
+    for (int index = 0; index < driver.resolutions.size(); ++index)
+        if (driver.resolutions.at(index).keyword == defaultKeyword)
+            driver.defaultResolution = index;
+
+    for (int index = 0; index < ppd->num_sizes; ++index) {
+        const ppd_size_t& size = ppd->sizes[index];
+        driver.papers.append({QString::fromLatin1(size.name), QSizeF(size.width, size.length)});
+    }
+    return driver;
+}
+
+PrinterDriver ReadQueueDriver(const QString& queueName)
+{
+    if (const char* downloaded = cupsGetPPD2(CUPS_HTTP_DEFAULT, queueName.toUtf8().constData())) {
+        // The client library hands over a copy of the PPD for us to remove.
+        const QString path = QFile::decodeName(downloaded);
+        const std::optional<PrinterDriver> driver = ReadPpdFile(path);
+        QFile::remove(path);
+        if (driver)
+            return *driver;
+    }
+    PrinterDriver driver;
+    QSize dpi = DefaultQueueResolution(queueName);
+    if (dpi.isEmpty())
+        dpi = QSize(FallbackResolution, FallbackResolution);
+    driver.resolutions.append({dpi, QString()});
+    return driver;
+}
+
+}  // namespace platform

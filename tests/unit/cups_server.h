@@ -1,0 +1,58 @@
+#pragma once
+
+// The private CUPS server of tests/e2e/cups_fixture.sh for one test suite:
+// started once before its tests, its KEY=value lines kept, stopped after
+// them. CUPS_SERVER is set before the first printer is made, so that Qt's
+// print support and the CUPS client library ask this server alone.
+
+#include <QDir>
+#include <QHash>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <memory>
+
+class CupsServer {
+public:
+    // Empty when it runs; otherwise why it does not (skipped is true when
+    // no CUPS server can run here at all).
+    QString Start()
+    {
+        folder_ = std::make_unique<QTemporaryDir>();
+        QProcess script;
+        script.start(QStringLiteral("bash"), {Script(), QStringLiteral("start"), folder_->path()});
+        if (!script.waitForFinished(120000))
+            return QStringLiteral("the CUPS fixture did not finish");
+        const QString errors = QString::fromLocal8Bit(script.readAllStandardError()).trimmed();
+        skipped = script.exitCode() == 77;
+        if (script.exitCode() != 0)
+            return errors.isEmpty() ? QStringLiteral("the CUPS fixture failed") : errors;
+        for (const QString& line : QString::fromLocal8Bit(script.readAllStandardOutput()).split(QLatin1Char('\n')))
+            if (line.contains(QLatin1Char('=')))
+                values_.insert(line.section(QLatin1Char('='), 0, 0), line.section(QLatin1Char('='), 1));
+        qputenv("CUPS_SERVER", Value("CUPS_SERVER").toLocal8Bit());
+        return {};
+    }
+
+    void Stop()
+    {
+        if (folder_)
+            QProcess::execute(QStringLiteral("bash"), {Script(), QStringLiteral("stop"), folder_->path()});
+        folder_.reset();
+    }
+
+    [[nodiscard]] QString Value(const char* key) const { return values_.value(QLatin1String(key)); }
+
+    bool skipped = false;
+
+private:
+    static QString Script()
+    {
+        const QByteArray data = qgetenv("ZOLLETA_TEST_DATA");
+        if (!data.isEmpty())
+            return QDir::cleanPath(QString::fromLocal8Bit(data) + QStringLiteral("/../e2e/cups_fixture.sh"));
+        return QStringLiteral(QT_TESTCASE_SOURCEDIR "/e2e/cups_fixture.sh");
+    }
+
+    std::unique_ptr<QTemporaryDir> folder_;
+    QHash<QString, QString> values_;
+};
