@@ -1,20 +1,66 @@
 // What placing a picture costs in the program itself: the main window built
-// on the offscreen platform, LoadImageFile (conversion into the scratch
-// bitmap, reading it, the reduced screen copy, the frame), the first paint
+// on the offscreen platform, LoadImageFile (the original kept in the picture
+// store, the reduced screen copy read from it, the frame), the first paint
 // of the picture, and a repaint at a new frame size as after a resize.
-// With --empty only the window is built, as the baseline for memory.
+// With --empty only the window is built, as the baseline for memory. With
+// --pictures N the picture is placed N times over and the picture store's
+// bytes on disk are told beside the picture file's own.
 //
-//   place_picture_bench picture [--empty]
+//   place_picture_bench picture [--empty | --pictures N]
 #include "app/Unit1.h"
+#include "page/PictureStore.h"
 #include "page/SlotWidgets.h"
 #include "window_application.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QFrame>
 
+#include <sys/stat.h>
+
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+
+namespace {
+
+// The bytes the file at path takes on disk (its blocks, not its length).
+qint64 DiskBytes(const QString& path)
+{
+    struct stat status {};
+    return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? qint64(status.st_blocks) * 512 : 0;
+}
+
+// Places picture count times, then tells what the store holds on disk.
+int PlaceMany(TForm1& form, const QString& picture, int count)
+{
+    QElapsedTimer clock;
+    clock.start();
+    for (int placed = 0; placed < count; ++placed)
+        form.LoadImageFile(picture);
+    WaitForJobs(form);
+    const qint64 placeMs = clock.elapsed();
+    if (form.PageState().ImageCount != count) {
+        std::fprintf(stderr, "%d of %d pictures placed\n", form.PageState().ImageCount, count);
+        return 1;
+    }
+    qint64 originals = 0;
+    qint64 screenCopies = 0;
+    const QDir store(form.PageState().Pictures->Folder());
+    for (const QString& name : store.entryList(QDir::Files)) {
+        const qint64 bytes = DiskBytes(store.filePath(name));
+        (name.endsWith(QLatin1String(".screen.bmp")) ? screenCopies : originals) += bytes;
+    }
+    const qint64 photos = DiskBytes(picture) * count;
+    std::printf("%d pictures placed in %lld ms; store on disk: originals %.1f MB, screen copies %.1f MB; "
+                "the photos themselves %.1f MB; originals / photos %.3f\n",
+                count, placeMs, originals / 1e6, screenCopies / 1e6, photos / 1e6, double(originals) / double(photos));
+    return 0;
+}
+
+}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -37,6 +83,12 @@ int main(int argc, char** argv)
         return 0;
     }
 
+    if (argc > 3 && std::strcmp(argv[2], "--pictures") == 0) {
+        const int result = PlaceMany(form, QString::fromLocal8Bit(argv[1]), std::atoi(argv[3]));
+        form.close();
+        return result;
+    }
+
     form.LoadImageFile(QString::fromLocal8Bit(argv[1]));
     WaitForJobs(form);
     const qint64 placeMs = clock.restart();
@@ -51,11 +103,11 @@ int main(int argc, char** argv)
     const QImage resizedPaint = slot.Frame->grab().toImage();
     const qint64 resizeMs = clock.restart();
 
-    std::printf("window %lld ms, LoadImageFile %lld ms (bitmap %dx%d, frame %dx%d), first paint %lld ms, "
-                "paint at %dx%d %lld ms\n",
+    std::printf("window %lld ms, LoadImageFile %lld ms (picture %dx%d, frame %dx%d), first paint %lld ms, "
+                "paint at %dx%d %lld ms\nplaced and shown %lld ms\n",
                 windowMs, placeMs, slot.Stored->Size().width(), slot.Stored->Size().height(),
                 firstPaint.width(), firstPaint.height(), paintMs, resizedPaint.width(), resizedPaint.height(),
-                resizeMs);
+                resizeMs, placeMs + paintMs);
     form.close();
     return 0;
 }
