@@ -1,14 +1,13 @@
 #include "page/StoredPicture.h"
 
 #include "orvimg/orvimg.h"
+#include "page/Bmp24Reader.h"
 #include "page/SlotWidgets.h"
 #include "page/SparseImage.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryFile>
-
-#include <cstring>
 
 PictureOrigin TurnedOnce(const PictureOrigin& origin)
 {
@@ -34,45 +33,53 @@ StoredPicture::StoredPicture(StoredFileRef original, int turns, QSize size, QStr
 
 StoredPicture::~StoredPicture() { QFile::remove(screenFile_); }
 
-QImage StoredPicture::RenderedRows(int first, int count) const
+QString StoredPicture::RenderWhole() const
 {
-    if (size_.isEmpty() || first < 0 || count < 1 || first + count > size_.height())
+    if (size_.isEmpty())
         return {};
-    // The store's folder is on disk and the run's own; the bitmap is read
-    // and removed at once.
-    QTemporaryFile rendered(QFileInfo(File()).absolutePath() + QStringLiteral("/rendered-XXXXXX.bmp"));
+    // The store's folder is on disk and the run's own.
+    QTemporaryFile rendered(QFileInfo(File()).absolutePath() + QStringLiteral("/whole-XXXXXX.bmp"));
     if (!rendered.open())
         return {};
     rendered.close();
     const int result = _RenderPicture(QFile::encodeName(File()).constData(), turns_, size_.width(), size_.height(), 0,
-                                      first, size_.width(), count, ORVIMG_SHARPEN_OFF, 0,
+                                      0, size_.width(), size_.height(), ORVIMG_SHARPEN_OFF, 0,
                                       QFile::encodeName(rendered.fileName()).constData());
     if (result != 1)
         return {};
-    QImage rows = ReadBitmapFile(rendered.fileName());
-    if (rows.size() != QSize(size_.width(), count))
-        return {};
-    return rows;
+    rendered.setAutoRemove(false);
+    return rendered.fileName();
 }
 
 QImage StoredPicture::Load() const
 {
-    return RenderedRows(0, size_.height()).convertToFormat(QImage::Format_RGB32);
+    const QString whole = RenderWhole();
+    if (whole.isEmpty())
+        return {};
+    QImage picture = ReadBitmapFile(whole);
+    QFile::remove(whole);
+    return picture.size() == size_ ? picture.convertToFormat(QImage::Format_RGB32) : QImage();
 }
 
 QImage StoredPicture::LoadRows(int first, int count) const
 {
-    const QImage rows = RenderedRows(first, count).convertToFormat(QImage::Format_RGB32);
-    if (rows.isNull())
+    const std::lock_guard lock(wholeMutex_);
+    if (!whole_) {
+        QString rendered = RenderWhole();
+        if (rendered.isEmpty())
+            return {};
+        whole_ = std::make_unique<StoredFile>(std::move(rendered));
+    }
+    QFile file(whole_->Path());
+    if (!file.open(QIODevice::ReadOnly))
         return {};
-    QImage picture = SparseImage(size_);
-    if (picture.isNull())
+    const std::optional<Bmp24Layout> layout = ReadBmp24Layout(file);
+    if (!layout || layout->size != size_)
         return {};
-    // Row by row, so that the rows not asked for take no memory.
-    const auto rowBytes = std::size_t(rows.bytesPerLine());
-    for (int row = 0; row < count; ++row)
-        std::memcpy(picture.scanLine(first + row), rows.constScanLine(row), rowBytes);
-    return picture;
+    QImage rows = SparseImage(size_);
+    if (rows.isNull() || !ReadBmp24Rows(file, *layout, first, count, rows))
+        return {};
+    return rows;
 }
 
 QImage StoredPicture::LoadScreenCopy() const { return ReadBitmapFile(screenFile_); }

@@ -9,6 +9,7 @@
 #include <QSize>
 #include <QString>
 #include <memory>
+#include <mutex>
 
 // Where a placed picture came from: the picture file it was read from, and
 // how often it has been turned a quarter clockwise since. A picture without
@@ -66,9 +67,12 @@ public:
     // The whole picture, made by the picture worker from the original; null
     // when that fails.
     [[nodiscard]] QImage Load() const;
-    // The picture with only rows first .. first + count - 1 made; the other
+    // The picture with only rows first .. first + count - 1 read; the other
     // rows take no memory and read as black. Null when the rows cannot be
-    // made.
+    // made. The first call has the worker make the whole picture as a
+    // bitmap beside the original, which the later calls read from and which
+    // goes with this picture: the pages that read rows draw a picture larger
+    // than it is, so it is a small one, read band by band.
     [[nodiscard]] QImage LoadRows(int first, int count) const;
     // The reduced copy, read from its file (a few megabytes at most).
     [[nodiscard]] QImage LoadScreenCopy() const;
@@ -82,9 +86,9 @@ public:
     [[nodiscard]] QImage TakePreparedScreenCopy(QSize pixels) const;
 
 private:
-    // Rows first .. first + count - 1 of the whole picture as the worker
-    // makes them, through a temporary bitmap beside the original.
-    [[nodiscard]] QImage RenderedRows(int first, int count) const;
+    // Has the worker make the whole picture as a 24-bit bitmap in a new file
+    // beside the original; its name, or "" when that fails.
+    [[nodiscard]] QString RenderWhole() const;
 
     StoredFileRef original_;
     int turns_ = 0;
@@ -94,6 +98,10 @@ private:
     // Written by the job that made the picture before the window sees it,
     // then read and let go by the window alone.
     mutable QImage prepared_;
+    // The whole picture made for LoadRows, which output jobs may call from
+    // their own threads.
+    mutable std::mutex wholeMutex_;
+    mutable std::unique_ptr<StoredFile> whole_;
 };
 
 // Shared by the slot that shows it and by whatever still needs it after the

@@ -338,7 +338,7 @@ TEST_F(PlacingPictures, FilesThatGiveNoPictureArePlacedNowhere)
 }
 
 // The largest picture the library takes, 20000 x 15000: placed, kept on disk
-// rather than in the window, and drawn on the page at its place.
+// as it came rather than in the window, and drawn on the page at its place.
 TEST_F(PlacingPictures, APictureOf300MegapixelsIsPlacedAndDrawnAtItsPlace)
 {
 #ifdef __SANITIZE_ADDRESS__
@@ -365,7 +365,7 @@ TEST_F(PlacingPictures, APictureOf300MegapixelsIsPlacedAndDrawnAtItsPlace)
     ASSERT_EQ(form->PageState().ImageCount, 1);
     const ImageSlot& slot = form->PageState().SlotTable[0];
     EXPECT_EQ(slot.Stored->Size(), QSize(20000, 15000));
-    EXPECT_EQ(QFileInfo(slot.Stored->File()).size(), 54 + 20000LL * 3 * 15000);
+    EXPECT_EQ(QFileInfo(slot.Stored->File()).size(), QFileInfo(huge).size()) << "the photo's own bytes";
     EXPECT_EQ(slot.Frame->size(), QSize(150, 112));
 
     slot.Frame->setGeometry(40, 30, 200, 150);

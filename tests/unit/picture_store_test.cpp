@@ -96,7 +96,8 @@ TEST(PictureStore, TurnedPicturesShareTheOriginalWhichGoesWithTheLastOfThem)
     EXPECT_EQ(rows.pixelColor(39, 39), turned->Load().pixelColor(39, 39));
 
     upright.reset();
-    EXPECT_EQ(QDir(store.Folder()).entryList(QDir::Files).size(), 2) << "the original and the turned screen copy";
+    EXPECT_EQ(QDir(store.Folder()).entryList(QDir::Files).size(), 3)
+        << "the original, the turned screen copy and the whole picture the rows are read from";
     EXPECT_TRUE(turned->Load() == picture.transformed(QTransform().rotate(90)));
     turned.reset();
     EXPECT_EQ(QDir(store.Folder()).entryList(QDir::Files), QStringList());
