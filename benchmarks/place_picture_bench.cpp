@@ -33,19 +33,10 @@ qint64 DiskBytes(const QString& path)
     return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? qint64(status.st_blocks) * 512 : 0;
 }
 
-// Places picture count times, then tells what the store holds on disk.
-int PlaceMany(TForm1& form, const QString& picture, int count)
+// Tells what the picture store holds on disk with count copies of picture
+// placed, beside the picture's own bytes.
+void ReportStore(const TForm1& form, const QString& picture, int count)
 {
-    QElapsedTimer clock;
-    clock.start();
-    for (int placed = 0; placed < count; ++placed)
-        form.LoadImageFile(picture);
-    WaitForJobs(form);
-    const qint64 placeMs = clock.elapsed();
-    if (form.PageState().ImageCount != count) {
-        std::fprintf(stderr, "%d of %d pictures placed\n", form.PageState().ImageCount, count);
-        return 1;
-    }
     qint64 originals = 0;
     qint64 screenCopies = 0;
     const QDir store(form.PageState().Pictures->Folder());
@@ -54,10 +45,9 @@ int PlaceMany(TForm1& form, const QString& picture, int count)
         (name.endsWith(QLatin1String(".screen.bmp")) ? screenCopies : originals) += bytes;
     }
     const qint64 photos = DiskBytes(picture) * count;
-    std::printf("%d pictures placed in %lld ms; store on disk: originals %.1f MB, screen copies %.1f MB; "
-                "the photos themselves %.1f MB; originals / photos %.3f\n",
-                count, placeMs, originals / 1e6, screenCopies / 1e6, photos / 1e6, double(originals) / double(photos));
-    return 0;
+    std::printf("store on disk: originals %.1f MB, screen copies %.1f MB; the photos themselves %.1f MB; "
+                "originals / photos %.3f\n",
+                originals / 1e6, screenCopies / 1e6, photos / 1e6, double(originals) / double(photos));
 }
 
 }  // namespace
@@ -65,7 +55,7 @@ int PlaceMany(TForm1& form, const QString& picture, int count)
 int main(int argc, char** argv)
 {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: %s picture [--empty]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s picture [--empty | --pictures N]\n", argv[0]);
         return 2;
     }
     // The placing is timed on its own, not as the window's start-up picture.
@@ -83,15 +73,19 @@ int main(int argc, char** argv)
         return 0;
     }
 
-    if (argc > 3 && std::strcmp(argv[2], "--pictures") == 0) {
-        const int result = PlaceMany(form, QString::fromLocal8Bit(argv[1]), std::atoi(argv[3]));
-        form.close();
-        return result;
-    }
-
-    form.LoadImageFile(QString::fromLocal8Bit(argv[1]));
+    const QString picture = QString::fromLocal8Bit(argv[1]);
+    const int count = argc > 3 && std::strcmp(argv[2], "--pictures") == 0 ? std::atoi(argv[3]) : 1;
+    for (int placed = 0; placed < count; ++placed)
+        form.LoadImageFile(picture);
     WaitForJobs(form);
     const qint64 placeMs = clock.restart();
+    if (count > 1) {
+        const bool all = form.PageState().ImageCount == count;
+        std::printf("%d of %d pictures placed in %lld ms\n", form.PageState().ImageCount, count, placeMs);
+        ReportStore(form, picture, count);
+        form.close();
+        return all ? 0 : 1;
+    }
     if (form.PageState().ImageCount != 1) {
         std::fprintf(stderr, "the picture was not placed\n");
         return 1;
