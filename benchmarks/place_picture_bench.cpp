@@ -1,25 +1,61 @@
 // What placing a picture costs in the program itself: the main window built
-// on the offscreen platform, LoadImageFile (conversion into the scratch
-// bitmap, reading it, the reduced screen copy, the frame), the first paint
+// on the offscreen platform, LoadImageFile (the original kept in the picture
+// store, the reduced screen copy read from it, the frame), the first paint
 // of the picture, and a repaint at a new frame size as after a resize.
-// With --empty only the window is built, as the baseline for memory.
+// With --empty only the window is built, as the baseline for memory. With
+// --pictures N the picture is placed N times over and the picture store's
+// bytes on disk are told beside the picture file's own.
 //
-//   place_picture_bench picture [--empty]
+//   place_picture_bench picture [--empty | --pictures N]
 #include "app/Unit1.h"
+#include "page/PictureStore.h"
 #include "page/SlotWidgets.h"
 #include "window_application.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QFrame>
 
+#include <sys/stat.h>
+
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+
+namespace {
+
+// The bytes the file at path takes on disk (its blocks, not its length).
+qint64 DiskBytes(const QString& path)
+{
+    struct stat status {};
+    return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? qint64(status.st_blocks) * 512 : 0;
+}
+
+// Tells what the picture store holds on disk with count copies of picture
+// placed, beside the picture's own bytes.
+void ReportStore(const TForm1& form, const QString& picture, int count)
+{
+    qint64 originals = 0;
+    qint64 screenCopies = 0;
+    const QDir store(form.PageState().Pictures->Folder());
+    for (const QString& name : store.entryList(QDir::Files)) {
+        const qint64 bytes = DiskBytes(store.filePath(name));
+        (name.endsWith(QLatin1String(".screen.bmp")) ? screenCopies : originals) += bytes;
+    }
+    const qint64 photos = DiskBytes(picture) * count;
+    std::printf("store on disk: originals %.1f MB, screen copies %.1f MB; the photos themselves %.1f MB; "
+                "originals / photos %.3f\n",
+                originals / 1e6, screenCopies / 1e6, photos / 1e6, double(originals) / double(photos));
+}
+
+}  // namespace
 
 int main(int argc, char** argv)
 {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: %s picture [--empty]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s picture [--empty | --pictures N]\n", argv[0]);
         return 2;
     }
     // The placing is timed on its own, not as the window's start-up picture.
@@ -37,9 +73,19 @@ int main(int argc, char** argv)
         return 0;
     }
 
-    form.LoadImageFile(QString::fromLocal8Bit(argv[1]));
+    const QString picture = QString::fromLocal8Bit(argv[1]);
+    const int count = argc > 3 && std::strcmp(argv[2], "--pictures") == 0 ? std::atoi(argv[3]) : 1;
+    for (int placed = 0; placed < count; ++placed)
+        form.LoadImageFile(picture);
     WaitForJobs(form);
     const qint64 placeMs = clock.restart();
+    if (count > 1) {
+        const bool all = form.PageState().ImageCount == count;
+        std::printf("%d of %d pictures placed in %lld ms\n", form.PageState().ImageCount, count, placeMs);
+        ReportStore(form, picture, count);
+        form.close();
+        return all ? 0 : 1;
+    }
     if (form.PageState().ImageCount != 1) {
         std::fprintf(stderr, "the picture was not placed\n");
         return 1;
@@ -51,11 +97,11 @@ int main(int argc, char** argv)
     const QImage resizedPaint = slot.Frame->grab().toImage();
     const qint64 resizeMs = clock.restart();
 
-    std::printf("window %lld ms, LoadImageFile %lld ms (bitmap %dx%d, frame %dx%d), first paint %lld ms, "
-                "paint at %dx%d %lld ms\n",
+    std::printf("window %lld ms, LoadImageFile %lld ms (picture %dx%d, frame %dx%d), first paint %lld ms, "
+                "paint at %dx%d %lld ms\nplaced and shown %lld ms\n",
                 windowMs, placeMs, slot.Stored->Size().width(), slot.Stored->Size().height(),
                 firstPaint.width(), firstPaint.height(), paintMs, resizedPaint.width(), resizedPaint.height(),
-                resizeMs);
+                resizeMs, placeMs + paintMs);
     form.close();
     return 0;
 }

@@ -66,7 +66,7 @@ int main(int argc, char** argv)
     PictureStore store(work.filePath(QStringLiteral("cache")));
     KeptPage page;
     for (int slot = 0; slot < Pictures; ++slot) {
-        const QString file = store.NewFileName();
+        const QString file = store.NewFileName(QStringLiteral(".bmp"));
         const QString screenFile = store.NewFileName(QStringLiteral(".screen.bmp"));
         if (!WriteBlankBitmap(file, width, height) || !WriteBlankBitmap(screenFile, 1280, 853)) {
             std::fprintf(stderr, "cannot write pictures in %s\n", qPrintable(work.path()));

@@ -29,8 +29,12 @@ private:
 };
 
 // Lets the window's picture jobs run until every one asked for has ended.
+// It sleeps until the next event (a job's result, or the queue's progress
+// tick while a job runs): processEvents with a time limit returns at once
+// when nothing is pending, and a loop of it would take a core from the
+// picture worker it is timing.
 inline void WaitForJobs(TForm1& form)
 {
     while (!form.Jobs().IsIdle())
-        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }

@@ -2,15 +2,12 @@
 
 #include "app/Unit1.h"
 #include "controls/graphp.h"
-#include "orvimg/orvimg.h"
-#include "page/Bmp24Reader.h"
 #include "page/FrameSize.h"
 #include "page/PictureStore.h"
 #include "page/SlotWidgets.h"
 #include "page/UndoCommands.h"
 #include "platform/JobQueue.h"
 
-#include <QFile>
 #include <QFrame>
 #include <QToolButton>
 #include <QTransform>
@@ -95,26 +92,15 @@ void TForm1::Zoomtomaximumsize1Click(QObject*)
     UpdateStatus();
 }
 
-StoredPictureRef TurnedPicture(PictureStore& store, const StoredPictureRef& before, int cancelDescriptor)
+StoredPictureRef TurnedPicture(PictureStore& store, const StoredPictureRef& before)
 {
-    // The library turns the stored picture into a new file of the store;
-    // the screen copy turns in memory.
+    // The original stays as it is: the turn is a note beside it, and only
+    // the screen copy turns, in memory.
     if (!before)
         return nullptr;
-    const QString turnedFile = store.NewFileName();
-    _WatchForCancel(cancelDescriptor);
-    const bool turned = _TransformPicture(QFile::encodeName(before->File()).constData(),
-                                          QFile::encodeName(turnedFile).constData(), nullptr, 0) != 0;
-    _WatchForCancel(-1);
-    const QSize turnedSize = turned ? Bmp24SizeOf(turnedFile) : QSize();
-    StoredPictureRef picture;
-    if (!turnedSize.isEmpty() && turnedSize == before->Size().transposed())
-        picture = store.KeepWithScreenCopy(turnedFile, turnedSize,
-                                           before->LoadScreenCopy().transformed(QTransform().rotate(90)),
-                                           TurnedOnce(before->Origin()));
-    if (!picture)
-        QFile::remove(turnedFile);
-    return picture;
+    return store.KeepWithScreenCopy(before->Original(), before->Turns() + 1, before->Size().transposed(),
+                                    before->LoadScreenCopy().transformed(QTransform().rotate(90)),
+                                    TurnedOnce(before->Origin()));
 }
 
 void TForm1::SpeedButton10Click(QObject*)
@@ -130,8 +116,8 @@ void TForm1::SpeedButton10Click(QObject*)
     platform::Job job;
     job.verb = QStringLiteral("Turning");
     job.subject = QStringLiteral("picture %1").arg(index + 1);
-    job.work = [this, store = Page.Pictures.get(), before, index](platform::JobControl& control) {
-        StoredPictureRef picture = TurnedPicture(*store, before, control.CancelDescriptor());
+    job.work = [this, store = Page.Pictures.get(), before, index](platform::JobControl&) {
+        StoredPictureRef picture = TurnedPicture(*store, before);
         return platform::JobResult([this, picture, before, index] {
             // The page may have changed meanwhile: only the picture that was
             // turned takes its turned self.

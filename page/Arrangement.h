@@ -25,9 +25,8 @@ class QWidget;
 // BoundedFrameSize.
 [[nodiscard]] QSize ZoomedToPage(QSize page, double widthToHeight, double heightToWidth);
 
-// The picture turned a quarter clockwise into a new file of the picture
-// store, with its screen copy turned alike and its origin counting the turn;
-// null when it did not come back turned or cancelDescriptor became readable.
-// Runs off the window's thread.
-[[nodiscard]] StoredPictureRef TurnedPicture(PictureStore& store, const StoredPictureRef& before,
-                                             int cancelDescriptor = -1);
+// The picture turned a quarter clockwise: the same original with one turn
+// more, its size transposed, its screen copy turned alike in a new file of
+// the store and its origin counting the turn; null when the screen copy
+// cannot be written.
+[[nodiscard]] StoredPictureRef TurnedPicture(PictureStore& store, const StoredPictureRef& before);

@@ -12,7 +12,6 @@
 #include "platform/JobQueue.h"
 #include "platform/MessageBox.h"
 
-#include <QBuffer>
 #include <QClipboard>
 #include <QFile>
 #include <QRegularExpression>
@@ -25,18 +24,34 @@
 
 namespace {
 
-QByteArray BitmapBytes(const QImage& picture)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    return picture.save(&buffer, "BMP") ? bytes : QByteArray();
-}
-
 bool WriteWholeFile(const QString& path, const QByteArray& bytes)
 {
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.flush();
+}
+
+// Pastes a picture that another program handed over already decoded. It
+// needs no worker: it is written into the store as a PNG off the window's
+// thread, in turn behind whatever is still being read.
+void PasteDecodedPicture(TForm1& form, const QImage& picture)
+{
+    PictureStore* store = form.PageState().Pictures.get();
+    if (!store || !store->IsReady())
+        return;
+    platform::Job job;
+    job.verb = QStringLiteral("Keeping");
+    job.subject = QStringLiteral("the pasted picture");
+    job.cancellable = false;
+    job.work = [&form, store, picture](platform::JobControl&) {
+        StoredPictureRef kept = store->Keep(picture);
+        return platform::JobResult([&form, kept] {
+            if (kept)
+                form.PastePicture(kept);
+            else
+                ShowPictureRefusal(form, QStringLiteral("The pasted picture"), PictureRefusal::NotStored);
+        });
+    };
+    form.Jobs().Add(std::move(job));
 }
 
 }  // namespace
@@ -156,14 +171,15 @@ void TForm1::loadclipClick(QObject*)
     }
     // Another program's picture is decoded by the picture worker, like a
     // file: its bytes go into a file of the picture store as they came.
-    EncodedPicture encoded = EncodedPictureOf(data);
+    const EncodedPicture encoded = EncodedPictureOf(data);
     if (encoded.bytes.isEmpty()) {
         const QImage picture = PictureFromMimeData(data);
         if (picture.isNull()) {
             ShowUnhandledError("Invalid clipboard format");
             return;
         }
-        encoded = {BitmapBytes(OpaqueOnWhite(picture)), QStringLiteral(".bmp")};
+        PasteDecodedPicture(*this, OpaqueOnWhite(picture));
+        return;
     }
     if (!Page.Pictures || !Page.Pictures->IsReady())
         return;

@@ -19,6 +19,8 @@
 #include <QFrame>
 #include <QLabel>
 
+#include <cerrno>
+
 namespace {
 
 constexpr int FirstFrameSide = 150;
@@ -170,23 +172,62 @@ PictureOrigin OriginOfPictureFile(const QString& path, const QString& scratchFil
     return {absolute, 0};
 }
 
+namespace {
+
+// Where the original goes in the store: the file's own bytes for a picture
+// that has a file of its own, else a lossless PNG made from it. The ending
+// tells nobody's reader what the file is; it only helps a person looking
+// into the store.
+QString StoreNameFor(PictureStore& store, const QString& path, const PictureOrigin& origin)
+{
+    if (origin.sourceFile.isEmpty())
+        return store.NewFileName(QStringLiteral(".png"));
+    const QString suffix = QFileInfo(path).suffix();
+    return store.NewFileName(suffix.isEmpty() || suffix.size() > 8 ? QString() : QLatin1Char('.') + suffix.toLower());
+}
+
+// Puts the original into the store (file) and reads from it only what the
+// screen needs; the library's result and the size standing upright.
+int KeepOriginal(const QString& path, const PictureOrigin& origin, const QString& file, const QString& screenFile,
+                 QSize& size)
+{
+    int width = 0;
+    int height = 0;
+    int result = 0;
+    if (origin.sourceFile.isEmpty()) {
+        result = _KeepPictureLossless(QFile::encodeName(path).constData(), QFile::encodeName(file).constData(),
+                                      QFile::encodeName(screenFile).constData(), ScreenSourceLimit, &width, &height);
+    } else {
+        // The screen copy is read from the stored original, not from the
+        // user's file, so that the two always show the same picture.
+        const int copyError = CloneOrCopy(path, file);
+        if (copyError != 0)
+            return copyError == ENOSPC || copyError == EDQUOT ? ORVIMG_DISK_FULL : ORVIMG_NOT_WRITTEN;
+        result = _ReadPictureForScreen(QFile::encodeName(file).constData(), QFile::encodeName(screenFile).constData(),
+                                       ScreenSourceLimit, &width, &height);
+    }
+    size = QSize(width, height);
+    return result;
+}
+
+}  // namespace
+
 ConvertedPicture ConvertPictureIntoStore(PictureStore& store, const QString& path, const PictureOrigin& origin,
                                          int cancelDescriptor)
 {
     if (!store.IsReady())
         return {nullptr, PictureRefusal::NotStored};
-    // The library writes the picture into the store and, as it goes, the
-    // reduced copy the screen shows; the window never holds the whole
-    // picture.
-    const QString file = store.NewFileName();
+    // Placing reads only what the screen shows; the window never holds the
+    // whole picture, and the store holds it as it came.
+    const QString file = StoreNameFor(store, path, origin);
     const QString screenFile = store.NewFileName(QStringLiteral(".screen.bmp"));
     const auto removeFiles = [&] {
         QFile::remove(file);
         QFile::remove(screenFile);
     };
+    QSize size;
     _WatchForCancel(cancelDescriptor);
-    const int result = _ConvertPictureForScreen(QFile::encodeName(path).constData(), QFile::encodeName(file).constData(),
-                                                QFile::encodeName(screenFile).constData(), ScreenSourceLimit);
+    const int result = KeepOriginal(path, origin, file, screenFile, size);
     _WatchForCancel(-1);
     if (result == ORVIMG_CANCELLED) {
         removeFiles();
@@ -197,9 +238,8 @@ ConvertedPicture ConvertPictureIntoStore(PictureStore& store, const QString& pat
         const QFileInfo info(path);
         return {nullptr, RefusalOfConversion(result, info.exists(), info.isReadable())};
     }
-    // A bitmap that cannot be read, or has no area, has no proportions to
-    // keep: it is not placed.
-    const QSize size = Bmp24SizeOf(file);
+    // A picture that has no area has no proportions to keep: it is not
+    // placed.
     const QSize screenSize = Bmp24SizeOf(screenFile);
     if (size.isEmpty() || screenSize.isEmpty()) {
         removeFiles();

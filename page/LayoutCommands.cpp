@@ -153,7 +153,7 @@ OpenedLayout ReadLayoutPictures(const QString& path, const QString& unpackFolder
         }
         StoredPictureRef turned = converted.picture;
         for (int turn = 0; turn < picture.quarterTurns && turned; ++turn)
-            turned = TurnedPicture(store, turned, control.CancelDescriptor());
+            turned = TurnedPicture(store, turned);
         if (!turned) {
             if (!control.Cancelled())
                 result.missing.append(PictureRefusalText(NameInLayout(picture), PictureRefusal::NotStored));

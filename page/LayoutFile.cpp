@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QStorageInfo>
 #include <QTemporaryFile>
 
@@ -16,8 +17,10 @@
 namespace {
 
 // The largest picture the program accepts is 300 megapixels; as a 24-bit
-// BMP with its header and row padding that stays under this size.
-constexpr zip_uint64_t LargestCarriedPictureBytes = 300'000'000ULL * 3 + 1'000'000;
+// BMP with its header and row padding, or as a PNG of noise that does not
+// compress (a byte a row and a little framing more), it stays under this
+// size.
+constexpr zip_uint64_t LargestCarriedPictureBytes = 300'000'000ULL * 3 * 101 / 100 + 1'000'000;
 // A description of 64 pictures with long paths is far smaller.
 constexpr zip_uint64_t LargestLayoutJsonBytes = 8'000'000;
 constexpr qint64 UnpackChunkBytes = 1 << 20;
@@ -59,7 +62,7 @@ QString AddCarriedPictures(zip_t* archive, const Layout& layout)
         if (!QFileInfo::exists(picture.carriedFile))
             return QStringLiteral("the picture “%1” to carry along is gone").arg(ShownPath(picture.carriedFile));
         zip_source_t* source = zip_source_file(archive, QFile::encodeName(picture.carriedFile).constData(), 0, 0);
-        const QByteArray member = CarriedMemberName(picture.slot).toUtf8();
+        const QByteArray member = CarriedMemberName(picture).toUtf8();
         const zip_int64_t index = source == nullptr ? -1 : zip_file_add(archive, member.constData(), source, 0);
         if (index < 0) {
             const QString reason = ZipErrorText(zip_get_error(archive));
@@ -67,8 +70,8 @@ QString AddCarriedPictures(zip_t* archive, const Layout& layout)
             return QStringLiteral("the picture “%1” cannot be carried along (%2)")
                 .arg(ShownPath(picture.carriedFile), reason);
         }
-        // BMP pictures from photographs shrink little, and deflating
-        // gigabytes would make saving many times slower.
+        // Carried pictures are compressed already (PNG), and deflating
+        // them again would make saving slower for nothing.
         zip_set_file_compression(archive, zip_uint64_t(index), ZIP_CM_STORE, 0);
     }
     return {};
@@ -219,6 +222,16 @@ private:
     zip_uint64_t done_ = 0;
 };
 
+// The ending of an unpacked picture: its member's, when that is a plain one.
+// The picture worker tells a picture by its content; the ending only helps
+// a person who finds the file.
+QString UnpackedEnding(const QString& memberName)
+{
+    const QString suffix = QFileInfo(memberName).suffix();
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9]{1,8}$"));
+    return plain.match(suffix).hasMatch() ? QLatin1Char('.') + suffix : QString();
+}
+
 // Extracts the carried pictures of layout into folder, each under a new
 // name, and points the pictures at them; removes what it made on failure
 // or when stopped.
@@ -242,7 +255,9 @@ Unpacking UnpackCarriedPictures(zip_t* archive, Layout& layout, const QString& f
         return Unpacking{failure, detail};
     };
     for (const CarriedMember& member : plan.members) {
-        QTemporaryFile out(QDir(folder).filePath(QStringLiteral("slot%1-XXXXXX.bmp").arg(member.picture->slot)));
+        QTemporaryFile out(QDir(folder).filePath(QStringLiteral("slot%1-XXXXXX%2")
+                                                     .arg(member.picture->slot)
+                                                     .arg(UnpackedEnding(member.picture->carriedFile))));
         out.setAutoRemove(false);
         if (!out.open())
             return failed(LayoutFailure::CannotOpen, out.errorString());

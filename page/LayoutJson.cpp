@@ -8,6 +8,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <array>
@@ -17,7 +18,10 @@
 namespace {
 
 constexpr char FormatName[] = "zolleta-layout";
-// Raised only when an older program could not read the layout correctly.
+// Raised only when an older program could not read the layout correctly. A
+// carried picture is read by the picture worker, whatever its kind, and
+// then turned by its quarter turns, in every version so far: earlier ones
+// carried bitmaps already turned, with no turns, and read the same way.
 constexpr int FormatVersion = 1;
 constexpr char CarriedFolder[] = "pictures/";
 
@@ -72,7 +76,7 @@ QJsonObject PictureToJson(const LayoutPicture& picture, const QDir& layoutFolder
         {QStringLiteral("quarterTurns"), picture.quarterTurns},
     };
     if (!picture.carriedFile.isEmpty()) {
-        json.insert(QStringLiteral("carried"), CarriedMemberName(picture.slot));
+        json.insert(QStringLiteral("carried"), CarriedMemberName(picture));
     } else {
         const QString absolute = QFileInfo(picture.absolutePath).absoluteFilePath();
         json.insert(QStringLiteral("path"), absolute);
@@ -148,9 +152,16 @@ std::optional<int> WholeNumber(const QJsonValue& json)
     return static_cast<int>(number);
 }
 
-QString CarriedMemberName(int slot)
+QString CarriedMemberName(const LayoutPicture& picture)
 {
-    return QLatin1String(CarriedFolder) + QString::number(slot) + QStringLiteral(".bmp");
+    // Named after the carried file's kind, as far as its ending tells it:
+    // the pictures this program keeps without a file are PNG; a page brought
+    // back from an earlier version may still hold a bitmap.
+    QString suffix = QFileInfo(picture.carriedFile).suffix().toLower();
+    suffix.remove(QRegularExpression(QStringLiteral("[^a-z0-9]")));
+    if (suffix.isEmpty() || suffix.size() > 8)
+        suffix = QStringLiteral("png");
+    return QLatin1String(CarriedFolder) + QString::number(picture.slot) + QLatin1Char('.') + suffix;
 }
 
 QString LayoutFault(const Layout& layout)

@@ -11,8 +11,8 @@
 // The archive member that holds a layout's description.
 inline constexpr char LayoutJsonMember[] = "layout.json";
 
-// The archive member that carries the bytes of the picture in slot.
-[[nodiscard]] QString CarriedMemberName(int slot);
+// The archive member that carries the bytes of picture (a carried one).
+[[nodiscard]] QString CarriedMemberName(const LayoutPicture& picture);
 
 // What is wrong with layout for saving or opening it (a slot twice, a value
 // out of range, a picture that is neither a file nor carried), or "".

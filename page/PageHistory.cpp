@@ -91,36 +91,35 @@ void PageHistory::Clear()
     redo_.clear();
 }
 
-namespace {
-
-qint64 BytesOnDisk(const StoredPicture& picture)
-{
-    return QFileInfo(picture.File()).size() + QFileInfo(picture.ScreenFile()).size();
-}
-
-}  // namespace
-
 void PageHistory::KeepWithinBudget(const std::vector<PlacedPicture>& page, qint64 budgetBytes)
 {
-    std::set<const StoredPicture*> onPage;
+    // A picture and its turned self share their original: each file is
+    // counted once, however many pictures and steps keep it, and a file the
+    // page itself uses costs the steps nothing. Files are measured once,
+    // however often the steps are counted again.
+    std::set<QString> onPage;
     for (const PlacedPicture& placed : page)
-        onPage.insert(placed.picture.get());
-    // Each picture counted once, however many steps keep it; its files
-    // measured once, however often the steps are counted again.
-    std::map<const StoredPicture*, qint64> sizes;
+        if (placed.picture) {
+            onPage.insert(placed.picture->File());
+            onPage.insert(placed.picture->ScreenFile());
+        }
+    std::map<QString, qint64> sizes;
     const auto stepBytes = [&] {
-        std::set<const StoredPicture*> counted;
+        std::set<QString> counted;
         qint64 total = 0;
         for (const auto* steps : {&undo_, &redo_})
             for (const PageSnapshot& step : *steps)
                 for (const PlacedPicture& placed : step.pictures) {
-                    const StoredPicture* picture = placed.picture.get();
-                    if (!picture || onPage.contains(picture) || !counted.insert(picture).second)
+                    if (!placed.picture)
                         continue;
-                    auto size = sizes.find(picture);
-                    if (size == sizes.end())
-                        size = sizes.emplace(picture, BytesOnDisk(*picture)).first;
-                    total += size->second;
+                    for (const QString& file : {placed.picture->File(), placed.picture->ScreenFile()}) {
+                        if (onPage.contains(file) || !counted.insert(file).second)
+                            continue;
+                        auto size = sizes.find(file);
+                        if (size == sizes.end())
+                            size = sizes.emplace(file, QFileInfo(file).size()).first;
+                        total += size->second;
+                    }
                 }
         return total;
     };

@@ -32,6 +32,7 @@ Layout LayoutOfPage(const std::vector<PlacedPicture>& pictures, double previewSc
         const PictureOrigin& origin = placed.picture->Origin();
         if (origin.sourceFile.isEmpty()) {
             picture.carriedFile = placed.picture->File();
+            picture.quarterTurns = placed.picture->Turns();
         } else {
             picture.absolutePath = origin.sourceFile;
             picture.quarterTurns = origin.quarterTurns;

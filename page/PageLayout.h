@@ -18,8 +18,8 @@ class TForm1;
 
 // The layout of a page whose frames are measured at previewScale preview
 // pixels per inch: a picture read from a file is named by that file with the
-// turns it has had since; any other carries the store's bitmap, already
-// turned.
+// turns it has had since; any other carries the store's original with the
+// turns it needs.
 [[nodiscard]] Layout LayoutOfPage(const std::vector<PlacedPicture>& pictures, double previewScale,
                                   const PageSettings& settings);
 

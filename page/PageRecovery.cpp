@@ -17,12 +17,17 @@
 
 #include <algorithm>
 #include <array>
+#include <tuple>
 #include <unistd.h>
 
 namespace {
 
 constexpr char FormatName[] = "zolleta-recovery";
-constexpr int FormatVersion = 1;
+// Version 1 kept every picture as a bitmap already turned, its size read
+// from the bitmap; version 2 keeps the original with the turns it needs and
+// the size it stands at.
+constexpr int FormatVersion = 2;
+constexpr int BitmapFormatVersion = 1;
 const QString PageFileName = QStringLiteral("page.json");
 const QString PicturesFolderName = QStringLiteral("pictures");
 // page.json of 64 pictures with long paths is far smaller.
@@ -40,14 +45,32 @@ QJsonObject PictureToJson(const PlacedPicture& placed, const std::pair<QString, 
         {QStringLiteral("file"), names.first},
         {QStringLiteral("screenFile"), names.second},
         {QStringLiteral("quarterTurns"), origin.quarterTurns},
+        {QStringLiteral("turns"), placed.picture->Turns()},
+        {QStringLiteral("pictureWidth"), placed.picture->Size().width()},
+        {QStringLiteral("pictureHeight"), placed.picture->Size().height()},
     };
     if (!origin.sourceFile.isEmpty())
         json.insert(QStringLiteral("source"), origin.sourceFile);
     return json;
 }
 
-// A picture of page.json whose files are in picturesFolder, or nothing.
-std::optional<RecoveredPicture> PictureFromJson(const QJsonValue& value, const QDir& picturesFolder)
+// The size and turns of a kept original as page.json of version tells them:
+// a bitmap of version 1 stands as placed at its own size, with no turns.
+std::optional<std::pair<QSize, int>> KeptSizeAndTurns(const QJsonObject& json, const QString& file, int version)
+{
+    if (version == BitmapFormatVersion)
+        return std::pair{Bmp24SizeOf(file), 0};
+    const auto width = WholeNumber(json.value(QStringLiteral("pictureWidth")));
+    const auto height = WholeNumber(json.value(QStringLiteral("pictureHeight")));
+    const auto turns = WholeNumber(json.value(QStringLiteral("turns")));
+    if (!width || !height || !turns || *turns < 0 || *turns > 3 || !QFileInfo(file).isFile())
+        return std::nullopt;
+    return std::pair{QSize(*width, *height), *turns};
+}
+
+// A picture of page.json of version whose files are in picturesFolder, or
+// nothing.
+std::optional<RecoveredPicture> PictureFromJson(const QJsonValue& value, const QDir& picturesFolder, int version)
 {
     const QJsonObject json = value.toObject();
     const auto slot = WholeNumber(json.value(QStringLiteral("slot")));
@@ -67,9 +90,10 @@ std::optional<RecoveredPicture> PictureFromJson(const QJsonValue& value, const Q
     picture.file = picturesFolder.filePath(file);
     picture.screenFile = picturesFolder.filePath(screenFile);
     picture.origin = {json.value(QStringLiteral("source")).toString(), *turns};
-    picture.size = Bmp24SizeOf(picture.file);
-    if (picture.size.isEmpty() || Bmp24SizeOf(picture.screenFile).isEmpty())
+    const auto sizeAndTurns = KeptSizeAndTurns(json, picture.file, version);
+    if (!sizeAndTurns || sizeAndTurns->first.isEmpty() || Bmp24SizeOf(picture.screenFile).isEmpty())
         return std::nullopt;
+    std::tie(picture.size, picture.turns) = *sizeAndTurns;
     return picture;
 }
 
@@ -119,8 +143,9 @@ std::optional<RecoveredPage> PageRecovery::LeftPage() const
         return std::nullopt;
     const QJsonDocument document = QJsonDocument::fromJson(file.readAll());
     const QJsonObject root = document.object();
+    const int version = root.value(QStringLiteral("version")).toInt();
     if (root.value(QStringLiteral("format")).toString() != QLatin1String(FormatName) ||
-        root.value(QStringLiteral("version")).toInt() != FormatVersion)
+        (version != FormatVersion && version != BitmapFormatVersion))
         return std::nullopt;
     const QJsonObject settings = root.value(QStringLiteral("settings")).toObject();
     const auto unit = UnitNamed(settings.value(QStringLiteral("unit")));
@@ -134,7 +159,7 @@ std::optional<RecoveredPage> PageRecovery::LeftPage() const
     std::array<bool, SlotCount> taken{};
     const QDir pictures(PicturesFolder());
     for (const QJsonValue& value : root.value(QStringLiteral("pictures")).toArray()) {
-        std::optional<RecoveredPicture> picture = PictureFromJson(value, pictures);
+        std::optional<RecoveredPicture> picture = PictureFromJson(value, pictures, version);
         if (!picture || taken[std::size_t(picture->slot)])
             continue;
         taken[std::size_t(picture->slot)] = true;
@@ -144,30 +169,33 @@ std::optional<RecoveredPage> PageRecovery::LeftPage() const
     return page;
 }
 
-std::pair<QString, QString> PageRecovery::KeptNames(const StoredPicture& picture)
+QString PageRecovery::KeptName(const QString& storeFile, const QString& ending)
 {
     // Linked before, unless someone has emptied the folder meanwhile.
     const QDir pictures(PicturesFolder());
-    if (const auto known = linked_.find(picture.File()); known != linked_.end()) {
-        if (QFileInfo::exists(pictures.filePath(known->second.first)) &&
-            QFileInfo::exists(pictures.filePath(known->second.second)))
+    if (const auto known = linked_.find(storeFile); known != linked_.end()) {
+        if (QFileInfo::exists(pictures.filePath(known->second)))
             return known->second;
-        QFile::remove(pictures.filePath(known->second.first));
-        QFile::remove(pictures.filePath(known->second.second));
         linked_.erase(known);
     }
     // Named apart from whatever an ended run left here, which goes only once
     // this run's first page has replaced that run's.
-    const QString stem = QStringLiteral("%1-%2").arg(runName_).arg(++counter_);
-    const std::pair<QString, QString> names{stem + QStringLiteral(".bmp"), stem + QStringLiteral(".screen.bmp")};
-    if (!LinkOrCopy(picture.File(), pictures.filePath(names.first)))
+    const QString name = QStringLiteral("%1-%2%3").arg(runName_).arg(++counter_).arg(ending);
+    if (!LinkOrCopy(storeFile, pictures.filePath(name)))
         return {};
-    if (!LinkOrCopy(picture.ScreenFile(), pictures.filePath(names.second))) {
-        QFile::remove(pictures.filePath(names.first));
+    linked_.emplace(storeFile, name);
+    return name;
+}
+
+std::pair<QString, QString> PageRecovery::KeptNames(const StoredPicture& picture)
+{
+    // A picture and its turned self share their original: it is linked once.
+    const QString suffix = QFileInfo(picture.File()).suffix();
+    const QString original = KeptName(picture.File(), suffix.isEmpty() ? QString() : QLatin1Char('.') + suffix);
+    const QString screen = original.isEmpty() ? QString() : KeptName(picture.ScreenFile(), QStringLiteral(".screen.bmp"));
+    if (screen.isEmpty())
         return {};
-    }
-    linked_.emplace(picture.File(), names);
-    return names;
+    return {original, screen};
 }
 
 QString RecoveryNotKeptText()
@@ -256,7 +284,7 @@ void PageRecovery::RemovePicturesOtherThan(const QStringList& kept)
         if (!keep.contains(name))
             QFile::remove(pictures.filePath(name));
     for (auto entry = linked_.begin(); entry != linked_.end();) {
-        if (keep.contains(entry->second.first))
+        if (keep.contains(entry->second))
             ++entry;
         else
             entry = linked_.erase(entry);

@@ -4,7 +4,8 @@
 //
 // The recovery folder holds page.json, written whole beside itself and
 // renamed into place, and in pictures/ a second name (a hard link) of each
-// placed picture's two files in the picture store, made once per picture.
+// placed picture's original and screen copy in the picture store, made once
+// per file (a picture and its turned self share their original).
 // A link costs neither time nor space, and it outlives the store's run
 // folder, which the next start removes before it offers the page back;
 // where no link can be made (another file system) the files are copied,
@@ -38,9 +39,10 @@ struct KeptPage {
 struct RecoveredPicture {
     int slot = 0;
     QRect frame;
-    QString file;
+    QString file;        // the original
     QString screenFile;
-    QSize size;
+    QSize size;          // standing as placed
+    int turns = 0;       // what file needs, after its own orientation tag
     PictureOrigin origin;
 };
 
@@ -96,16 +98,19 @@ public:
 private:
     [[nodiscard]] bool TryKeep(const KeptPage& page);
     [[nodiscard]] QString PicturesFolder() const;
-    // The names in PicturesFolder() of picture's two files, linked there on
-    // first use; empty when they cannot be.
+    // The names in PicturesFolder() of picture's original and screen copy,
+    // linked there on first use; empty when they cannot be.
     [[nodiscard]] std::pair<QString, QString> KeptNames(const StoredPicture& picture);
+    // The name in PicturesFolder() of the store's file, linked there with
+    // ending on first use; empty when it cannot be.
+    [[nodiscard]] QString KeptName(const QString& storeFile, const QString& ending);
     void RemovePicturesOtherThan(const QStringList& kept);
 
     QString folder_;
     int lock_ = -1;
     std::optional<KeptPage> kept_;
-    // The store's file of each picture linked so far, and its names here.
-    std::map<QString, std::pair<QString, QString>> linked_;
+    // Each file of the store linked so far, and its name here.
+    std::map<QString, QString> linked_;
     QString runName_;
     quint64 counter_ = 0;
     bool failing_ = false;

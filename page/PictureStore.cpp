@@ -4,12 +4,19 @@
 #include "page/SlotWidgets.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QImage>
+#include <QImageWriter>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <cerrno>
+#include <vector>
+
 #include <fcntl.h>
+#include <linux/fs.h>
 #include <sys/file.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 namespace {
@@ -71,9 +78,11 @@ StoredPictureRef PictureStore::Keep(const QImage& picture)
 {
     if (!IsReady() || picture.isNull())
         return nullptr;
-    const QString file = NewFileName();
-    if (!WriteBitmap24(file, picture))
+    const QString file = NewFileName(QStringLiteral(".png"));
+    if (!WritePictureLossless(file, picture)) {
+        QFile::remove(file);
         return nullptr;
+    }
     const QSize screenSize = ScreenSourceSize(picture.size());
     StoredPictureRef stored = KeepWithScreenCopy(
         file, picture.size(),
@@ -85,20 +94,30 @@ StoredPictureRef PictureStore::Keep(const QImage& picture)
 }
 
 StoredPictureRef PictureStore::KeepWithScreenCopy(const QString& file, QSize size, const QImage& screenCopy,
-                                                  PictureOrigin origin)
+                                                  PictureOrigin origin, int turns)
 {
     const QString screenFile = NewFileName(QStringLiteral(".screen.bmp"));
     if (!IsReady() || !WriteBitmap24(screenFile, screenCopy))
         return nullptr;
-    return std::make_shared<const StoredPicture>(file, size, screenFile, std::move(origin));
+    return std::make_shared<const StoredPicture>(file, size, screenFile, std::move(origin), turns);
+}
+
+StoredPictureRef PictureStore::KeepWithScreenCopy(StoredFileRef original, int turns, QSize size,
+                                                  const QImage& screenCopy, PictureOrigin origin)
+{
+    const QString screenFile = NewFileName(QStringLiteral(".screen.bmp"));
+    if (!IsReady() || !original || !WriteBitmap24(screenFile, screenCopy))
+        return nullptr;
+    return std::make_shared<const StoredPicture>(std::move(original), turns, size, screenFile, std::move(origin));
 }
 
 StoredPictureRef PictureStore::KeepCopyOf(const QString& file, QSize size, const QString& screenFile,
-                                          PictureOrigin origin)
+                                          PictureOrigin origin, int turns)
 {
     if (!IsReady())
         return nullptr;
-    const QString kept = NewFileName();
+    const QString suffix = QFileInfo(file).suffix();
+    const QString kept = NewFileName(suffix.isEmpty() ? QString() : QLatin1Char('.') + suffix);
     const QString keptScreen = NewFileName(QStringLiteral(".screen.bmp"));
     if (!LinkOrCopy(file, kept))
         return nullptr;
@@ -106,7 +125,7 @@ StoredPictureRef PictureStore::KeepCopyOf(const QString& file, QSize size, const
         QFile::remove(kept);
         return nullptr;
     }
-    return std::make_shared<const StoredPicture>(kept, size, keptScreen, std::move(origin));
+    return std::make_shared<const StoredPicture>(kept, size, keptScreen, std::move(origin), turns);
 }
 
 bool LinkOrCopy(const QString& from, const QString& to)
@@ -125,6 +144,79 @@ bool WriteBitmap24(const QString& path, const QImage& picture)
     BmpWriter writer(path);
     return writer.Begin(picture.width(), picture.height()) &&
            writer.AppendBandBottomUp(picture.convertToFormat(QImage::Format_RGB32)) && writer.Commit();
+}
+
+bool WritePictureLossless(const QString& path, const QImage& picture)
+{
+    if (picture.isNull())
+        return false;
+    QImageWriter writer(path, "png");
+    // Qt's PNG writer takes its zlib level from the quality: 80 is level 1.
+    writer.setQuality(80);
+    return writer.write(picture.convertToFormat(QImage::Format_RGB32));
+}
+
+namespace {
+
+// Copies what is left of source into target by the kernel, which clones
+// the blocks itself where it can; read and write where it cannot.
+int CopyBytes(int source, int target)
+{
+    for (;;) {
+        const ssize_t copied = ::copy_file_range(source, nullptr, target, nullptr, 1 << 30, 0);
+        if (copied == 0)
+            return 0;
+        if (copied > 0)
+            continue;
+        if (errno == EINTR)
+            continue;
+        if (errno != EXDEV && errno != ENOSYS && errno != EOPNOTSUPP && errno != EINVAL)
+            return errno;
+        break;
+    }
+    std::vector<char> buffer(1 << 20);
+    for (;;) {
+        const ssize_t read = ::read(source, buffer.data(), buffer.size());
+        if (read == 0)
+            return 0;
+        if (read < 0) {
+            if (errno == EINTR)
+                continue;
+            return errno;
+        }
+        for (ssize_t written = 0; written < read;) {
+            const ssize_t part = ::write(target, buffer.data() + written, std::size_t(read - written));
+            if (part < 0) {
+                if (errno == EINTR)
+                    continue;
+                return errno;
+            }
+            written += part;
+        }
+    }
+}
+
+}  // namespace
+
+int CloneOrCopy(const QString& from, const QString& to)
+{
+    const int source = ::open(QFile::encodeName(from).constData(), O_RDONLY | O_CLOEXEC);
+    if (source < 0)
+        return errno;
+    const QByteArray target = QFile::encodeName(to);
+    const int copy = ::open(target.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (copy < 0) {
+        const int error = errno;
+        ::close(source);
+        return error;
+    }
+    int error = ::ioctl(copy, FICLONE, source) == 0 ? 0 : CopyBytes(source, copy);
+    if (::close(copy) != 0 && error == 0)
+        error = errno;
+    ::close(source);
+    if (error != 0)
+        ::unlink(target.constData());
+    return error;
 }
 
 int RemoveAbandonedRunFolders(const QString& root)

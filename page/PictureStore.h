@@ -1,8 +1,10 @@
-// Where placed pictures lie at full resolution while the program runs: a
-// private folder of this run's in the user's cache folder. The cache folder
-// is on disk, where /tmp is often memory; a photo of 24 megapixels takes
-// 72 MB there. The folder goes when the program closes; what a killed run
-// left is removed at a later start, once no running copy holds it.
+// Where placed pictures lie while the program runs: a private folder of this
+// run's in the user's cache folder, on disk, where /tmp is often memory. A
+// picture from a file is kept as that file's own bytes (a clone that costs
+// no space where the file system can make one), a picture without a file of
+// its own as a lossless PNG, each with its screen copy. The folder goes when
+// the program closes; what a killed run left is removed at a later start,
+// once no running copy holds it.
 #pragma once
 
 #include "page/StoredPicture.h"
@@ -28,19 +30,24 @@ public:
     [[nodiscard]] const QString& Folder() const { return folder_; }
 
     // A name in the store that no other file has, with the given ending.
-    [[nodiscard]] QString NewFileName(const QString& ending = QStringLiteral(".bmp"));
+    [[nodiscard]] QString NewFileName(const QString& ending);
 
-    // Keeps picture (made in memory: tests, a pasted picture) in the store;
-    // null when it cannot be written.
+    // Keeps picture (made in memory: a pasted picture, tests) in the store
+    // as a lossless PNG; null when it cannot be written.
     [[nodiscard]] StoredPictureRef Keep(const QImage& picture);
-    // Keeps screenCopy as the reduced copy of the picture in file, of size;
-    // null when it cannot be written.
+    // Keeps screenCopy as the reduced copy of the picture whose original is
+    // file (taken over), of size as placed after turns; null when the copy
+    // cannot be written.
     [[nodiscard]] StoredPictureRef KeepWithScreenCopy(const QString& file, QSize size, const QImage& screenCopy,
-                                                      PictureOrigin origin = {});
+                                                      PictureOrigin origin = {}, int turns = 0);
+    // The same for a picture that shares original with others (a picture
+    // turned once more).
+    [[nodiscard]] StoredPictureRef KeepWithScreenCopy(StoredFileRef original, int turns, QSize size,
+                                                      const QImage& screenCopy, PictureOrigin origin);
     // Keeps a picture whose two files lie outside the store (a recovered
     // page), linked or copied in under new names; null when that fails.
     [[nodiscard]] StoredPictureRef KeepCopyOf(const QString& file, QSize size, const QString& screenFile,
-                                              PictureOrigin origin);
+                                              PictureOrigin origin, int turns);
 
 private:
     QString folder_;
@@ -51,6 +58,19 @@ private:
 
 // Writes picture as a 24-bit bitmap file; false when it cannot.
 [[nodiscard]] bool WriteBitmap24(const QString& path, const QImage& picture);
+
+// Writes picture, opaque, as a PNG file at a quick compression level (the
+// pixels are kept exactly at any level; a stronger one saves little on a
+// photo and costs seconds); false when it cannot.
+[[nodiscard]] bool WritePictureLossless(const QString& path, const QImage& picture);
+
+// Makes `to` a file of its own with the bytes of `from`: a clone sharing the
+// same blocks (no time, no space) where the file system can make one, else a
+// copy. Never a second name of the same file: a program that rewrites the
+// user's file in place would then change the stored original too, behind
+// the screen copy made from it. 0 on success, else the errno of the
+// failure; then `to` does not exist (it must not exist before).
+[[nodiscard]] int CloneOrCopy(const QString& from, const QString& to);
 
 // Makes `to` a second name of the file `from` (a hard link: no time, no
 // space), or a copy of it where no link can be made (another file system);

@@ -45,7 +45,7 @@ void TForm1::OfferRecoveredPage()
     std::size_t missing = 0;
     for (const RecoveredPicture& picture : left->pictures) {
         StoredPictureRef kept =
-            Page.Pictures->KeepCopyOf(picture.file, picture.size, picture.screenFile, picture.origin);
+            Page.Pictures->KeepCopyOf(picture.file, picture.size, picture.screenFile, picture.origin, picture.turns);
         if (kept)
             PutPictureAt(*this, picture.slot, picture.frame, std::move(kept));
         else

@@ -1,32 +1,76 @@
 #include "page/StoredPicture.h"
 
+#include "orvimg/orvimg.h"
 #include "page/Bmp24Reader.h"
-#include "page/SparseImage.h"
 #include "page/SlotWidgets.h"
+#include "page/SparseImage.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
 
 PictureOrigin TurnedOnce(const PictureOrigin& origin)
 {
     return {origin.sourceFile, (origin.quarterTurns + 1) % 4};
 }
 
-StoredPicture::StoredPicture(QString file, QSize size, QString screenFile, PictureOrigin origin)
-    : file_(std::move(file)), screenFile_(std::move(screenFile)), size_(size), origin_(std::move(origin))
+StoredFile::~StoredFile() { QFile::remove(path_); }
+
+StoredPicture::StoredPicture(QString file, QSize size, QString screenFile, PictureOrigin origin, int turns)
+    : StoredPicture(std::make_shared<const StoredFile>(std::move(file)), turns, size, std::move(screenFile),
+                    std::move(origin))
 {
 }
 
-StoredPicture::~StoredPicture()
+StoredPicture::StoredPicture(StoredFileRef original, int turns, QSize size, QString screenFile, PictureOrigin origin)
+    : original_(std::move(original))
+    , turns_(turns % 4)
+    , screenFile_(std::move(screenFile))
+    , size_(size)
+    , origin_(std::move(origin))
 {
-    QFile::remove(file_);
-    QFile::remove(screenFile_);
 }
 
-QImage StoredPicture::Load() const { return ReadBitmapFile(file_); }
+StoredPicture::~StoredPicture() { QFile::remove(screenFile_); }
+
+QString StoredPicture::RenderWhole() const
+{
+    if (size_.isEmpty())
+        return {};
+    // The store's folder is on disk and the run's own.
+    QTemporaryFile rendered(QFileInfo(File()).absolutePath() + QStringLiteral("/whole-XXXXXX.bmp"));
+    if (!rendered.open())
+        return {};
+    rendered.close();
+    const int result = _RenderPicture(QFile::encodeName(File()).constData(), turns_, size_.width(), size_.height(), 0,
+                                      0, size_.width(), size_.height(), ORVIMG_SHARPEN_OFF, 0,
+                                      QFile::encodeName(rendered.fileName()).constData());
+    if (result != 1)
+        return {};
+    rendered.setAutoRemove(false);
+    return rendered.fileName();
+}
+
+QImage StoredPicture::Load() const
+{
+    const QString whole = RenderWhole();
+    if (whole.isEmpty())
+        return {};
+    QImage picture = ReadBitmapFile(whole);
+    QFile::remove(whole);
+    return picture.size() == size_ ? picture.convertToFormat(QImage::Format_RGB32) : QImage();
+}
 
 QImage StoredPicture::LoadRows(int first, int count) const
 {
-    QFile file(file_);
+    const std::lock_guard lock(wholeMutex_);
+    if (!whole_) {
+        QString rendered = RenderWhole();
+        if (rendered.isEmpty())
+            return {};
+        whole_ = std::make_unique<StoredFile>(std::move(rendered));
+    }
+    QFile file(whole_->Path());
     if (!file.open(QIODevice::ReadOnly))
         return {};
     const std::optional<Bmp24Layout> layout = ReadBmp24Layout(file);

@@ -1,18 +1,20 @@
-// A placed picture at full resolution and its reduced screen copy. Both lie
-// in files of the picture store, not in memory: the window keeps only the
-// frame-sized copy it shows, and whatever needs every pixel (printing, the
-// page bitmap, the clipboard, the quarter turn) reads the file.
+// A placed picture: its original in a file of the picture store, the
+// quarter turns it has had, and its reduced screen copy. The files lie on
+// disk, not in memory: the window keeps only the frame-sized copy it shows,
+// and whatever needs every pixel (the clipboard, the host, the page
+// bitmap) has the picture worker make it from the original.
 #pragma once
 
 #include <QImage>
 #include <QSize>
 #include <QString>
 #include <memory>
+#include <mutex>
 
 // Where a placed picture came from: the picture file it was read from, and
 // how often it has been turned a quarter clockwise since. A picture without
 // a file of its own (clipboard, scanner, host) has no source file; a layout
-// then carries its pixels along.
+// then carries its original along.
 struct PictureOrigin {
     QString sourceFile;    // absolute path; empty: no file of its own
     int quarterTurns = 0;  // 0..3
@@ -21,28 +23,56 @@ struct PictureOrigin {
 // The origin of the same picture after one more quarter turn.
 [[nodiscard]] PictureOrigin TurnedOnce(const PictureOrigin& origin);
 
+// A file of the picture store that several pictures may share (a picture
+// and its turned self, kept by undo steps or the clipboard); it goes with
+// the last of them.
+class StoredFile {
+public:
+    explicit StoredFile(QString path) : path_(std::move(path)) {}
+    ~StoredFile();
+    StoredFile(const StoredFile&) = delete;
+    StoredFile& operator=(const StoredFile&) = delete;
+
+    [[nodiscard]] const QString& Path() const { return path_; }
+
+private:
+    QString path_;
+};
+
+using StoredFileRef = std::shared_ptr<const StoredFile>;
+
 class StoredPicture {
 public:
-    // Takes over file, a 24-bit bitmap of size, and screenFile, its copy
-    // reduced to at most ScreenSourceLimit on the longer side; both go with
-    // this object.
-    StoredPicture(QString file, QSize size, QString screenFile, PictureOrigin origin = {});
+    // Takes over file, the picture's original in any format the picture
+    // worker reads, which stands as placed after its own orientation tag and
+    // turns quarter turns clockwise, and is then of size; and screenFile,
+    // its copy so turned and reduced to at most ScreenSourceLimit on the
+    // longer side.
+    StoredPicture(QString file, QSize size, QString screenFile, PictureOrigin origin = {}, int turns = 0);
+    // Shares original with other pictures; takes over screenFile.
+    StoredPicture(StoredFileRef original, int turns, QSize size, QString screenFile, PictureOrigin origin);
     ~StoredPicture();
     StoredPicture(const StoredPicture&) = delete;
     StoredPicture& operator=(const StoredPicture&) = delete;
 
-    [[nodiscard]] const QString& File() const { return file_; }
+    [[nodiscard]] const QString& File() const { return original_->Path(); }
+    [[nodiscard]] const StoredFileRef& Original() const { return original_; }
     [[nodiscard]] const QString& ScreenFile() const { return screenFile_; }
+    // The picture's size standing as placed.
     [[nodiscard]] QSize Size() const { return size_; }
     [[nodiscard]] const PictureOrigin& Origin() const { return origin_; }
     // The quarter turns clockwise that File() needs, after its own
     // orientation tag, to stand as the picture is placed.
-    [[nodiscard]] int Turns() const { return 0; }
-    // The whole picture, read from its file; null when the file is gone.
+    [[nodiscard]] int Turns() const { return turns_; }
+    // The whole picture, made by the picture worker from the original; null
+    // when that fails.
     [[nodiscard]] QImage Load() const;
-    // The picture with only rows first .. first + count - 1 read from its
-    // file; the other rows take no memory and read as black. Null when the
-    // rows cannot be read.
+    // The picture with only rows first .. first + count - 1 read; the other
+    // rows take no memory and read as black. Null when the rows cannot be
+    // made. The first call has the worker make the whole picture as a
+    // bitmap beside the original, which the later calls read from and which
+    // goes with this picture: the pages that read rows draw a picture larger
+    // than it is, so it is a small one, read band by band.
     [[nodiscard]] QImage LoadRows(int first, int count) const;
     // The reduced copy, read from its file (a few megabytes at most).
     [[nodiscard]] QImage LoadScreenCopy() const;
@@ -56,13 +86,22 @@ public:
     [[nodiscard]] QImage TakePreparedScreenCopy(QSize pixels) const;
 
 private:
-    QString file_;
+    // Has the worker make the whole picture as a 24-bit bitmap in a new file
+    // beside the original; its name, or "" when that fails.
+    [[nodiscard]] QString RenderWhole() const;
+
+    StoredFileRef original_;
+    int turns_ = 0;
     QString screenFile_;
     QSize size_;
     PictureOrigin origin_;
     // Written by the job that made the picture before the window sees it,
     // then read and let go by the window alone.
     mutable QImage prepared_;
+    // The whole picture made for LoadRows, which output jobs may call from
+    // their own threads.
+    mutable std::mutex wholeMutex_;
+    mutable std::unique_ptr<StoredFile> whole_;
 };
 
 // Shared by the slot that shows it and by whatever still needs it after the

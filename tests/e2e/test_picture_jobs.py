@@ -41,7 +41,9 @@ def image_number(session, window):
 
 def workers_of(session):
     """The picture workers reading this session's files."""
-    found = subprocess.run(["pgrep", "-f", f"orvimg_worker {session.root}"], capture_output=True, text=True)
+    # The picture's path follows what the worker is asked to do with it.
+    found = subprocess.run(["pgrep", "-f", f"orvimg_worker (-[a-z-]+ )?{session.root}"], capture_output=True,
+                           text=True)
     return found.stdout.split()
 
 

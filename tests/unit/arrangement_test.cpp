@@ -108,11 +108,19 @@ TEST_F(Arrangement, QuarterTurnExchangesFrameBitmapAndRatiosTwiceBringsThemBack)
 {
     const int index = PlaceAt(QRect(30, 20, 150, 100), 60, 40);
     const ImageSlot& slot = form->PageState().SlotTable[index];
+    const StoredPictureRef before = slot.Stored;
+    const QByteArray original = orvimg_test::readFile(before->File());
 
     form->SpeedButton10Click();
     WaitForJobs(*form);
     EXPECT_EQ(Frame(index), QRect(30, 20, 100, 150));
-    EXPECT_EQ(Picture(index)->Bitmap().size(), QSize(40, 60)) << "the library turned the bitmap";
+    // The turn is a note beside the same original, which stays as it was.
+    EXPECT_EQ(slot.Stored->File(), before->File());
+    EXPECT_EQ(slot.Stored->Turns(), 1);
+    EXPECT_EQ(slot.Stored->Size(), QSize(40, 60));
+    EXPECT_EQ(orvimg_test::readFile(before->File()), original);
+    EXPECT_EQ(slot.Stored->LoadScreenCopy().size(), QSize(40, 60));
+    EXPECT_EQ(Picture(index)->Bitmap().size(), QSize(40, 60)) << "the worker makes the picture turned";
     EXPECT_DOUBLE_EQ(slot.WidthToHeight, 40.0 / 60.0);
     EXPECT_DOUBLE_EQ(slot.HeightToWidth, 60.0 / 40.0);
     // A quarter turn either way moves the red corner off the top left.
@@ -132,8 +140,8 @@ TEST_F(Arrangement, QuarterTurnThatFailsLeavesTheSlotAsItWas)
     const int index = PlaceAt(QRect(30, 20, 150, 100), 60, 40);
     const ImageSlot& slot = form->PageState().SlotTable[index];
     const StoredPictureRef before = slot.Stored;
-    // The stored picture is damaged, so the library cannot turn it.
-    ASSERT_TRUE(QFile::resize(before->File(), 20));
+    // The screen copy is damaged, so there is nothing to turn for the screen.
+    ASSERT_TRUE(QFile::resize(before->ScreenFile(), 20));
 
     form->SpeedButton10Click();
     WaitForJobs(*form);

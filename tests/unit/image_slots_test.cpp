@@ -237,8 +237,38 @@ TEST_F(PlacingPictures, PlacesTheScratchFileIntoThePictureStore)
     EXPECT_EQ(slot.Frame->size(), QSize(50, 150));
     ASSERT_TRUE(slot.Stored);
     EXPECT_EQ(QFileInfo(slot.Stored->File()).path(), form->PageState().Pictures->Folder());
-    EXPECT_EQ(orvimg_test::readBitmapHeader(slot.Stored->File()).width, 120);
+    // It has no file of its own, so the store keeps it without loss.
+    QImageReader stored(slot.Stored->File());
+    EXPECT_EQ(stored.format(), QByteArray("png"));
+    EXPECT_EQ(stored.size(), QSize(120, 360));
     EXPECT_EQ(slot.Picture->Bitmap().size(), QSize(120, 360));
+}
+
+// A picture from a file is kept as that file's own bytes in a file of the
+// store's own: a program that rewrites the user's file in place later
+// changes nothing that is placed.
+TEST_F(PlacingPictures, AFilePictureIsKeptAsTheFilesOwnBytesAndStandsByItsTag)
+{
+    const QString photo = Path(QStringLiteral("tagged.jpg"));
+    ASSERT_TRUE(QFile::copy(qEnvironmentVariable("ZOLLETA_TEST_DATA") +
+                                QStringLiteral("/corpus/exif-orientation/Landscape_6.jpg"),
+                            photo));
+    const QByteArray bytes = orvimg_test::readFile(photo);
+    form->LoadImageFile(photo);
+    WaitForJobs(*form);
+    ASSERT_EQ(form->PageState().ImageCount, 1);
+    const StoredPictureRef stored = form->PageState().SlotTable[0].Stored;
+    EXPECT_EQ(orvimg_test::readFile(stored->File()), bytes);
+    EXPECT_EQ(stored->Turns(), 0);
+    EXPECT_EQ(stored->Size(), QSize(600, 450)) << "stored 450 x 600, upright by its orientation tag";
+    EXPECT_EQ(stored->LoadScreenCopy().size(), QSize(600, 450));
+    {
+        QFile file(photo);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        file.write("rewritten");
+    }
+    EXPECT_EQ(orvimg_test::readFile(stored->File()), bytes);
+    EXPECT_EQ(stored->Load().size(), QSize(600, 450));
 }
 
 TEST_F(PlacingPictures, FilesThatGiveNoPictureArePlacedNowhere)
@@ -308,7 +338,7 @@ TEST_F(PlacingPictures, FilesThatGiveNoPictureArePlacedNowhere)
 }
 
 // The largest picture the library takes, 20000 x 15000: placed, kept on disk
-// rather than in the window, and drawn on the page at its place.
+// as it came rather than in the window, and drawn on the page at its place.
 TEST_F(PlacingPictures, APictureOf300MegapixelsIsPlacedAndDrawnAtItsPlace)
 {
 #ifdef __SANITIZE_ADDRESS__
@@ -335,7 +365,7 @@ TEST_F(PlacingPictures, APictureOf300MegapixelsIsPlacedAndDrawnAtItsPlace)
     ASSERT_EQ(form->PageState().ImageCount, 1);
     const ImageSlot& slot = form->PageState().SlotTable[0];
     EXPECT_EQ(slot.Stored->Size(), QSize(20000, 15000));
-    EXPECT_EQ(QFileInfo(slot.Stored->File()).size(), 54 + 20000LL * 3 * 15000);
+    EXPECT_EQ(QFileInfo(slot.Stored->File()).size(), QFileInfo(huge).size()) << "the photo's own bytes";
     EXPECT_EQ(slot.Frame->size(), QSize(150, 112));
 
     slot.Frame->setGeometry(40, 30, 200, 150);

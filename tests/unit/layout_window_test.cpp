@@ -16,7 +16,10 @@
 #include <QClipboard>
 #include <QDir>
 #include <QGuiApplication>
+#include <QImageReader>
 #include <QMenu>
+#include <QTemporaryDir>
+#include <QTransform>
 #include <QToolButton>
 
 #include <functional>
@@ -524,15 +527,69 @@ void Write(const QString& path, const QByteArray& bytes)
     EXPECT_TRUE(orvimg_test::writeFile(path, bytes));
 }
 
-// An archive holding only a layout description, made without the program.
-void WriteArchive(const QString& path, const QByteArray& description)
+// An archive holding a layout description and the members given, made
+// without the program.
+void WriteArchive(const QString& path, const QByteArray& description,
+                  const std::map<QByteArray, QByteArray>& members = {})
 {
     int error = 0;
     zip_t* archive = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
     ASSERT_NE(archive, nullptr);
     zip_source_t* source = zip_source_buffer(archive, description.constData(), zip_uint64_t(description.size()), 0);
     ASSERT_GE(zip_file_add(archive, "layout.json", source, 0), 0);
+    for (const auto& [name, bytes] : members) {
+        zip_source_t* member = zip_source_buffer(archive, bytes.constData(), zip_uint64_t(bytes.size()), 0);
+        ASSERT_GE(zip_file_add(archive, name.constData(), member, 0), 0);
+    }
     ASSERT_EQ(zip_close(archive), 0);
+}
+
+// What the previous version wrote: a carried picture as a 24-bit bitmap
+// already turned, with no turns of its own, beside a file picture named with
+// the turns it had.
+TEST_F(LayoutWindow, ALayoutCarryingABitmapOpensAsBeforeAndSavesItLossless)
+{
+    const QString photo = SavePicture(Path(QStringLiteral("photo.png")), 60, 40);
+    const QImage carried = orvimg_test::quadrantPicture(40, 60);
+    const QString bitmap = Path(QStringLiteral("carried.bmp"));
+    ASSERT_TRUE(WriteBitmap24(bitmap, carried));
+    const QString layout = Path(QStringLiteral("old.zolleta"));
+    WriteArchive(layout,
+                 QStringLiteral(R"({"format": "zolleta-layout", "version": 1,
+                     "settings": {"unit": "inches", "grid": false, "orientation": "portrait"},
+                     "pictures": [{"slot": 0, "x": 1, "y": 1, "width": 1, "height": 1.5, "quarterTurns": 1,
+                                   "path": "%1", "relativePath": "photo.png"},
+                                  {"slot": 1, "x": 3, "y": 1, "width": 1, "height": 1.5, "quarterTurns": 0,
+                                   "carried": "pictures/1.bmp"}]})")
+                     .arg(photo)
+                     .toUtf8(),
+                 {{"pictures/1.bmp", Bytes(bitmap)}});
+    OpenLayout(layout);
+    ASSERT_EQ(form->PageState().ImageCount, 2);
+    EXPECT_TRUE(boxes.Shown().empty());
+    const StoredPicture& file = *form->PageState().SlotTable[0].Stored;
+    EXPECT_EQ(file.Origin().sourceFile, photo);
+    EXPECT_EQ(file.Origin().quarterTurns, 1);
+    EXPECT_EQ(file.Turns(), 1);
+    EXPECT_EQ(file.Size(), QSize(40, 60));
+    EXPECT_TRUE(file.Load() ==
+                orvimg_test::quadrantPicture(60, 40).transformed(QTransform().rotate(90)).convertToFormat(
+                    QImage::Format_RGB32));
+    const StoredPicture& kept = *form->PageState().SlotTable[1].Stored;
+    EXPECT_EQ(kept.Turns(), 0);
+    EXPECT_EQ(kept.Size(), QSize(40, 60));
+    EXPECT_EQ(QImageReader(kept.File()).format(), QByteArray("png")) << "converted as it was read";
+    EXPECT_TRUE(kept.Load() == carried.convertToFormat(QImage::Format_RGB32));
+
+    const QString again = Path(QStringLiteral("again.zolleta"));
+    SaveLayout(again);
+    QTemporaryDir extracted;
+    const LayoutReading reading = ReadLayoutFile(again, extracted.path());
+    ASSERT_TRUE(reading.layout);
+    ASSERT_EQ(reading.layout->pictures.size(), 2u);
+    EXPECT_EQ(reading.layout->pictures[0].quarterTurns, 1);
+    EXPECT_EQ(QImageReader(reading.layout->pictures[1].carriedFile).format(), QByteArray("png"));
+    EXPECT_EQ(reading.layout->pictures[1].quarterTurns, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -40,7 +40,7 @@ protected:
     StoredPictureRef Picture(int width, int height, PictureOrigin origin = {})
     {
         const QImage picture = orvimg_test::quadrantPicture(width, height);
-        const QString file = store.NewFileName();
+        const QString file = store.NewFileName(QStringLiteral(".bmp"));
         const QString screenFile = store.NewFileName(QStringLiteral(".screen.bmp"));
         EXPECT_TRUE(WriteBitmap24(file, picture) && WriteBitmap24(screenFile, picture));
         return std::make_shared<const StoredPicture>(file, picture.size(), screenFile, std::move(origin));
@@ -154,6 +154,71 @@ TEST_F(Keeper, ADamagedPageOrMissingPicturesOfferOnlyWhatIsWhole)
                                      "file": "../page.json", "screenFile": "../page.json"}]})"));
     ASSERT_TRUE(next.LeftPage());
     EXPECT_TRUE(next.LeftPage()->pictures.empty());
+}
+
+TEST_F(Keeper, APictureAndItsTurnedSelfShareOneKeptOriginal)
+{
+    const StoredPictureRef upright = Picture(60, 40, {QStringLiteral("/photos/beach.jpg"), 0});
+    const StoredPictureRef turned = store.KeepWithScreenCopy(upright->Original(), 1, QSize(40, 60),
+                                                             orvimg_test::quadrantPicture(40, 60),
+                                                             TurnedOnce(upright->Origin()));
+    ASSERT_TRUE(turned);
+    {
+        PageRecovery recovery(folder);
+        ASSERT_TRUE(recovery.Keep(
+            {{}, {{0, QRect(0, 0, 60, 40), 1.5, 1.0, upright}, {1, QRect(0, 50, 40, 60), 1.0, 1.5, turned}}}));
+        EXPECT_EQ(Files(PicturesFolder()).size(), 3u) << "one original, two screen copies";
+    }
+    PageRecovery next(folder);
+    const std::optional<RecoveredPage> left = next.LeftPage();
+    ASSERT_TRUE(left);
+    ASSERT_EQ(left->pictures.size(), 2u);
+    EXPECT_EQ(left->pictures[1].file, left->pictures[0].file);
+    EXPECT_EQ(left->pictures[1].turns, 1);
+    EXPECT_EQ(left->pictures[1].size, QSize(40, 60));
+    EXPECT_EQ(left->pictures[1].origin.quarterTurns, 1);
+    const StoredPictureRef back = store.KeepCopyOf(left->pictures[1].file, left->pictures[1].size,
+                                                   left->pictures[1].screenFile, left->pictures[1].origin,
+                                                   left->pictures[1].turns);
+    ASSERT_TRUE(back);
+    EXPECT_TRUE(back->Load() == turned->Load());
+}
+
+// What the previous version left: page.json of version 1 naming bitmaps
+// already turned, their quarter turns counting the turns applied.
+TEST_F(Keeper, APageLeftByTheBitmapVersionComesBackAsItWas)
+{
+    ASSERT_TRUE(QDir().mkpath(PicturesFolder()));
+    const QImage turnedPhoto = orvimg_test::quadrantPicture(40, 60);
+    ASSERT_TRUE(WriteBitmap24(PicturesFolder() + QStringLiteral("/old-1.bmp"), turnedPhoto));
+    ASSERT_TRUE(WriteBitmap24(PicturesFolder() + QStringLiteral("/old-1.screen.bmp"), turnedPhoto));
+    ASSERT_TRUE(orvimg_test::writeFile(
+        PageFile(), R"({"format": "zolleta-recovery", "version": 1,
+                       "settings": {"unit": "millimetres", "grid": false, "orientation": "portrait"},
+                       "pictures": [{"slot": 2, "x": 5, "y": 6, "width": 40, "height": 60, "quarterTurns": 1,
+                                     "file": "old-1.bmp", "screenFile": "old-1.screen.bmp",
+                                     "source": "/photos/beach.jpg"}]})"));
+    PageRecovery recovery(folder);
+    const std::optional<RecoveredPage> left = recovery.LeftPage();
+    ASSERT_TRUE(left);
+    ASSERT_EQ(left->pictures.size(), 1u);
+    const RecoveredPicture& picture = left->pictures[0];
+    EXPECT_EQ(picture.size, QSize(40, 60));
+    EXPECT_EQ(picture.turns, 0) << "the bitmap is turned already";
+    EXPECT_EQ(picture.origin.quarterTurns, 1);
+    const StoredPictureRef back =
+        store.KeepCopyOf(picture.file, picture.size, picture.screenFile, picture.origin, picture.turns);
+    ASSERT_TRUE(back);
+    EXPECT_TRUE(back->Load() == turnedPhoto);
+
+    // Kept again by this version, it comes back the same.
+    ASSERT_TRUE(recovery.Keep({{}, {{2, picture.frame, 1.0, 1.0, back}}}));
+    const std::optional<RecoveredPage> again = recovery.LeftPage();
+    ASSERT_TRUE(again);
+    ASSERT_EQ(again->pictures.size(), 1u);
+    EXPECT_EQ(again->pictures[0].turns, 0);
+    EXPECT_EQ(again->pictures[0].size, QSize(40, 60));
+    EXPECT_EQ(again->pictures[0].origin.quarterTurns, 1);
 }
 
 // The frames of a left page, in slot order.

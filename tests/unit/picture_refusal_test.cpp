@@ -135,6 +135,9 @@ TEST_F(RefusalInTheStatusLine, ShowsTheReasonWholeAndTheWholeTextInItsTooltip)
 {
     const QString name = QStringLiteral("a-picture-with-a-name-far-too-long-for-any-status-line-") +
                          QString(QStringLiteral("x")).repeated(120) + QStringLiteral(".png");
+    // The window's activation shows the page's status afresh; a missing file
+    // is refused at once, so the notice must not come before it.
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
     form->LoadImageFile(Path(name));
     WaitForJobs(*form);
     const QString text = form->Label6->text();

@@ -2,12 +2,16 @@
 // gone when the run ends; what a killed run left is removed at a later
 // start, never what a running copy still holds.
 #include "page/PictureStore.h"
+#include "tests/unit/orvimg_test_support.h"
 
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QImageReader>
+#include <QTransform>
 #include <QTemporaryDir>
 #include <memory>
+#include <cerrno>
 #include <sys/stat.h>
 
 #include <gtest/gtest.h>
@@ -52,21 +56,50 @@ TEST(PictureStore, KilledRunsDoNotPileUpAndRunningOnesAreLeftAlone)
     EXPECT_EQ(RunFolders(root), QStringList());
 }
 
-TEST(PictureStore, APictureKeptInTheStoreLeavesWithItsLastUser)
+TEST(PictureStore, APictureKeptInTheStoreIsLosslessAndLeavesWithItsLastUser)
 {
     QTemporaryDir cache;
     PictureStore store(cache.filePath(QStringLiteral("pictures")));
     QImage picture(3000, 1000, QImage::Format_RGB32);
     picture.fill(QColor(10, 200, 30));
+    picture.setPixelColor(2999, 999, QColor(1, 2, 3));
     StoredPictureRef stored = store.Keep(picture);
     ASSERT_TRUE(stored);
+    EXPECT_EQ(QImageReader(stored->File()).format(), QByteArray("png"));
     EXPECT_EQ(stored->Size(), QSize(3000, 1000));
+    EXPECT_EQ(stored->Turns(), 0);
     EXPECT_EQ(stored->LoadScreenCopy().size(), QSize(1280, 427));
-    EXPECT_EQ(stored->Load().pixelColor(2999, 999), QColor(10, 200, 30));
+    EXPECT_TRUE(stored->Load() == picture) << "every pixel as it was";
     StoredPictureRef alsoHeld = stored;
     stored.reset();
     EXPECT_EQ(QDir(store.Folder()).entryList(QDir::Files).size(), 2);
     alsoHeld.reset();
+    EXPECT_EQ(QDir(store.Folder()).entryList(QDir::Files), QStringList());
+}
+
+TEST(PictureStore, TurnedPicturesShareTheOriginalWhichGoesWithTheLastOfThem)
+{
+    QTemporaryDir cache;
+    PictureStore store(cache.filePath(QStringLiteral("pictures")));
+    const QImage picture = orvimg_test::quadrantPicture(60, 40);
+    StoredPictureRef upright = store.Keep(picture);
+    ASSERT_TRUE(upright);
+    StoredPictureRef turned = store.KeepWithScreenCopy(upright->Original(), 1, QSize(40, 60),
+                                                       picture.transformed(QTransform().rotate(90)), {});
+    ASSERT_TRUE(turned);
+    EXPECT_EQ(turned->File(), upright->File());
+    // The worker turns it when every pixel is needed, a band as the whole.
+    EXPECT_TRUE(turned->Load() == picture.transformed(QTransform().rotate(90)));
+    const QImage rows = turned->LoadRows(30, 10);
+    ASSERT_EQ(rows.size(), QSize(40, 60));
+    EXPECT_EQ(rows.pixelColor(0, 30), turned->Load().pixelColor(0, 30));
+    EXPECT_EQ(rows.pixelColor(39, 39), turned->Load().pixelColor(39, 39));
+
+    upright.reset();
+    EXPECT_EQ(QDir(store.Folder()).entryList(QDir::Files).size(), 3)
+        << "the original, the turned screen copy and the whole picture the rows are read from";
+    EXPECT_TRUE(turned->Load() == picture.transformed(QTransform().rotate(90)));
+    turned.reset();
     EXPECT_EQ(QDir(store.Folder()).entryList(QDir::Files), QStringList());
 }
 
@@ -113,6 +146,33 @@ TEST(PictureStore, LinkOrCopyMakesASecondNameOrACopyAndNeverOverwrites)
     QFile copy(copied);
     ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
     EXPECT_EQ(copy.readAll(), bytes);
+}
+
+TEST(PictureStore, CloneOrCopyMakesAFileOfItsOwnThatTheUsersChangesDoNotReach)
+{
+    QTemporaryDir folder;
+    const QString original = folder.filePath(QStringLiteral("photo.jpg"));
+    const QByteArray bytes(300'000, 'p');
+    ASSERT_TRUE(orvimg_test::writeFile(original, bytes));
+    const QString kept = folder.filePath(QStringLiteral("kept.jpg"));
+    ASSERT_EQ(CloneOrCopy(original, kept), 0);
+    EXPECT_NE(FileStatus(kept).st_ino, FileStatus(original).st_ino);
+    EXPECT_EQ(orvimg_test::readFile(kept), bytes);
+
+    // A program that rewrites the user's file in place leaves the kept one.
+    {
+        QFile file(original);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        file.write("changed");
+    }
+    EXPECT_EQ(orvimg_test::readFile(kept), bytes);
+
+    // A name already taken is left as it is; a missing file leaves nothing.
+    EXPECT_EQ(CloneOrCopy(original, kept), EEXIST);
+    EXPECT_EQ(orvimg_test::readFile(kept), bytes);
+    const QString fromNothing = folder.filePath(QStringLiteral("none.jpg"));
+    EXPECT_EQ(CloneOrCopy(folder.filePath(QStringLiteral("gone.jpg")), fromNothing), ENOENT);
+    EXPECT_FALSE(QFileInfo::exists(fromNothing));
 }
 
 }  // namespace

@@ -60,6 +60,9 @@ protected:
             for (int x = 0; x < noise.width(); ++x)
                 noise.setPixel(x, y, 0xff000000u | (seed = seed * 1664525u + 1013904223u) >> 8);
         Place(0, QRect(30, 40, 200, 200), noise);
+        // The picture worker makes the whole picture, which the page reads
+        // row by row, before the disk fills: what does not fit is the page.
+        ASSERT_FALSE(form->PageState().SlotTable[0].Stored->LoadRows(0, 1).isNull());
     }
 
     // Prints the page with room for only 20 KB of file.

@@ -114,4 +114,19 @@ TEST_F(UndoBudget, PastTheUndoStepsTheRedoStepFurthestFromThePageGoes)
     EXPECT_EQ(next->pictures.at(0).picture, b);
 }
 
+TEST_F(UndoBudget, AStepThatKeepsThePicturesUnturnedSelfCostsOnlyItsScreenCopy)
+{
+    const StoredPictureRef upright = Picture(90);
+    const StoredPictureRef turned =
+        store.KeepWithScreenCopy(upright->Original(), 1, upright->Size(), upright->LoadScreenCopy(), {});
+    ASSERT_TRUE(turned);
+    history.Record(PageOf({upright}));
+    const qint64 screenCopy = QFileInfo(upright->ScreenFile()).size();
+
+    history.KeepWithinBudget(PageOf({turned}).pictures, screenCopy);
+    EXPECT_EQ(history.UndoSteps(), 1) << "the original is the page's own";
+    history.KeepWithinBudget(PageOf({turned}).pictures, screenCopy - 1);
+    EXPECT_EQ(history.UndoSteps(), 0);
+}
+
 }  // namespace
