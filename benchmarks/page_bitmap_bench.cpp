@@ -1,17 +1,19 @@
-// Renders a page of 64 pictures into a page bitmap the way "Save current page
+// Renders a page of 64 photos into a page bitmap the way "Save current page
 // as Bitmap" does at the largest size factor, for page_bitmap_100.sh to time.
 //
-//   page_bitmap_bench FOLDER OUT.bmp    loads FOLDER/picture_00.png .. _63,
-//                                       renders, writes OUT.bmp
+//   page_bitmap_bench FOLDER OUT.bmp    places FOLDER/photo_00.jpg .. _63
+//                                       (linked into a picture store as the
+//                                       store keeps originals), renders,
+//                                       writes OUT.bmp
 //   page_bitmap_bench --rects           prints each picture's rectangle on the
 //                                       bitmap as WxH+X+Y, one a line
 #include "output/MapSlotToOutput.h"
 #include "output/PageBitmapFile.h"
-#include "output/PageRenderer.h"
 #include "output/Unit2.h"
+#include "page/PictureStore.h"
 
 #include <QElapsedTimer>
-#include <QImage>
+#include <QTemporaryDir>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -51,27 +53,32 @@ int main(int argc, char** argv)
         return 2;
     }
 
-    QElapsedTimer clock;
-    clock.start();
-    std::vector<PagePicture> pictures;
+    QTemporaryDir storeRoot;
+    PictureStore store(storeRoot.path());
+    PageRequest request;
     for (int index = 0; index < Pictures; ++index) {
-        const QString path = QString::fromLocal8Bit(argv[1]) + QStringLiteral("/picture_%1.png").arg(index, 2, 10, QLatin1Char('0'));
-        QImage bitmap(path);
-        if (bitmap.isNull()) {
-            std::fprintf(stderr, "cannot read %s\n", qPrintable(path));
+        const QString path =
+            QString::fromLocal8Bit(argv[1]) + QStringLiteral("/photo_%1.jpg").arg(index, 2, 10, QLatin1Char('0'));
+        const QString kept = store.NewFileName(QStringLiteral(".jpg"));
+        if (!LinkOrCopy(path, kept)) {
+            std::fprintf(stderr, "cannot keep %s\n", qPrintable(path));
             return 1;
         }
-        pictures.push_back({Frame(index), bitmap.convertToFormat(QImage::Format_RGB32)});
+        request.pictures.push_back(
+            {Frame(index), std::make_shared<StoredPicture>(kept, QSize(), QString(), PictureOrigin{path, 0})});
     }
-    const qint64 loaded = clock.restart();
+    request.previewSize = QSize(PreviewWidth, PreviewHeight);
+    request.outputSize = output;
+    request.workFolder = store.Folder();
 
-    PageRenderer page(std::move(pictures), QSize(PreviewWidth, PreviewHeight), output);
-    const BitmapResult result = WritePageBitmap(QString::fromLocal8Bit(argv[2]), page, Qt::white);
-    if (result.outcome != BitmapOutcome::Written) {
+    QElapsedTimer clock;
+    clock.start();
+    const OutputResult result = WritePageBitmap(QString::fromLocal8Bit(argv[2]), request);
+    if (result.outcome != OutputOutcome::Written) {
         std::fprintf(stderr, "failed: %s\n", qPrintable(result.error));
         return 1;
     }
-    std::printf("%d x %d pixels; pictures loaded in %.2f s, page rendered and written in %.2f s\n",
-                output.width(), output.height(), loaded / 1000.0, clock.elapsed() / 1000.0);
+    std::printf("%d x %d pixels; page made and written in %.2f s\n", output.width(), output.height(),
+                clock.elapsed() / 1000.0);
     return 0;
 }
