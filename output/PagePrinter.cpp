@@ -55,16 +55,22 @@ OutputResult PrintToFile(const PrintSettings& settings, const PageRequest& reque
         return {OutputOutcome::Failed, QStringLiteral("The file \"%1\" could not be written.").arg(chosen)};
     PdfPageWriter writer([&file](const char* data, qint64 size) { return file.Device().write(data, size) == size; });
     const OutputResult result = WritePdf(settings, request, writer, [] { return QString(); }, progress);
-    const OutputResult cutShort{
-        OutputOutcome::Failed,
-        QStringLiteral("The file \"%1\" could not be written completely. The disk may be full.").arg(chosen)};
-    if (result.outcome != OutputOutcome::Written) {
+    const auto cutShort = [&chosen](const QString& reason) {
+        return OutputResult{OutputOutcome::Failed,
+                            QStringLiteral("The file \"%1\" could not be written completely.\n%2").arg(chosen, reason)};
+    };
+    const QString diskFull = QStringLiteral("The disk may be full.");
+    if (result.outcome == OutputOutcome::Cancelled) {
         file.Abandon();
-        return writer.ErrorString().isEmpty() ? result : cutShort;
+        return result;
+    }
+    if (result.outcome == OutputOutcome::Failed) {
+        file.Abandon();
+        return cutShort(writer.ErrorString().isEmpty() ? result.error : diskFull);
     }
     if (!file.Device().flush()) {
         file.Abandon();
-        return cutShort;
+        return cutShort(diskFull);
     }
     if (!file.Commit())
         return {OutputOutcome::Failed, QStringLiteral("The file \"%1\" could not be replaced.").arg(chosen)};
