@@ -18,6 +18,37 @@ const orvimg::FormatEntry* formatEntry(int index)
     return &table[static_cast<std::size_t>(index)];
 }
 
+int resultOf(orvimg::WorkerConversion conversion)
+{
+    switch (conversion) {
+    case orvimg::WorkerConversion::Converted:
+        return 1;
+    case orvimg::WorkerConversion::Unreadable:
+        return ORVIMG_UNREADABLE;
+    case orvimg::WorkerConversion::TooLarge:
+        return ORVIMG_TOO_LARGE;
+    case orvimg::WorkerConversion::TooSlow:
+        return ORVIMG_TOO_SLOW;
+    case orvimg::WorkerConversion::ReaderFailed:
+        return ORVIMG_READER_FAILED;
+    case orvimg::WorkerConversion::Cancelled:
+        return ORVIMG_CANCELLED;
+    case orvimg::WorkerConversion::DiskFull:
+        return ORVIMG_DISK_FULL;
+    case orvimg::WorkerConversion::NotWritten:
+        break;
+    }
+    return ORVIMG_NOT_WRITTEN;
+}
+
+void tellSize(int result, const orvimg::PictureSize& size, int* width, int* height)
+{
+    if (width)
+        *width = result == 1 ? size.width : 0;
+    if (height)
+        *height = result == 1 ? size.height : 0;
+}
+
 } // namespace
 
 int _FormatTotal(void)
@@ -52,26 +83,35 @@ int _ConvertPicture(const char* source, const char* destination, void*, int, int
 int _ConvertPictureForScreen(const char* source, const char* destination, const char* screenCopy, int screenLimit)
 {
     const orvimg::ScreenCopyRequest screen {screenCopy, screenLimit};
-    switch (orvimg::convertWithWorker(orvimg::workerBesideLibrary(), source, destination,
-                                      orvimg::QuarterTurn::None, &screen)) {
-    case orvimg::WorkerConversion::Converted:
-        return 1;
-    case orvimg::WorkerConversion::Unreadable:
-        return ORVIMG_UNREADABLE;
-    case orvimg::WorkerConversion::TooLarge:
-        return ORVIMG_TOO_LARGE;
-    case orvimg::WorkerConversion::TooSlow:
-        return ORVIMG_TOO_SLOW;
-    case orvimg::WorkerConversion::ReaderFailed:
-        return ORVIMG_READER_FAILED;
-    case orvimg::WorkerConversion::Cancelled:
-        return ORVIMG_CANCELLED;
-    case orvimg::WorkerConversion::DiskFull:
-        return ORVIMG_DISK_FULL;
-    case orvimg::WorkerConversion::NotWritten:
-        break;
-    }
-    return ORVIMG_NOT_WRITTEN;
+    return resultOf(orvimg::convertWithWorker(orvimg::workerBesideLibrary(), source, destination,
+                                              orvimg::QuarterTurn::None, &screen));
+}
+
+int _ReadPictureForScreen(const char* source, const char* screenCopy, int screenLimit, int* width, int* height)
+{
+    orvimg::PictureSize size;
+    const int result = resultOf(orvimg::screenCopyWithWorker(orvimg::workerBesideLibrary(), source,
+                                                             {screenCopy, screenLimit}, size));
+    tellSize(result, size, width, height);
+    return result;
+}
+
+int _KeepPictureLossless(const char* source, const char* destination, const char* screenCopy, int screenLimit,
+                         int* width, int* height)
+{
+    orvimg::PictureSize size;
+    const int result = resultOf(orvimg::losslessCopyWithWorker(orvimg::workerBesideLibrary(), source, destination,
+                                                               {screenCopy, screenLimit}, size));
+    tellSize(result, size, width, height);
+    return result;
+}
+
+int _RenderPicture(const char* source, int quarterTurns, int width, int height, int cropLeft, int cropTop,
+                   int cropWidth, int cropHeight, int sharpening, int dpi, const char* destination)
+{
+    const orvimg::RenderRequest request {quarterTurns, width, height, cropLeft, cropTop, cropWidth, cropHeight,
+                                         sharpening, dpi};
+    return resultOf(orvimg::renderWithWorker(orvimg::workerBesideLibrary(), source, request, destination));
 }
 
 int _TransformPicture(const char* source, const char* destination, void*, int)

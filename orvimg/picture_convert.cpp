@@ -25,17 +25,15 @@ struct OpenFile {
     int descriptor;
 };
 
-// True when the file's header declares a picture over the size limit, in
-// a format whose loader would refuse it without saying why.
-bool declaresTooLarge(int descriptor)
+} // namespace
+
+bool fileDeclaresTooLarge(int descriptor)
 {
     std::uint8_t header[kDeclaredSizeHeaderBytes];
     const ssize_t length = ::pread(descriptor, header, sizeof header, 0);
     const auto size = length > 0 ? declaredSize(header, static_cast<std::size_t>(length)) : std::nullopt;
     return size && size->width > 0 && size->height > 0 && !pictureSizeAllowed(size->width, size->height);
 }
-
-} // namespace
 
 bool convertPicture(const char* source, const char* destination, QuarterTurn turn)
 {
@@ -56,7 +54,7 @@ ConversionEnd convertPictureInto(const char* source, int destination, QuarterTur
         struct stat status {};
         if (file.descriptor < 0 || ::fstat(file.descriptor, &status) != 0 || !S_ISREG(status.st_mode))
             return ConversionEnd::Unreadable;
-        if (declaresTooLarge(file.descriptor))
+        if (fileDeclaresTooLarge(file.descriptor))
             return ConversionEnd::TooLarge;
         // The library's own bitmaps (the scratch file, a turned picture)
         // are copied or turned directly; the general decoder is not needed.

@@ -10,6 +10,10 @@ class ScreenCopy;
 // How a conversion ended.
 enum class ConversionEnd { Done, Unreadable, TooLarge };
 
+// True when the open file's header declares a picture over the size limit,
+// in a format whose loader would refuse it without saying why.
+[[nodiscard]] bool fileDeclaresTooLarge(int descriptor);
+
 // Reads the picture at source and writes it, turned as asked, to
 // destination as a 24-bit bitmap. False leaves destination as it was and
 // nothing else behind. source and destination may be the same file.

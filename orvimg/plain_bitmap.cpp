@@ -106,6 +106,12 @@ bool turnRowsClockwise(const PlainBitmap& bitmap, BitmapWriter& writer)
 
 } // namespace
 
+bool readPlainBitmapRow(const PlainBitmap& bitmap, std::int32_t row, std::uint8_t* bgr)
+{
+    return row >= 0 && row < bitmap.height
+        && readAt(bitmap.descriptor, bgr, std::size_t(bitmap.width) * 3, rowOffset(bitmap, row));
+}
+
 PlainBitmapCheck inspectPlainBitmap(int descriptor, PlainBitmap& bitmap)
 {
     struct stat status {};

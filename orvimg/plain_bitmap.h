@@ -33,6 +33,10 @@ enum class PlainBitmapCheck {
 // Looks at the open file's header and fills bitmap when it is a plain one.
 [[nodiscard]] PlainBitmapCheck inspectPlainBitmap(int descriptor, PlainBitmap& bitmap);
 
+// Reads the row that is `row` rows from the top: width blue-green-red
+// pixels into bgr. False when the file cannot be read there.
+[[nodiscard]] bool readPlainBitmapRow(const PlainBitmap& bitmap, std::int32_t row, std::uint8_t* bgr);
+
 // Writes bitmap, turned as asked, as a 24-bit bitmap into the open, empty
 // file destination; screen, when given, gets every row.
 [[nodiscard]] bool rewritePlainBitmap(const PlainBitmap& bitmap, int destination, QuarterTurn turn,

@@ -68,7 +68,7 @@ int writeStrip(VipsRegion* region, VipsRect* area, void* data)
 
 } // namespace
 
-ImagePtr loadPicture(const std::string& path, QuarterTurn turn, bool* overLimit)
+PictureFile openPicture(const std::string& path, bool* overLimit)
 {
     const char* loaderClass = vips_foreign_find_load(path.c_str());
     if (!loaderClass) {
@@ -83,7 +83,7 @@ ImagePtr loadPicture(const std::string& path, QuarterTurn turn, bool* overLimit)
 
     // The header alone tells the size and orientation; no pixel is decoded
     // before the size is checked. Streaming (sequential) reading keeps
-    // memory low; turning needs the whole picture at hand.
+    // memory low.
     ImagePtr image = callLoader(nickname.c_str(), path, VIPS_ACCESS_SEQUENTIAL);
     if (!image)
         return {};
@@ -92,10 +92,30 @@ ImagePtr loadPicture(const std::string& path, QuarterTurn turn, bool* overLimit)
             *overLimit = true;
         return {};
     }
-    if (!needsTurning(image.get()) && turn == QuarterTurn::None)
-        return image;
+    return {std::move(image), nickname};
+}
 
-    image = callLoader(nickname.c_str(), path, VIPS_ACCESS_RANDOM);
+ImagePtr reopenPicture(const PictureFile& picture, const std::string& path, VipsAccess access)
+{
+    return callLoader(picture.loader.c_str(), path, access);
+}
+
+bool standsSideways(VipsImage* image)
+{
+    const int orientation = vips_image_get_orientation(image);
+    return orientation >= 5 && orientation <= 8;
+}
+
+ImagePtr loadPicture(const std::string& path, QuarterTurn turn, bool* overLimit)
+{
+    PictureFile picture = openPicture(path, overLimit);
+    if (!picture.image)
+        return {};
+    if (!needsTurning(picture.image.get()) && turn == QuarterTurn::None)
+        return std::move(picture.image);
+
+    // Turning needs the whole picture at hand.
+    ImagePtr image = reopenPicture(picture, path, VIPS_ACCESS_RANDOM);
     if (!image)
         return {};
     VipsImage* out = nullptr;

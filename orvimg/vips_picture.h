@@ -11,6 +11,23 @@ namespace orvimg {
 
 class ScreenCopy;
 
+// A picture file opened for its header: the image (read streaming) and the
+// loader that reads it.
+struct PictureFile {
+    ImagePtr image;
+    std::string loader;  // libvips nickname
+};
+
+// Opens the picture file at path with a loader the library accepts, without
+// decoding a pixel. Null image for a file no accepted loader reads, and for
+// a picture larger than the limit (overLimit, when given, then tells which).
+[[nodiscard]] PictureFile openPicture(const std::string& path, bool* overLimit = nullptr);
+// The same file opened again by the same loader, for another kind of access.
+[[nodiscard]] ImagePtr reopenPicture(const PictureFile& picture, const std::string& path, VipsAccess access);
+// True when the picture's orientation tag stands it on its side: upright,
+// its width and height are exchanged.
+[[nodiscard]] bool standsSideways(VipsImage* image);
+
 // Opens the picture file at path with a loader the library accepts, standing
 // the way the camera's orientation tag says and turned as asked. Null for a
 // file no accepted loader reads, and for a picture larger than the limit

@@ -5,6 +5,8 @@
 #include "orvimg/worker_protocol.h"
 
 #include <csignal>
+#include <memory>
+#include <sys/mman.h>
 #include <cstdio>
 #include <optional>
 #include <unistd.h>
@@ -26,15 +28,24 @@ WorkerConversion refusalOf(const WorkerEnd& end)
     return WorkerConversion::ReaderFailed;
 }
 
-} // namespace
+// A file the worker writes: where it goes and the descriptor it has in the
+// worker.
+struct WorkerFile {
+    const char* destination;
+    int descriptorInChild;
+};
 
-WorkerConversion convertWithWorker(const std::string& worker, const char* source, const char* destination,
-                                   QuarterTurn turn, const ScreenCopyRequest* screen, const WorkerLimits& limits)
+// Runs the worker with arguments; it writes files, and its report (a short
+// text, when asked for) into an unnamed file in memory. Anything but
+// Converted leaves every destination as it was and nothing else behind,
+// however the worker ends.
+WorkerConversion runConversion(const std::string& worker, std::vector<std::string> arguments,
+                               const std::vector<WorkerFile>& files, std::string* report,
+                               const WorkerLimits& limits)
 {
-    if (!source || !destination || !*source || !*destination)
-        return WorkerConversion::Unreadable;
-    if (screen && (!screen->destination || !*screen->destination || screen->limit <= 0))
-        return WorkerConversion::NotWritten;
+    for (const WorkerFile& file : files)
+        if (!file.destination || !*file.destination)
+            return WorkerConversion::NotWritten;
     // Decoding in this process is what the worker exists to avoid, so a
     // missing worker refuses every picture; the message tells why.
     if (worker.empty() || ::access(worker.c_str(), X_OK) != 0) {
@@ -45,26 +56,114 @@ WorkerConversion convertWithWorker(const std::string& worker, const char* source
     // This process owns the new files and the worker's temporary folder, so
     // that whatever becomes of the worker, the files are either moved into
     // place whole or removed, and the folder goes with anything in it.
-    ReplacingFile file(destination);
-    std::optional<ReplacingFile> screenFile;
-    if (screen)
-        screenFile.emplace(screen->destination);
-    const TemporaryFolder temporary;
-    if (!file.isOpen() || (screenFile && !screenFile->isOpen()) || !temporary.isMade())
-        return WorkerConversion::NotWritten;
-    WorkerCommand command {worker, {source, turnArgument(turn)}, environmentWithTemporaryFolder(temporary.path()),
-                           temporary.path()};
-    std::vector<WorkerOutput> outputs {{file.descriptor(), kWorkerOutputDescriptor}};
-    if (screenFile) {
-        command.arguments.push_back(std::to_string(screen->limit));
-        outputs.push_back({screenFile->descriptor(), kWorkerScreenDescriptor});
+    std::vector<std::unique_ptr<ReplacingFile>> replacing;
+    std::vector<WorkerOutput> outputs;
+    for (const WorkerFile& file : files) {
+        replacing.push_back(std::make_unique<ReplacingFile>(file.destination));
+        if (!replacing.back()->isOpen())
+            return WorkerConversion::NotWritten;
+        outputs.push_back({replacing.back()->descriptor(), file.descriptorInChild});
     }
+    const int reportFile = report ? ::memfd_create("orvimg-report", MFD_CLOEXEC) : -1;
+    if (report && reportFile < 0)
+        return WorkerConversion::NotWritten;
+    if (report)
+        outputs.push_back({reportFile, kWorkerSizeDescriptor});
+    const TemporaryFolder temporary;
+    const auto closeReport = [&] {
+        if (reportFile >= 0)
+            ::close(reportFile);
+    };
+    if (!temporary.isMade()) {
+        closeReport();
+        return WorkerConversion::NotWritten;
+    }
+    const WorkerCommand command {worker, std::move(arguments), environmentWithTemporaryFolder(temporary.path()),
+                                 temporary.path()};
     const WorkerEnd end = runWorker(command, outputs, limits);
+    if (report && end.succeeded()) {
+        char text[64] = {};
+        const ssize_t length = ::pread(reportFile, text, sizeof text - 1, 0);
+        *report = length > 0 ? std::string(text, std::size_t(length)) : std::string();
+    }
+    closeReport();
     if (!end.succeeded())
         return refusalOf(end);
-    if ((screenFile && !screenFile->commit()) || !file.commit())
-        return WorkerConversion::NotWritten;
+    for (auto& file : replacing)
+        if (!file->commit())
+            return WorkerConversion::NotWritten;
     return WorkerConversion::Converted;
+}
+
+bool readSize(const std::string& report, PictureSize& size)
+{
+    return std::sscanf(report.c_str(), "%d %d", &size.width, &size.height) == 2 && size.width > 0 &&
+           size.height > 0;
+}
+
+} // namespace
+
+WorkerConversion convertWithWorker(const std::string& worker, const char* source, const char* destination,
+                                   QuarterTurn turn, const ScreenCopyRequest* screen, const WorkerLimits& limits)
+{
+    if (!source || !destination || !*source || !*destination)
+        return WorkerConversion::Unreadable;
+    if (screen && (!screen->destination || !*screen->destination || screen->limit <= 0))
+        return WorkerConversion::NotWritten;
+    std::vector<std::string> arguments {source, turnArgument(turn)};
+    std::vector<WorkerFile> files {{destination, kWorkerOutputDescriptor}};
+    if (screen) {
+        arguments.push_back(std::to_string(screen->limit));
+        files.push_back({screen->destination, kWorkerScreenDescriptor});
+    }
+    return runConversion(worker, std::move(arguments), files, nullptr, limits);
+}
+
+WorkerConversion screenCopyWithWorker(const std::string& worker, const char* source,
+                                      const ScreenCopyRequest& screen, PictureSize& size, const WorkerLimits& limits)
+{
+    if (!source || !*source)
+        return WorkerConversion::Unreadable;
+    if (screen.limit <= 0)
+        return WorkerConversion::NotWritten;
+    std::string report;
+    const WorkerConversion end =
+        runConversion(worker, {kWorkerScreenArgument, source, std::to_string(screen.limit)},
+                      {{screen.destination, kWorkerScreenDescriptor}}, &report, limits);
+    if (end == WorkerConversion::Converted && !readSize(report, size))
+        return WorkerConversion::Unreadable;
+    return end;
+}
+
+WorkerConversion losslessCopyWithWorker(const std::string& worker, const char* source, const char* destination,
+                                        const ScreenCopyRequest& screen, PictureSize& size,
+                                        const WorkerLimits& limits)
+{
+    if (!source || !*source)
+        return WorkerConversion::Unreadable;
+    if (screen.limit <= 0)
+        return WorkerConversion::NotWritten;
+    std::string report;
+    const WorkerConversion end = runConversion(
+        worker, {kWorkerLosslessArgument, source, std::to_string(screen.limit)},
+        {{destination, kWorkerOutputDescriptor}, {screen.destination, kWorkerScreenDescriptor}}, &report, limits);
+    if (end == WorkerConversion::Converted && !readSize(report, size))
+        return WorkerConversion::Unreadable;
+    return end;
+}
+
+WorkerConversion renderWithWorker(const std::string& worker, const char* source, const RenderRequest& request,
+                                  const char* destination, const WorkerLimits& limits)
+{
+    if (!source || !*source)
+        return WorkerConversion::Unreadable;
+    if (!renderRequestValid(request))
+        return WorkerConversion::NotWritten;
+    std::vector<std::string> arguments {kWorkerRenderArgument, source};
+    for (const int value : {request.quarterTurns, request.width, request.height, request.cropLeft, request.cropTop,
+                            request.cropWidth, request.cropHeight, request.sharpening, request.dpi})
+        arguments.push_back(std::to_string(value));
+    return runConversion(worker, std::move(arguments), {{destination, kWorkerOutputDescriptor}}, nullptr, limits);
 }
 
 bool convertInWorker(const std::string& worker, const char* source, const char* destination, QuarterTurn turn,

@@ -3,6 +3,7 @@
 // picture, like an unreadable file.
 #pragma once
 
+#include "orvimg/output_picture.h"
 #include "orvimg/plain_bitmap.h"
 #include "orvimg/worker_process.h"
 
@@ -37,6 +38,28 @@ struct ScreenCopyRequest {
                                                  const char* destination, QuarterTurn turn,
                                                  const ScreenCopyRequest* screen = nullptr,
                                                  const WorkerLimits& limits = {});
+
+// A picture's size standing upright.
+struct PictureSize {
+    int width = 0;
+    int height = 0;
+};
+
+// Has worker write the screen copy of the picture at source into
+// screen.destination and tell its upright size; only what the copy needs is
+// decoded.
+[[nodiscard]] WorkerConversion screenCopyWithWorker(const std::string& worker, const char* source,
+                                                    const ScreenCopyRequest& screen, PictureSize& size,
+                                                    const WorkerLimits& limits = {});
+// The same, and the picture itself, upright, as a PNG into destination.
+[[nodiscard]] WorkerConversion losslessCopyWithWorker(const std::string& worker, const char* source,
+                                                      const char* destination, const ScreenCopyRequest& screen,
+                                                      PictureSize& size, const WorkerLimits& limits = {});
+// Has worker make the picture at source as request asks, its crop written
+// into destination as a 24-bit bitmap.
+[[nodiscard]] WorkerConversion renderWithWorker(const std::string& worker, const char* source,
+                                                const RenderRequest& request, const char* destination,
+                                                const WorkerLimits& limits = {});
 
 // The same, converted or not.
 [[nodiscard]] bool convertInWorker(const std::string& worker, const char* source, const char* destination,

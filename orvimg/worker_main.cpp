@@ -5,6 +5,7 @@
 // formats that it reads. See worker_protocol.h.
 #include "orvimg/bitmap_file.h"
 #include "orvimg/format_table.h"
+#include "orvimg/output_picture.h"
 #include "orvimg/picture_convert.h"
 #include "orvimg/screen_copy.h"
 #include "orvimg/worker_protocol.h"
@@ -31,10 +32,87 @@ bool writeFormatTable(int descriptor)
     return true;
 }
 
+int statusOf(orvimg::OutputEnd end)
+{
+    switch (end) {
+    case orvimg::OutputEnd::Done:
+        return 0;
+    case orvimg::OutputEnd::TooLarge:
+        return orvimg::kWorkerTooLarge;
+    case orvimg::OutputEnd::Unreadable:
+        break;
+    }
+    return orvimg::writeFailedForRoom() ? orvimg::kWorkerDiskFull : 1;
+}
+
+bool writeSize(const orvimg::UprightSize& size)
+{
+    const std::string text = std::to_string(size.width) + ' ' + std::to_string(size.height);
+    return ::write(orvimg::kWorkerSizeDescriptor, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+}
+
+// A whole number argument, or nullopt.
+std::optional<int> number(const char* text)
+{
+    char* end = nullptr;
+    const long value = std::strtol(text, &end, 10);
+    if (end == text || *end || value < -(1L << 30) || value > (1L << 30))
+        return std::nullopt;
+    return static_cast<int>(value);
+}
+
+// The modes that make something other than a whole bitmap; -1 when the
+// arguments name none of them (or name one wrongly: usage status 2).
+int runOutputMode(int argc, char** argv)
+{
+    const std::string mode = argv[1];
+    if ((mode == orvimg::kWorkerScreenArgument || mode == orvimg::kWorkerLosslessArgument) && argc == 4) {
+        const auto limit = number(argv[3]);
+        if (!limit || *limit <= 0)
+            return 2;
+        if (!orvimg::shutIn(std::getenv("TMPDIR")).calls)
+            return 1;
+        orvimg::UprightSize size;
+        const orvimg::OutputEnd end =
+            mode == orvimg::kWorkerScreenArgument
+                ? orvimg::writeScreenCopyOf(argv[2], *limit, orvimg::kWorkerScreenDescriptor, size)
+                : orvimg::writeLosslessCopyOf(argv[2], orvimg::kWorkerOutputDescriptor, *limit,
+                                              orvimg::kWorkerScreenDescriptor, size);
+        if (end == orvimg::OutputEnd::Done && !writeSize(size))
+            return 1;
+        return statusOf(end);
+    }
+    if (mode == orvimg::kWorkerRenderArgument && argc == 12) {
+        std::optional<int> values[9];
+        for (int index = 0; index < 9; ++index)
+            if (!(values[index] = number(argv[3 + index])))
+                return 2;
+        const orvimg::RenderRequest request {*values[0], *values[1], *values[2], *values[3], *values[4],
+                                             *values[5], *values[6], *values[7], *values[8]};
+        if (!orvimg::renderRequestValid(request))
+            return 2;
+        if (!orvimg::shutIn(std::getenv("TMPDIR")).calls)
+            return 1;
+        return statusOf(orvimg::renderPictureInto(argv[2], request, orvimg::kWorkerOutputDescriptor));
+    }
+    return -1;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    if (argc >= 2 && argv[1][0] == '-' && std::strcmp(argv[1], orvimg::kWorkerFormatsArgument) != 0) {
+        const int status = runOutputMode(argc, argv);
+        if (status != -1 && status != 2)
+            return status;
+        std::fprintf(stderr,
+                     "usage: %s --screen|--lossless picture limit 3>png 4>screen-copy 5>size\n"
+                     "       %s --render picture turns width height left top crop-width crop-height"
+                     " sharpening dpi 3>bitmap\n",
+                     argv[0], argv[0]);
+        return 2;
+    }
     const bool formats = argc == 2 && std::strcmp(argv[1], orvimg::kWorkerFormatsArgument) == 0;
     const auto turn = argc == 3 || argc == 4 ? orvimg::turnFromArgument(argv[2]) : std::nullopt;
     const int screenLimit = argc == 4 ? std::atoi(argv[3]) : 0;

@@ -7,6 +7,14 @@
 // any other status for a file it cannot read.
 // Started as `orvimg_worker --formats`, it writes the table of the formats
 // it reads (format_table.h, as text) into descriptor 3 instead.
+// Other modes (output_picture.h), each ending with the same statuses:
+//   --screen <source> <limit>: the screen copy into descriptor 4, the
+//     picture's upright size as "<width> <height>" into descriptor 5;
+//   --lossless <source> <limit>: a PNG into descriptor 3, the rest as
+//     --screen does;
+//   --render <source> <turns> <width> <height> <crop left> <crop top>
+//     <crop width> <crop height> <sharpening> <dpi>: the picture made at
+//     width x height, its crop as a 24-bit bitmap into descriptor 3.
 #pragma once
 
 #include "orvimg/plain_bitmap.h"
@@ -19,6 +27,10 @@ namespace orvimg {
 inline constexpr const char* kWorkerFileName = "orvimg_worker";
 inline constexpr int kWorkerOutputDescriptor = 3;
 inline constexpr int kWorkerScreenDescriptor = 4;
+inline constexpr int kWorkerSizeDescriptor = 5;
+inline constexpr const char* kWorkerScreenArgument = "--screen";
+inline constexpr const char* kWorkerLosslessArgument = "--lossless";
+inline constexpr const char* kWorkerRenderArgument = "--render";
 inline constexpr int kWorkerTooLarge = 3;
 inline constexpr int kWorkerDiskFull = 4;
 inline constexpr const char* kWorkerFormatsArgument = "--formats";

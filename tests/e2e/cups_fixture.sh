@@ -1,12 +1,21 @@
 #!/usr/bin/env bash
-# A private CUPS server with one PDF printer, for the tests that print
-# through a real print queue. It listens only on a socket in the given
+# A private CUPS server with two printers, for the tests that print through
+# a real print queue: a PDF printer (the default), and a photo printer whose
+# driver (tests/data/ppd/zolleta-photo.ppd) offers 300, 600 and 720 dpi and
+# whose filters turn each job into CUPS raster. It listens only on a socket in the given
 # folder and keeps its configuration, spool and logs there, so it neither
 # needs nor disturbs a CUPS server that may already run on the machine.
 #
 #   cups_fixture.sh start DIR   starts it; prints CUPS_SERVER=, PRINTER= and
 #                               PDF_FOLDER= lines (where cups-pdf puts the
-#                               printed files of the calling user)
+#                               printed files of the calling user), and
+#                               PHOTO_PRINTER= and JOBS_FOLDER= lines: for
+#                               each job N of the photo printer the folder
+#                               gets job-N.document (the document as it
+#                               arrived), job-N.ras (the raster the queue's
+#                               filters made of it) and, last, once both are
+#                               whole, job-N.options (the job's options as
+#                               the backend was given them, one line)
 #   cups_fixture.sh stop DIR    stops it
 #
 # Exit status 77 means no CUPS server can be started here; the caller then
@@ -17,6 +26,9 @@ set -uo pipefail
 export PATH="$PATH:/usr/sbin:/sbin"
 
 printer=ZolletaPDF
+photo_printer=ZolletaPhoto
+here=$(cd "$(dirname "$0")" && pwd)
+photo_ppd="$here/../data/ppd/zolleta-photo.ppd"
 command=${1:-}
 dir=${2:-}
 if [ -z "$command" ] || [ -z "$dir" ]; then
@@ -71,10 +83,40 @@ fi
 mkdir -p "$dir/conf/ppd" "$dir/spool/tmp" "$dir/cache" "$dir/state" "$dir/log"
 chmod 755 "$dir" "$dir/conf" "$dir/spool" "$dir/cache" "$dir/state" "$dir/log"
 chmod 1777 "$dir/spool/tmp"
+
+# The system's filters and backends, and one backend of our own that keeps
+# each job of the photo printer: it runs as the user lp.
+jobs="$dir/jobs"
+mkdir -p "$dir/serverbin/backend" "$jobs"
+chmod 755 "$dir/serverbin" "$dir/serverbin/backend"
+chmod 1777 "$jobs"
+for part in cgi-bin daemon driver filter monitor notifier; do
+  ln -sfn "/usr/lib/cups/$part" "$dir/serverbin/$part"
+done
+for backend_file in /usr/lib/cups/backend/*; do
+  ln -sfn "$backend_file" "$dir/serverbin/backend/"
+done
+cat > "$dir/serverbin/backend/zolleta-keep" <<BACKEND
+#!/bin/sh
+# Without arguments a backend tells which devices it finds.
+if [ \$# -eq 0 ]; then
+  echo 'direct zolleta-keep "Unknown" "Keeps each job"'
+  exit 0
+fi
+job=\$1
+spooled=\$(printf '$dir/spool/d%05d-001' "\$job")
+cp "\$spooled" "$jobs/job-\$job.document.part" && mv "$jobs/job-\$job.document.part" "$jobs/job-\$job.document"
+if [ \$# -ge 6 ]; then cat "\$6"; else cat; fi > "$jobs/job-\$job.ras.part" || exit 1
+mv "$jobs/job-\$job.ras.part" "$jobs/job-\$job.ras"
+printf '%s\\n' "\$5" > "$jobs/job-\$job.options.part"
+mv "$jobs/job-\$job.options.part" "$jobs/job-\$job.options"
+BACKEND
+chmod 755 "$dir/serverbin/backend/zolleta-keep"
 socket="$dir/cups.sock"
 
 cat > "$dir/conf/cupsd.conf" <<CONF
 LogLevel info
+PreserveJobFiles Yes
 Listen $socket
 WebInterface No
 Browsing Off
@@ -90,6 +132,7 @@ DefaultAuthType None
 CONF
 cat > "$dir/conf/cups-files.conf" <<CONF
 ServerRoot $dir/conf
+ServerBin $dir/serverbin
 RequestRoot $dir/spool
 TempDir $dir/spool/tmp
 CacheDir $dir/cache
@@ -161,6 +204,15 @@ if [ "$made" != yes ]; then
   exit 1
 fi
 
+if ! lpadmin -p "$photo_printer" -v zolleta-keep:/ -E -P "$photo_ppd" 2>"$dir/log/lpadmin.err"; then
+  echo "error: the photo printer could not be set up:" >&2
+  cat "$dir/log/lpadmin.err" >&2
+  stop
+  exit 1
+fi
+
 echo "CUPS_SERVER=$socket"
 echo "PRINTER=$printer"
 echo "PDF_FOLDER=$dir/pdf"
+echo "PHOTO_PRINTER=$photo_printer"
+echo "JOBS_FOLDER=$jobs"

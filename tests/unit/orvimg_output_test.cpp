@@ -1,0 +1,206 @@
+// The graphics library's output side: a picture read only for the screen,
+// kept without loss, and made at exactly the pixels an output needs, turned,
+// cropped and sharpened, in one resampling from the original.
+#include "orvimg/orvimg.h"
+#include "tests/unit/orvimg_test_support.h"
+
+#include <QTemporaryDir>
+#include <cmath>
+
+using namespace orvimg_test;
+
+namespace {
+
+QString corpus(const QString& file)
+{
+    return QString::fromLocal8Bit(qgetenv("ZOLLETA_TEST_DATA")) + "/corpus/" + file;
+}
+
+QByteArray path(const QString& file)
+{
+    return QFile::encodeName(file);
+}
+
+QImage distinctPixels(int width, int height)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            image.setPixel(x, y, qRgb(x * 17 % 256, y * 29 % 256, (x * 7 + y * 13) % 256));
+    return image;
+}
+
+void expectSamePixels(const QImage& actual, const QImage& expected)
+{
+    ASSERT_EQ(actual.size(), expected.size());
+    for (int y = 0; y < expected.height(); ++y)
+        for (int x = 0; x < expected.width(); ++x)
+            ASSERT_EQ(actual.pixel(x, y) & 0xffffff, expected.pixel(x, y) & 0xffffff) << x << "," << y;
+}
+
+struct Rendered {
+    int result = 0;
+    QImage picture;
+};
+
+Rendered render(const QString& source, int turns, QSize size, QRect crop, int sharpening, const QString& into)
+{
+    const int result = _RenderPicture(path(source).constData(), turns, size.width(), size.height(), crop.x(),
+                                      crop.y(), crop.width(), crop.height(), sharpening, 300, path(into).constData());
+    return {result, result == 1 ? QImage(into) : QImage()};
+}
+
+class OrvimgOutput : public ::testing::Test {
+protected:
+    QTemporaryDir folder;
+    QString file(const QString& name) const { return folder.filePath(name); }
+    // A plain 24-bit bitmap, the kind the scanner and GIMP hand over.
+    QString plainBitmap(const QImage& image)
+    {
+        const QString bitmap = file("plain.bmp");
+        EXPECT_TRUE(image.convertToFormat(QImage::Format_RGB888).save(bitmap, "BMP"));
+        return bitmap;
+    }
+};
+
+// Every orientation a camera writes stands the same way for the screen,
+// with the upright size told.
+TEST_F(OrvimgOutput, ScreenCopyStandsUprightForEveryOrientationTag)
+{
+    std::optional<std::array<QColor, 4>> first;
+    for (int tag = 1; tag <= 8; ++tag) {
+        SCOPED_TRACE(tag);
+        const QString screen = file(QStringLiteral("screen-%1.bmp").arg(tag));
+        int width = 0;
+        int height = 0;
+        ASSERT_EQ(_ReadPictureForScreen(path(corpus(QStringLiteral("exif-orientation/Landscape_%1.jpg").arg(tag))),
+                                        path(screen), 200, &width, &height),
+                  1);
+        const QImage copy(screen);
+        EXPECT_EQ(QSize(width, height), QSize(600, 450));
+        EXPECT_EQ(copy.size(), QSize(200, 150));
+        const auto colours = quadrantColours(copy);
+        if (!first)
+            first = colours;
+        for (int corner = 0; corner < 4; ++corner)
+            EXPECT_TRUE(near(colours[corner], (*first)[corner], 40)) << corner;
+    }
+}
+
+TEST_F(OrvimgOutput, RefusedPicturesLeaveTheirFilesAlone)
+{
+    QFile garbage(file("garbage.jpg"));
+    ASSERT_TRUE(garbage.open(QIODevice::WriteOnly));
+    garbage.write("not a picture at all");
+    garbage.close();
+    int width = 7;
+    int height = 7;
+    for (const QString& source : {file("missing.jpg"), file("garbage.jpg")}) {
+        EXPECT_EQ(_ReadPictureForScreen(path(source), path(file("screen.bmp")), 200, &width, &height),
+                  ORVIMG_UNREADABLE);
+        EXPECT_EQ(_KeepPictureLossless(path(source), path(file("kept.png")), path(file("screen.bmp")), 200, &width,
+                                       &height),
+                  ORVIMG_UNREADABLE);
+        EXPECT_NE(render(source, 0, {10, 10}, {0, 0, 10, 10}, ORVIMG_SHARPEN_OFF, file("out.bmp")).result, 1);
+    }
+    EXPECT_EQ(QSize(width, height), QSize(0, 0));
+    EXPECT_FALSE(QFile::exists(file("screen.bmp")));
+    EXPECT_FALSE(QFile::exists(file("kept.png")));
+    EXPECT_FALSE(QFile::exists(file("out.bmp")));
+    // A crop outside the picture is no request at all.
+    const QString plain = plainBitmap(distinctPixels(20, 10));
+    EXPECT_NE(render(plain, 0, {20, 10}, {15, 0, 10, 10}, ORVIMG_SHARPEN_OFF, file("out.bmp")).result, 1);
+    EXPECT_NE(render(plain, 4, {20, 10}, {0, 0, 20, 10}, ORVIMG_SHARPEN_OFF, file("out.bmp")).result, 1);
+    EXPECT_FALSE(QFile::exists(file("out.bmp")));
+}
+
+// A bitmap kept as PNG comes back pixel for pixel; a tagged photo is kept
+// standing upright.
+TEST_F(OrvimgOutput, LosslessCopyKeepsEveryPixelAndStandsUpright)
+{
+    const QImage picture = distinctPixels(37, 23);
+    int width = 0;
+    int height = 0;
+    ASSERT_EQ(_KeepPictureLossless(path(plainBitmap(picture)), path(file("kept.png")), path(file("screen.bmp")), 16,
+                                   &width, &height),
+              1);
+    EXPECT_EQ(QSize(width, height), picture.size());
+    expectSamePixels(QImage(file("kept.png")).convertToFormat(QImage::Format_RGB32), picture);
+    EXPECT_EQ(QImage(file("screen.bmp")).size(), QSize(16, 10));
+
+    ASSERT_EQ(_KeepPictureLossless(path(corpus("exif-orientation/Landscape_6.jpg")), path(file("photo.png")),
+                                   path(file("photo.bmp")), 200, &width, &height),
+              1);
+    const QImage kept(file("photo.png"));
+    EXPECT_EQ(kept.size(), QSize(600, 450));
+    EXPECT_EQ(QSize(width, height), kept.size());
+}
+
+// Made at its own size, the picture is its own pixels; turned, it is the
+// picture turned; a crop is that part of it, exactly.
+TEST_F(OrvimgOutput, OwnSizeTurnedAndCroppedIsExact)
+{
+    const QImage picture = distinctPixels(31, 17);
+    const QString plain = plainBitmap(picture);
+    for (int turns = 0; turns < 4; ++turns) {
+        SCOPED_TRACE(turns);
+        const QImage turned = picture.transformed(QTransform().rotate(90 * turns));
+        const Rendered whole =
+            render(plain, turns, turned.size(), turned.rect(), ORVIMG_SHARPEN_OFF, file("whole.bmp"));
+        ASSERT_EQ(whole.result, 1);
+        expectSamePixels(whole.picture.convertToFormat(QImage::Format_RGB32), turned);
+        const QRect crop(3, 5, 9, 7);
+        const Rendered part = render(plain, turns, turned.size(), crop, ORVIMG_SHARPEN_OFF, file("part.bmp"));
+        ASSERT_EQ(part.result, 1);
+        expectSamePixels(part.picture.convertToFormat(QImage::Format_RGB32), turned.copy(crop));
+    }
+}
+
+// One-pixel black and white stripes made at a third of their size average
+// to grey, where sampling without averaging would keep stripes.
+TEST_F(OrvimgOutput, ReductionAveragesFineDetail)
+{
+    QImage stripes(600, 90, QImage::Format_RGB32);
+    for (int x = 0; x < stripes.width(); ++x)
+        for (int y = 0; y < stripes.height(); ++y)
+            stripes.setPixel(x, y, x % 2 ? qRgb(255, 255, 255) : qRgb(0, 0, 0));
+    const Rendered reduced =
+        render(plainBitmap(stripes), 0, {200, 30}, {0, 0, 200, 30}, ORVIMG_SHARPEN_OFF, file("grey.bmp"));
+    ASSERT_EQ(reduced.result, 1);
+    ASSERT_EQ(reduced.picture.size(), QSize(200, 30));
+    for (int x = 2; x < 198; ++x)
+        EXPECT_NEAR(qGray(reduced.picture.pixel(x, 15)), 127, 4) << x;
+}
+
+// Sharpening steepens an edge: the sides of it move apart, more with each
+// level; off leaves the resampled picture as it is.
+TEST_F(OrvimgOutput, SharpeningStrengthensEdgesByLevel)
+{
+    QImage edge(400, 40, QImage::Format_RGB32);
+    edge.fill(qRgb(80, 80, 80));
+    for (int y = 0; y < edge.height(); ++y)
+        for (int x = 200; x < edge.width(); ++x)
+            edge.setPixel(x, y, qRgb(170, 170, 170));
+    const QString plain = plainBitmap(edge);
+    int lastSpread = -1;
+    for (const int level : {ORVIMG_SHARPEN_OFF, ORVIMG_SHARPEN_LOW, ORVIMG_SHARPEN_STANDARD, ORVIMG_SHARPEN_HIGH}) {
+        SCOPED_TRACE(level);
+        const Rendered made = render(plain, 0, {200, 20}, {0, 0, 200, 20}, level, file("edge.bmp"));
+        ASSERT_EQ(made.result, 1);
+        int darkest = 255;
+        int lightest = 0;
+        for (int x = 90; x < 110; ++x) {
+            darkest = std::min(darkest, qGray(made.picture.pixel(x, 10)));
+            lightest = std::max(lightest, qGray(made.picture.pixel(x, 10)));
+        }
+        const int spread = lightest - darkest;
+        EXPECT_GT(spread, lastSpread);
+        lastSpread = spread;
+        if (level == ORVIMG_SHARPEN_OFF) {
+            EXPECT_NEAR(qGray(made.picture.pixel(50, 10)), 80, 1);
+            EXPECT_NEAR(qGray(made.picture.pixel(150, 10)), 170, 1);
+        }
+    }
+}
+
+}  // namespace
