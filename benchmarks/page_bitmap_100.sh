@@ -34,7 +34,7 @@ echo "pictures: 64 of 4240 x 5656 JPEG, $(stat -c %s "$work/source_0.jpg") bytes
 printf '%-44s %12s %11s\n' "" "wall" "peak memory"
 for run in 1 2; do
   measure "Zolleta page bitmap, factor 100 (run $run)" "$build/page_bitmap_bench" "$work" "$work/zolleta.bmp"
-  measure "libvips thumbnail + insert (run $run)" "$build/vips_page_bench" "$work" "$work/rects" "$work/vips.ppm"
+  measure "libvips thumbnail + insert (run $run)" "$build/vips_page_bench" "$work" "$work/rects" 12800x16960 "$work/vips.ppm"
 done
 ls -l "$work/zolleta.bmp" "$work/vips.ppm" | awk '{ printf "%s %d bytes\n", $NF, $5 }' | sed "s|$work/||"
 

@@ -1,10 +1,12 @@
-// The page bitmap's work done by libvips alone, for comparison: each photo
-// made at its rectangle's size by vips_thumbnail (shrink-on-load, then
-// Lanczos3), inserted into a white page, the page written as a binary PPM
-// (the same 3 bytes a pixel as the page bitmap).
+// A page's work done by libvips alone, for comparison: each photo made at
+// its rectangle's size by vips_thumbnail (shrink-on-load, then Lanczos3),
+// inserted into a white page, the page written to OUT in the format its
+// ending names (.ppm: the same 3 bytes a pixel as the page bitmap; .png
+// with the fastest compression, for a print queue).
 //
-//   vips_page_bench FOLDER RECTS OUT.ppm   FOLDER/photo_00.jpg .. at the
-//                                          rectangles of RECTS (WxH+X+Y a line)
+//   vips_page_bench FOLDER RECTS WxH OUT   FOLDER/photo_00.jpg .. at the
+//                                          rectangles of RECTS (WxH+X+Y a
+//                                          line) on a page of W x H
 #include <vips/vips8>
 
 #include <cstdio>
@@ -13,12 +15,12 @@
 
 int main(int argc, char** argv)
 {
-    if (VIPS_INIT(argv[0]) || argc != 4) {
-        std::fprintf(stderr, "usage: %s FOLDER RECTS OUT.ppm\n", argv[0]);
+    int Width = 0;
+    int Height = 0;
+    if (VIPS_INIT(argv[0]) || argc != 5 || std::sscanf(argv[3], "%dx%d", &Width, &Height) != 2) {
+        std::fprintf(stderr, "usage: %s FOLDER RECTS WxH OUT\n", argv[0]);
         return 2;
     }
-    constexpr int Width = 12800;
-    constexpr int Height = 16960;
     vips::VImage page = vips::VImage::black(Width, Height, vips::VImage::option()->set("bands", 3)) + 255;
     page = page.cast(VIPS_FORMAT_UCHAR).copy(vips::VImage::option()->set("interpretation", VIPS_INTERPRETATION_sRGB));
     std::ifstream rects(argv[2]);
@@ -34,7 +36,11 @@ int main(int argc, char** argv)
             vips::VImage::option()->set("height", height)->set("size", VIPS_SIZE_FORCE));
         page = page.insert(photo, x, y);
     }
-    page.write_to_file(argv[3]);
+    const std::string out = argv[4];
+    if (out.size() > 4 && out.compare(out.size() - 4, 4, ".png") == 0)
+        page.pngsave(out.c_str(), vips::VImage::option()->set("compression", 1));
+    else
+        page.write_to_file(out.c_str());
     vips_shutdown();
     return 0;
 }

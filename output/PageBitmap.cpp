@@ -3,8 +3,8 @@
 #include "host/ExchangeRequest.h"
 #include "orvimg/orvimg.h"
 #include "output/PageBitmapFile.h"
+#include "output/PageJob.h"
 #include "output/PagePictures.h"
-#include "page/PictureStore.h"
 #include "output/Unit2.h"
 #include "output/WholeFileCopy.h"
 #include "platform/DialogFilter.h"
@@ -51,25 +51,18 @@ void ShowError(const QString& text)
 
 void TForm1::RenderPageBitmap(int OW, int OH, const QColor& PaperColour, std::function<void()> then)
 {
-    PageRequest request;
-    request.pictures = PlacedPictures(Page.SlotTable);
-    request.previewSize = PreviewClientSize(Panel1);
-    request.outputSize = QSize(OW, OH);
+    PageRequest request = RequestForPage(Page, Panel1, QSize(OW, OH));
     request.paper = PaperColour;
     // The page bitmap is for further work, where sharpening is the user's
     // to choose.
     request.pieces.sharpening = ORVIMG_SHARPEN_OFF;
-    request.workFolder = Page.Pictures ? Page.Pictures->Folder() : QString();
     // A fetch still waiting on the host must not land over the page.
     host::EndHostRequests(Files.ExchangeFolder);
     platform::Job job;
     job.verb = QStringLiteral("Rendering the page");
     job.work = [this, request, file = Files.ExchangeFile, then](platform::JobControl& control) mutable {
         request.pieces.cancelDescriptor = control.CancelDescriptor();
-        const OutputResult result = WritePageBitmap(file, request, [&control](int done, int total) {
-            control.Progress(done, total);
-            return !control.Cancelled();
-        });
+        const OutputResult result = WritePageBitmap(file, request, JobProgress(control));
         return platform::JobResult([this, result, then] {
             if (result.outcome == OutputOutcome::Failed)
                 ShowError(QStringLiteral("The page could not be rendered into \"%1\".\n%2")

@@ -1,8 +1,7 @@
 #include "app/Unit1.h"
 
 #include "output/PagePrinter.h"
-#include "output/PagePictures.h"
-#include "page/PictureStore.h"
+#include "output/PageJob.h"
 #include "platform/JobQueue.h"
 #include "platform/MessageBox.h"
 #include "platform/PrintDialogs.h"
@@ -28,21 +27,14 @@ void TForm1::SpeedButton2Click(QObject*)
     // What the page needs of the printer is taken now: the window may change
     // the printer while the page is made.
     const PrintSettings settings = PrintSettingsOf(*printer, platform::CurrentPrinter());
-    PageRequest request;
-    request.pictures = PlacedPictures(Page.SlotTable);
-    request.previewSize = PreviewClientSize(Panel1);
-    request.outputSize = settings.printable.size();
+    PageRequest request = RequestForPage(Page, Panel1, settings.printable.size());
     request.pieces.sharpening = int(settings.sharpening);
     request.pieces.dpi = settings.dpi;
-    request.workFolder = Page.Pictures ? Page.Pictures->Folder() : QString();
     platform::Job job;
     job.verb = QStringLiteral("Printing the page");
-    job.work = [this, settings, request](platform::JobControl& control) mutable {
+    job.work = [settings, request](platform::JobControl& control) mutable {
         request.pieces.cancelDescriptor = control.CancelDescriptor();
-        const OutputResult result = PrintPage(settings, request, [&control](int done, int total) {
-            control.Progress(done, total);
-            return !control.Cancelled();
-        });
+        const OutputResult result = PrintPage(settings, request, JobProgress(control));
         return platform::JobResult([result] {
             if (result.outcome == OutputOutcome::Failed)
                 platform::ShowMessage(result.error, QStringLiteral("Zolleta"), platform::MessageIcon::Error,
