@@ -3,6 +3,7 @@
 #include "output/OutputResolution.h"
 
 #include <QPageLayout>
+#include <QPageSize>
 #include <QPrinter>
 
 namespace {
@@ -50,7 +51,12 @@ PrintSettings PrintSettingsOf(QPrinter& printer, const platform::Printer& chosen
     settings.grey = printer.colorMode() == QPrinter::GrayScale;
     settings.copies = std::max(1, printer.copyCount());
     settings.sides = SidesOf(printer.duplex(), layout.orientation());
+    // Without a keyword of the driver's, the paper's common name ("A4",
+    // "Letter"), which the print system knows too: the sheet must be the
+    // page's, or the page would be centred on another.
     settings.mediaKeyword = chosen.MediaKeyword();
+    if (settings.mediaKeyword.isEmpty())
+        settings.mediaKeyword = layout.pageSize().key();
     settings.resolutionKeyword = chosen.ResolutionKeyword();
     settings.sharpening = chosen.OutputSharpening();
     return settings;

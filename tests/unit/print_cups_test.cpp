@@ -58,10 +58,17 @@ bool RunCups(const QString& program, const QStringList& arguments)
 }
 
 // The first page of a CUPS raster file as an RGB32 image (grey pages in
-// grey), and its resolution; a null image when the file holds none.
+// grey), its resolution, and where on the sheet its first pixel lies: the
+// raster covers only the area the driver can print on. A null image when
+// the file holds none.
 struct RasterPage {
     QImage pixels;
     int dpi = 0;
+    QPoint origin;
+
+    // The pixels of the sheet's rectangle rect (in printer pixels).
+    [[nodiscard]] QImage Sheet(const QRect& rect) const { return pixels.copy(rect.translated(-origin)); }
+    [[nodiscard]] QColor SheetColour(const QPoint& at) const { return pixels.pixelColor(at - origin); }
 };
 
 RasterPage ReadRaster(const QString& path)
@@ -75,6 +82,8 @@ RasterPage ReadRaster(const QString& path)
     if (raster && cupsRasterReadHeader2(raster, &header) && header.cupsBitsPerColor == 8 &&
         (header.cupsBitsPerPixel == 24 || header.cupsBitsPerPixel == 8)) {
         page.dpi = int(header.HWResolution[0]);
+        page.origin = QPoint(int(header.ImagingBoundingBox[0] * page.dpi / 72),
+                             int((header.PageSize[1] - header.ImagingBoundingBox[3]) * page.dpi / 72));
         QImage image(int(header.cupsWidth), int(header.cupsHeight), QImage::Format_RGB32);
         std::vector<uchar> line(header.cupsBytesPerLine);
         const bool grey = header.cupsBitsPerPixel == 8;
@@ -165,6 +174,8 @@ protected:
         if (!skipReason.isEmpty())
             GTEST_SKIP() << "skipped: " << skipReason.toStdString();
         ASSERT_TRUE(setupError.isEmpty()) << setupError.toStdString();
+        ASSERT_FALSE(photoPrinter.isEmpty());
+        ASSERT_FALSE(jobsFolder.isEmpty());
         FormFixture::SetUp();
     }
 
@@ -197,111 +208,6 @@ protected:
             QThread::msleep(200);
         }
         return QString();
-    }
-
-    static inline QTemporaryDir* serverFolder = nullptr;
-    static inline QString skipReason;
-    static inline QString setupError;
-    static inline QString printerName;
-    static inline QString pdfFolder;
-    static inline QString photoPrinter;
-    static inline QString jobsFolder;
-};
-
-TEST_F(CupsPrintTest, TwoPicturesStandWhereTheLayoutPutsThem)
-{
-    platform::ScriptedMessageBoxes boxes;
-    platform::ScriptedPrintDialogs dialogs;
-    dialogs.QueueAnswer(PrintOnQueue());
-    const QRect redFrame(40, 30, 100, 80);
-    const QRect blueFrame(170, 250, 120, 150);
-    Place(0, redFrame, SolidPicture(50, 40, red));
-    Place(1, blueFrame, SolidPicture(60, 75, blue));
-    const std::set<QString> before = PdfFiles();
-
-    form->SpeedButton2Click();
-    WaitForJobs(*form);
-
-    ASSERT_TRUE(boxes.Shown().empty()) << boxes.Shown().front().text.toStdString();
-    const QString pdf = WaitForNewPdf(before);
-    ASSERT_FALSE(pdf.isEmpty()) << "no PDF appeared in " << pdfFolder.toStdString();
-    QPrinter* printer = platform::CurrentPrinter().Device();
-    const int dpi = printer->resolution();
-    const QRect printable = printer->pageLayout().paintRectPixels(dpi);
-
-    // Each picture at the printer's resolution, in a window around where
-    // it should stand; then the whole page, coarser, for anything else.
-    constexpr int Margin = 40;
-    constexpr int OverviewDpi = 50;
-    QRect everything;
-    for (const auto& [frame, colour] : {std::pair{redFrame, red}, std::pair{blueFrame, blue}}) {
-        // The preview as the window fitted it to the PDF printer's page.
-        const QRect expected = MapSlotToOutput(frame, form->Panel1->width(), form->Panel1->height(),
-                                               printable.width(), printable.height())
-                                   .toRect()
-                                   .translated(printable.topLeft());
-        const QRect window = expected.adjusted(-Margin, -Margin, Margin, Margin);
-        const QImage part = PdfPage(pdf, dpi, window);
-        ASSERT_FALSE(part.isNull());
-        const QRect found = BoundsOf(part, colour, 60).translated(window.topLeft());
-        EXPECT_NEAR(found.left(), expected.left(), 3) << colour.name().toStdString();
-        EXPECT_NEAR(found.top(), expected.top(), 3) << colour.name().toStdString();
-        EXPECT_NEAR(found.right(), expected.right(), 3) << colour.name().toStdString();
-        EXPECT_NEAR(found.bottom(), expected.bottom(), 3) << colour.name().toStdString();
-        everything |= QRect(expected.left() * OverviewDpi / dpi - 2, expected.top() * OverviewDpi / dpi - 2,
-                            expected.width() * OverviewDpi / dpi + 4, expected.height() * OverviewDpi / dpi + 4);
-    }
-    const QImage page = PdfPage(pdf, OverviewDpi);
-    QFile::remove(pdf);
-    ASSERT_FALSE(page.isNull());
-    QRect marked;
-    for (int y = 0; y < page.height(); ++y)
-        for (int x = 0; x < page.width(); ++x)
-            if (!everything.contains(x, y) && qGray(page.pixel(x, y)) < 250)
-                marked |= QRect(x, y, 1, 1);
-    EXPECT_TRUE(marked.isEmpty()) << "marks outside the pictures at " << marked.x() << ',' << marked.y() << ' '
-                                  << marked.width() << 'x' << marked.height();
-}
-
-TEST_F(CupsPrintTest, QueueThatRefusesOrVanishesIsReported)
-{
-    Place(0, QRect(40, 30, 100, 80), SolidPicture(50, 40, red));
-    struct Failure {
-        const char* name;
-        QString program;
-        QStringList arguments;
-    };
-    const Failure failures[] = {
-        {"refuses jobs", QStringLiteral("cupsreject"), {printerName}},
-        {"removed", QStringLiteral("lpadmin"), {QStringLiteral("-x"), printerName}},
-    };
-    for (const Failure& failure : failures) {
-        platform::ScriptedMessageBoxes boxes;
-        platform::ScriptedPrintDialogs dialogs;
-        dialogs.QueueAnswer(PrintOnQueue());
-        ASSERT_TRUE(RunCups(failure.program, failure.arguments)) << failure.name;
-
-        form->SpeedButton2Click();
-        WaitForJobs(*form);
-
-        ASSERT_EQ(boxes.Shown().size(), 1u) << failure.name;
-        EXPECT_EQ(boxes.Shown().front().icon, platform::MessageIcon::Error);
-        EXPECT_TRUE(boxes.Shown().front().text.contains(printerName)) << boxes.Shown().front().text.toStdString();
-        EXPECT_TRUE(form->windowFlags().testFlag(Qt::WindowStaysOnTopHint)) << failure.name;
-    }
-}
-
-// ---- The photo printer: what its driver is given ----
-
-class PhotoPrintTest : public CupsPrintTest {
-protected:
-    void SetUp() override
-    {
-        CupsPrintTest::SetUp();
-        if (IsSkipped())
-            return;
-        ASSERT_FALSE(photoPrinter.isEmpty());
-        ASSERT_FALSE(jobsFolder.isEmpty());
     }
 
     static std::set<QString> KeptJobs()
@@ -357,9 +263,106 @@ protected:
     QTemporaryDir storeRoot;
     PictureStore store {storeRoot.path()};
     PrintSettings settings;
+
+    static inline QTemporaryDir* serverFolder = nullptr;
+    static inline QString skipReason;
+    static inline QString setupError;
+    static inline QString printerName;
+    static inline QString pdfFolder;
+    static inline QString photoPrinter;
+    static inline QString jobsFolder;
 };
 
-TEST_F(PhotoPrintTest, TheJobIsALosslessPageAtTheChosenResolutionAndIsNotRescaled)
+TEST_F(CupsPrintTest, TwoPicturesStandWhereTheLayoutPutsThem)
+{
+    platform::ScriptedMessageBoxes boxes;
+    platform::ScriptedPrintDialogs dialogs;
+    dialogs.QueueAnswer(PrintOnQueue());
+    const QRect redFrame(40, 30, 100, 80);
+    const QRect blueFrame(170, 250, 120, 150);
+    Place(0, redFrame, SolidPicture(50, 40, red));
+    Place(1, blueFrame, SolidPicture(60, 75, blue));
+    const std::set<QString> before = PdfFiles();
+
+    form->SpeedButton2Click();
+    WaitForJobs(*form);
+
+    ASSERT_TRUE(boxes.Shown().empty()) << boxes.Shown().front().text.toStdString();
+    const QString pdf = WaitForNewPdf(before);
+    ASSERT_FALSE(pdf.isEmpty()) << "no PDF appeared in " << pdfFolder.toStdString();
+    QPrinter* printer = platform::CurrentPrinter().Device();
+    const int dpi = printer->resolution();
+    const QRect printable = printer->pageLayout().paintRectPixels(dpi);
+
+    // Each picture at the printer's resolution, in a window around where
+    // it should stand; then the whole page, coarser, for anything else.
+    constexpr int Margin = 40;
+    constexpr int OverviewDpi = 50;
+    // cups-pdf writes the page again through Ghostscript, which brings the
+    // page image down to 300 pixels an inch: an edge may move by one of
+    // those pixels as well.
+    const int tolerance = 3 + dpi / 300;
+    QRect everything;
+    for (const auto& [frame, colour] : {std::pair{redFrame, red}, std::pair{blueFrame, blue}}) {
+        // The preview as the window fitted it to the PDF printer's page.
+        const QRect expected = MapSlotToOutput(frame, form->Panel1->width(), form->Panel1->height(),
+                                               printable.width(), printable.height())
+                                   .toRect()
+                                   .translated(printable.topLeft());
+        const QRect window = expected.adjusted(-Margin, -Margin, Margin, Margin);
+        const QImage part = PdfPage(pdf, dpi, window);
+        ASSERT_FALSE(part.isNull());
+        const QRect found = BoundsOf(part, colour, 60).translated(window.topLeft());
+        EXPECT_NEAR(found.left(), expected.left(), tolerance) << colour.name().toStdString();
+        EXPECT_NEAR(found.top(), expected.top(), tolerance) << colour.name().toStdString();
+        EXPECT_NEAR(found.right(), expected.right(), tolerance) << colour.name().toStdString();
+        EXPECT_NEAR(found.bottom(), expected.bottom(), tolerance) << colour.name().toStdString();
+        everything |= QRect(expected.left() * OverviewDpi / dpi - 2, expected.top() * OverviewDpi / dpi - 2,
+                            expected.width() * OverviewDpi / dpi + 4, expected.height() * OverviewDpi / dpi + 4);
+    }
+    const QImage page = PdfPage(pdf, OverviewDpi);
+    QFile::remove(pdf);
+    ASSERT_FALSE(page.isNull());
+    QRect marked;
+    for (int y = 0; y < page.height(); ++y)
+        for (int x = 0; x < page.width(); ++x)
+            if (!everything.contains(x, y) && qGray(page.pixel(x, y)) < 250)
+                marked |= QRect(x, y, 1, 1);
+    EXPECT_TRUE(marked.isEmpty()) << "marks outside the pictures at " << marked.x() << ',' << marked.y() << ' '
+                                  << marked.width() << 'x' << marked.height();
+}
+
+TEST_F(CupsPrintTest, QueueThatRefusesOrVanishesIsReported)
+{
+    Place(0, QRect(40, 30, 100, 80), SolidPicture(50, 40, red));
+    struct Failure {
+        const char* name;
+        QString program;
+        QStringList arguments;
+    };
+    const Failure failures[] = {
+        {"refuses jobs", QStringLiteral("cupsreject"), {printerName}},
+        {"removed", QStringLiteral("lpadmin"), {QStringLiteral("-x"), printerName}},
+    };
+    for (const Failure& failure : failures) {
+        platform::ScriptedMessageBoxes boxes;
+        platform::ScriptedPrintDialogs dialogs;
+        dialogs.QueueAnswer(PrintOnQueue());
+        ASSERT_TRUE(RunCups(failure.program, failure.arguments)) << failure.name;
+
+        form->SpeedButton2Click();
+        WaitForJobs(*form);
+
+        ASSERT_EQ(boxes.Shown().size(), 1u) << failure.name;
+        EXPECT_EQ(boxes.Shown().front().icon, platform::MessageIcon::Error);
+        EXPECT_TRUE(boxes.Shown().front().text.contains(printerName)) << boxes.Shown().front().text.toStdString();
+        EXPECT_TRUE(form->windowFlags().testFlag(Qt::WindowStaysOnTopHint)) << failure.name;
+    }
+}
+
+// ---- The photo printer: what its driver is given ----
+
+TEST_F(CupsPrintTest, TheJobIsALosslessPageAtTheChosenResolutionAndIsNotRescaled)
 {
     const std::set<QString> before = KeptJobs();
     const QString photo = CorpusPhoto();
@@ -386,13 +389,15 @@ TEST_F(PhotoPrintTest, TheJobIsALosslessPageAtTheChosenResolutionAndIsNotRescale
     const RasterPage printed = ReadRaster(job + QStringLiteral(".ras"));
     ASSERT_FALSE(printed.pixels.isNull());
     EXPECT_EQ(printed.dpi, 300);
-    EXPECT_EQ(printed.pixels.size(), QSize(2550, 3300));
+    // The driver's printable area, a quarter inch in from each edge.
+    EXPECT_EQ(printed.origin, QPoint(75, 75));
+    EXPECT_EQ(printed.pixels.size(), QSize(2400, 3150));
 }
 
 // Black and white stripes one pixel wide, printed at a third of their size:
 // every printed pixel averages several stripes, so the print is an even
 // grey instead of bars that come and go.
-TEST_F(PhotoPrintTest, FineStripesPrintedSmallerComeOutEvenGrey)
+TEST_F(CupsPrintTest, FineStripesPrintedSmallerComeOutEvenGrey)
 {
     QImage stripes(1800, 600, QImage::Format_RGB32);
     for (int x = 0; x < stripes.width(); ++x)
@@ -413,7 +418,7 @@ TEST_F(PhotoPrintTest, FineStripesPrintedSmallerComeOutEvenGrey)
     int count = 0;
     for (int y = 375 + 10; y < 375 + 190; ++y)
         for (int x = 375 + 10; x < 375 + 590; ++x) {
-            const double grey = qGray(printed.pixels.pixel(x, y));
+            const double grey = qGray(printed.SheetColour(QPoint(x, y)).rgb());
             sum += grey;
             squares += grey * grey;
             ++count;
@@ -426,7 +431,7 @@ TEST_F(PhotoPrintTest, FineStripesPrintedSmallerComeOutEvenGrey)
 
 // A photo printed at 6 x 4 inches at 300 dpi is what libvips makes of it
 // with its own Lanczos3 resize, pixel for pixel where the frame stands.
-TEST_F(PhotoPrintTest, APrintedPhotoIsLibvipsOwnResizeInItsPlace)
+TEST_F(CupsPrintTest, APrintedPhotoIsLibvipsOwnResizeInItsPlace)
 {
     const QString photo = CorpusPhoto();
     const std::set<QString> before = KeptJobs();
@@ -448,20 +453,20 @@ TEST_F(PhotoPrintTest, APrintedPhotoIsLibvipsOwnResizeInItsPlace)
 
     // The frame's place on the sheet: the printable area's corner and an
     // inch in, to the printer pixel.
-    const QImage placed = printed.pixels.copy(375, 375, 1800, 1200);
+    const QImage placed = printed.Sheet(QRect(375, 375, 1800, 1200));
     const double psnr = Psnr(placed, expected);
     EXPECT_GE(psnr, 40.0);
     // A pixel off in any direction does far worse.
     for (const QPoint shift : {QPoint(1, 0), QPoint(0, 1), QPoint(-1, 0), QPoint(0, -1)})
-        EXPECT_LT(Psnr(printed.pixels.copy(QRect(QPoint(375, 375) + shift, QSize(1800, 1200))), expected), psnr)
+        EXPECT_LT(Psnr(printed.Sheet(QRect(QPoint(375, 375) + shift, QSize(1800, 1200))), expected), psnr)
             << shift.x() << ',' << shift.y();
-    EXPECT_EQ(printed.pixels.pixelColor(374, 600), QColor(Qt::white));
-    EXPECT_EQ(printed.pixels.pixelColor(375 + 1800, 600), QColor(Qt::white));
+    EXPECT_EQ(printed.SheetColour(QPoint(374, 600)), QColor(Qt::white));
+    EXPECT_EQ(printed.SheetColour(QPoint(375 + 1800, 600)), QColor(Qt::white));
 }
 
 // Through the window: the picture stands on the paper where the preview put
 // it, to the printer pixel.
-TEST_F(PhotoPrintTest, ThePreviewsFrameIsWhereThePictureIsPrinted)
+TEST_F(CupsPrintTest, ThePreviewsFrameIsWhereThePictureIsPrinted)
 {
     platform::ScriptedMessageBoxes boxes;
     platform::ScriptedPrintDialogs dialogs;
@@ -490,7 +495,7 @@ TEST_F(PhotoPrintTest, ThePreviewsFrameIsWhereThePictureIsPrinted)
         MapSlotToOutput(frame, form->Panel1->width(), form->Panel1->height(), printable.width(), printable.height())
             .toRect()
             .translated(printable.topLeft());
-    const QRect found = BoundsOf(printed.pixels, red, 60);
+    const QRect found = BoundsOf(printed.pixels, red, 60).translated(printed.origin);
     EXPECT_EQ(found, QRect(expected.topLeft() * factor, expected.size() * factor));
 }
 
