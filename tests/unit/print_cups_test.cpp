@@ -7,6 +7,7 @@
 #include "output/MapSlotToOutput.h"
 #include "output/OutputResolution.h"
 #include "output/PagePrinter.h"
+#include "platform/CupsJob.h"
 #include "page/PictureStore.h"
 #include "output_test_support.h"
 #include "platform/MessageBox.h"
@@ -497,6 +498,29 @@ TEST_F(CupsPrintTest, ThePreviewsFrameIsWhereThePictureIsPrinted)
             .translated(printable.topLeft());
     const QRect found = BoundsOf(printed.pixels, red, 60).translated(printed.origin);
     EXPECT_EQ(found, QRect(expected.topLeft() * factor, expected.size() * factor));
+}
+
+// A job broken off while its document is sent is withdrawn from the queue,
+// not printed with what came so far.
+TEST_F(CupsPrintTest, ACancelledJobIsWithdrawnFromTheQueue)
+{
+    platform::CupsJob job;
+    ASSERT_EQ(job.Start(photoPrinter, QStringLiteral("cancelled"), {}), QString());
+    const int id = job.JobId();
+    ASSERT_GT(id, 0);
+    const QByteArray start("%PDF-1.4\n");
+    ASSERT_TRUE(job.Write(start.constData(), start.size()));
+
+    job.Cancel();
+
+    cups_job_t* jobs = nullptr;
+    const int count = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, photoPrinter.toUtf8().constData(), 0, CUPS_WHICHJOBS_ALL);
+    ipp_jstate_t state = IPP_JSTATE_PENDING;
+    for (int i = 0; i < count; ++i)
+        if (jobs[i].id == id)
+            state = jobs[i].state;
+    cupsFreeJobs(count, jobs);
+    EXPECT_TRUE(state == IPP_JSTATE_CANCELED || state == IPP_JSTATE_ABORTED) << state;
 }
 
 }  // namespace
