@@ -20,14 +20,7 @@ work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 export XDG_CACHE_HOME="$work/cache"
 
-# Four different photos, each placed sixteen times: decoding costs the same
-# whatever the picture shows.
-for seed in 0 1 2 3; do
-  make_photo 4240 5656 "$work/source_$seed.jpg"
-done
-for index in $(seq 0 63); do
-  ln "$work/source_$((index % 4)).jpg" "$work/$(printf 'photo_%02d' "$index").jpg"
-done
+make_page_photos
 echo "pictures: 64 of 4240 x 5656 JPEG, $(stat -c %s "$work/source_0.jpg") bytes each"
 "$build/page_bitmap_bench" --rects >"$work/rects"
 

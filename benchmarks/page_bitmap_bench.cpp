@@ -10,7 +10,7 @@
 #include "output/MapSlotToOutput.h"
 #include "output/PageBitmapFile.h"
 #include "output/Unit2.h"
-#include "page/PictureStore.h"
+#include "page_photos.h"
 
 #include <QElapsedTimer>
 #include <QTemporaryDir>
@@ -23,17 +23,12 @@ namespace {
 // A Letter page's preview in inches mode, and the bitmap at factor 100.
 constexpr int PreviewWidth = 320;
 constexpr int PreviewHeight = 424;
-constexpr int Pictures = 64;
 
 QSize OutputSize() { return ScaledOutputSize(100, 4 * PreviewWidth, 4 * PreviewHeight); }
 
-// Eight by eight portrait frames of 3 : 4, the proportions of the pictures.
-QRect Frame(int index)
-{
-    const int column = index % 8;
-    const int row = index / 8;
-    return QRect(column * 40 + 2, row * 53 + 2, 36, 48);
-}
+// Eight by eight frames filling the preview.
+constexpr int CellWidth = 40;
+constexpr int CellHeight = 53;
 
 }  // namespace
 
@@ -41,9 +36,9 @@ int main(int argc, char** argv)
 {
     const QSize output = OutputSize();
     if (argc == 2 && std::strcmp(argv[1], "--rects") == 0) {
-        for (int index = 0; index < Pictures; ++index) {
-            const OutputRect rect =
-                MapSlotToOutput(Frame(index), PreviewWidth, PreviewHeight, output.width(), output.height());
+        for (int index = 0; index < PagePhotos; ++index) {
+            const OutputRect rect = MapSlotToOutput(PhotoFrame(index, CellWidth, CellHeight), PreviewWidth,
+                                                    PreviewHeight, output.width(), output.height());
             std::printf("%dx%d+%d+%d\n", rect.width(), rect.height(), rect.left, rect.top);
         }
         return 0;
@@ -56,17 +51,10 @@ int main(int argc, char** argv)
     QTemporaryDir storeRoot;
     PictureStore store(storeRoot.path());
     PageRequest request;
-    for (int index = 0; index < Pictures; ++index) {
-        const QString path =
-            QString::fromLocal8Bit(argv[1]) + QStringLiteral("/photo_%1.jpg").arg(index, 2, 10, QLatin1Char('0'));
-        const QString kept = store.NewFileName(QStringLiteral(".jpg"));
-        if (!LinkOrCopy(path, kept)) {
-            std::fprintf(stderr, "cannot keep %s\n", qPrintable(path));
-            return 1;
-        }
-        request.pictures.push_back(
-            {Frame(index), std::make_shared<StoredPicture>(kept, QSize(), QString(), PictureOrigin{path, 0})});
-    }
+    const auto pictures = KeepPagePhotos(store, QString::fromLocal8Bit(argv[1]), CellWidth, CellHeight);
+    if (!pictures)
+        return 1;
+    request.pictures = *pictures;
     request.previewSize = QSize(PreviewWidth, PreviewHeight);
     request.outputSize = output;
     request.workFolder = store.Folder();

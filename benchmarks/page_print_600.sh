@@ -24,12 +24,7 @@ mkdir -p "$work/cups"
 eval "$("$root/tests/e2e/cups_fixture.sh" start "$work/cups")"
 export CUPS_SERVER
 
-for seed in 0 1 2 3; do
-  make_photo 4240 5656 "$work/source_$seed.jpg"
-done
-for index in $(seq 0 63); do
-  ln "$work/source_$((index % 4)).jpg" "$work/$(printf 'photo_%02d' "$index").jpg"
-done
+make_page_photos
 echo "pictures: 64 of 4240 x 5656 JPEG; queue $PHOTO_PRINTER"
 "$build/page_print_bench" --rects >"$work/rects"
 

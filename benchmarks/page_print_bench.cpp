@@ -10,7 +10,7 @@
 #include "output/MapSlotToOutput.h"
 #include "output/OutputResolution.h"
 #include "output/PagePrinter.h"
-#include "page/PictureStore.h"
+#include "page_photos.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -25,16 +25,11 @@ namespace {
 // photo printer's quarter-inch margins.
 constexpr int PreviewWidth = 320;
 constexpr int PreviewHeight = 420;
-constexpr int Pictures = 64;
 constexpr int Dpi = 600;
 const QRect Printable(150, 150, 4800, 6300);
 
-QRect Frame(int index)
-{
-    const int column = index % 8;
-    const int row = index / 8;
-    return QRect(column * 40 + 2, row * 52 + 2, 36, 48);
-}
+constexpr int CellWidth = 40;
+constexpr int CellHeight = 52;
 
 int KeptJobs(const QString& folder)
 {
@@ -46,9 +41,9 @@ int KeptJobs(const QString& folder)
 int main(int argc, char** argv)
 {
     if (argc == 2 && std::strcmp(argv[1], "--rects") == 0) {
-        for (int index = 0; index < Pictures; ++index) {
-            const OutputRect rect =
-                MapSlotToOutput(Frame(index), PreviewWidth, PreviewHeight, Printable.width(), Printable.height());
+        for (int index = 0; index < PagePhotos; ++index) {
+            const OutputRect rect = MapSlotToOutput(PhotoFrame(index, CellWidth, CellHeight), PreviewWidth,
+                                                    PreviewHeight, Printable.width(), Printable.height());
             std::printf("%dx%d+%d+%d\n", rect.width(), rect.height(), rect.left, rect.top);
         }
         return 0;
@@ -63,17 +58,10 @@ int main(int argc, char** argv)
     QTemporaryDir storeRoot;
     PictureStore store(storeRoot.path());
     PageRequest request;
-    for (int index = 0; index < Pictures; ++index) {
-        const QString path =
-            QString::fromLocal8Bit(argv[1]) + QStringLiteral("/photo_%1.jpg").arg(index, 2, 10, QLatin1Char('0'));
-        const QString kept = store.NewFileName(QStringLiteral(".jpg"));
-        if (!LinkOrCopy(path, kept)) {
-            std::fprintf(stderr, "cannot keep %s\n", qPrintable(path));
-            return 1;
-        }
-        request.pictures.push_back(
-            {Frame(index), std::make_shared<StoredPicture>(kept, QSize(), QString(), PictureOrigin{path, 0})});
-    }
+    const auto pictures = KeepPagePhotos(store, QString::fromLocal8Bit(argv[1]), CellWidth, CellHeight);
+    if (!pictures)
+        return 1;
+    request.pictures = *pictures;
     request.previewSize = QSize(PreviewWidth, PreviewHeight);
     request.outputSize = Printable.size();
     request.workFolder = store.Folder();

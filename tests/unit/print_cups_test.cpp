@@ -24,6 +24,7 @@
 #include <cmath>
 #include <cups/raster.h>
 #include <fcntl.h>
+#include <functional>
 #include <set>
 #include <unistd.h>
 
@@ -190,20 +191,22 @@ protected:
                 }};
     }
 
-    static std::set<QString> PdfFiles()
+    static std::set<QString> NamesIn(const QString& folder, const QString& pattern)
     {
-        const QStringList names = QDir(pdfFolder).entryList({QStringLiteral("*.pdf")}, QDir::Files);
+        const QStringList names = QDir(folder).entryList({pattern}, QDir::Files);
         return {names.begin(), names.end()};
     }
 
-    // The file cups-pdf writes for the next job, once it is complete.
-    static QString WaitForNewPdf(const std::set<QString>& before)
+    // The path of the next file of folder named like pattern that was not
+    // among before, once complete says it is whole.
+    static QString WaitForNewFile(const QString& folder, const QString& pattern, const std::set<QString>& before,
+                                  const std::function<bool(const QString&)>& complete)
     {
         QDeadlineTimer deadline(120000);
         while (!deadline.hasExpired()) {
-            for (const QString& name : PdfFiles()) {
-                const QString path = QDir(pdfFolder).filePath(name);
-                if (!before.count(name) && PdfPageCount(path) == 1)
+            for (const QString& name : NamesIn(folder, pattern)) {
+                const QString path = QDir(folder).filePath(name);
+                if (!before.count(name) && complete(path))
                     return path;
             }
             QThread::msleep(200);
@@ -211,24 +214,24 @@ protected:
         return QString();
     }
 
-    static std::set<QString> KeptJobs()
+    static std::set<QString> PdfFiles() { return NamesIn(pdfFolder, QStringLiteral("*.pdf")); }
+
+    // The file cups-pdf writes for the next job, once it is complete.
+    static QString WaitForNewPdf(const std::set<QString>& before)
     {
-        const QStringList names = QDir(jobsFolder).entryList({QStringLiteral("job-*.options")}, QDir::Files);
-        return {names.begin(), names.end()};
+        return WaitForNewFile(pdfFolder, QStringLiteral("*.pdf"), before,
+                              [](const QString& path) { return PdfPageCount(path) == 1; });
     }
 
-    // The next job the printer kept: its path without the ending, once its
-    // document, raster and options are whole.
+    static std::set<QString> KeptJobs() { return NamesIn(jobsFolder, QStringLiteral("job-*.options")); }
+
+    // The next job the printer kept: its path without the ending. Its
+    // options are written last, once its document and raster are whole.
     static QString WaitForNewJob(const std::set<QString>& before)
     {
-        QDeadlineTimer deadline(120000);
-        while (!deadline.hasExpired()) {
-            for (const QString& name : KeptJobs())
-                if (!before.count(name))
-                    return QDir(jobsFolder).filePath(name.chopped(int(strlen(".options"))));
-            QThread::msleep(200);
-        }
-        return QString();
+        const QString options = WaitForNewFile(jobsFolder, QStringLiteral("job-*.options"), before,
+                                               [](const QString&) { return true; });
+        return options.isEmpty() ? options : options.chopped(int(strlen(".options")));
     }
 
     // A picture kept as the store keeps a picture file: the file itself.
