@@ -20,6 +20,8 @@ build="$(build_benchmarks "${1:-}" page_print_bench vips_page_bench)"
 work="$(mktemp -d)"
 trap '"$root/tests/e2e/cups_fixture.sh" stop "$work/cups" >/dev/null 2>&1; rm -rf "$work"' EXIT
 export XDG_CACHE_HOME="$work/cache"
+# The filters run as the user lp, who must reach the server's folder.
+chmod 755 "$work"
 mkdir -p "$work/cups"
 eval "$("$root/tests/e2e/cups_fixture.sh" start "$work/cups")"
 export CUPS_SERVER
