@@ -50,18 +50,14 @@ int main(int argc, char** argv)
 
     QTemporaryDir storeRoot;
     PictureStore store(storeRoot.path());
-    PageRequest request;
-    const auto pictures = KeepPagePhotos(store, QString::fromLocal8Bit(argv[1]), CellWidth, CellHeight);
-    if (!pictures)
+    std::optional<PageRequest> request = KeepPagePhotos(store, QString::fromLocal8Bit(argv[1]), CellWidth, CellHeight,
+                                                        QSize(PreviewWidth, PreviewHeight), output);
+    if (!request)
         return 1;
-    request.pictures = *pictures;
-    request.previewSize = QSize(PreviewWidth, PreviewHeight);
-    request.outputSize = output;
-    request.workFolder = store.Folder();
 
     QElapsedTimer clock;
     clock.start();
-    const OutputResult result = WritePageBitmap(QString::fromLocal8Bit(argv[2]), request);
+    const OutputResult result = WritePageBitmap(QString::fromLocal8Bit(argv[2]), *request);
     if (result.outcome != OutputOutcome::Written) {
         std::fprintf(stderr, "failed: %s\n", qPrintable(result.error));
         return 1;

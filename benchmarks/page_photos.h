@@ -3,14 +3,13 @@
 // of an eight by eight grid of portrait frames of 3 : 4 on the preview.
 #pragma once
 
-#include "output/PagePictures.h"
+#include "output/PageOutput.h"
 #include "page/PictureStore.h"
 
 #include <QRect>
 #include <QString>
 #include <cstdio>
 #include <optional>
-#include <vector>
 
 inline constexpr int PagePhotos = 64;
 
@@ -21,11 +20,15 @@ inline QRect PhotoFrame(int index, int cellWidth, int cellHeight)
     return QRect(index % 8 * cellWidth + 2, index / 8 * cellHeight + 2, 36, 48);
 }
 
-// The photos kept in store in their frames; nothing when one cannot be.
-inline std::optional<std::vector<PagePicture>> KeepPagePhotos(PictureStore& store, const QString& folder,
-                                                                int cellWidth, int cellHeight)
+// The page of the photos kept in store in their frames on a preview of
+// previewSize, for an output of outputSize; nothing when one cannot be kept.
+inline std::optional<PageRequest> KeepPagePhotos(PictureStore& store, const QString& folder, int cellWidth,
+                                                 int cellHeight, QSize previewSize, QSize outputSize)
 {
-    std::vector<PagePicture> pictures;
+    PageRequest request;
+    request.previewSize = previewSize;
+    request.outputSize = outputSize;
+    request.workFolder = store.Folder();
     for (int index = 0; index < PagePhotos; ++index) {
         const QString path = folder + QStringLiteral("/photo_%1.jpg").arg(index, 2, 10, QLatin1Char('0'));
         const QString kept = store.NewFileName(QStringLiteral(".jpg"));
@@ -33,8 +36,8 @@ inline std::optional<std::vector<PagePicture>> KeepPagePhotos(PictureStore& stor
             std::fprintf(stderr, "cannot keep %s\n", qPrintable(path));
             return std::nullopt;
         }
-        pictures.push_back({PhotoFrame(index, cellWidth, cellHeight),
+        request.pictures.push_back({PhotoFrame(index, cellWidth, cellHeight),
                             std::make_shared<StoredPicture>(kept, QSize(), QString(), PictureOrigin{path, 0})});
     }
-    return pictures;
+    return request;
 }

@@ -57,15 +57,11 @@ int main(int argc, char** argv)
 
     QTemporaryDir storeRoot;
     PictureStore store(storeRoot.path());
-    PageRequest request;
-    const auto pictures = KeepPagePhotos(store, QString::fromLocal8Bit(argv[1]), CellWidth, CellHeight);
-    if (!pictures)
+    std::optional<PageRequest> request = KeepPagePhotos(store, QString::fromLocal8Bit(argv[1]), CellWidth, CellHeight,
+                                                        QSize(PreviewWidth, PreviewHeight), Printable.size());
+    if (!request)
         return 1;
-    request.pictures = *pictures;
-    request.previewSize = QSize(PreviewWidth, PreviewHeight);
-    request.outputSize = Printable.size();
-    request.workFolder = store.Folder();
-    request.pieces.dpi = Dpi;
+    request->pieces.dpi = Dpi;
 
     PrintSettings settings;
     settings.queue = QString::fromLocal8Bit(argv[2]);
@@ -78,7 +74,7 @@ int main(int argc, char** argv)
 
     QElapsedTimer clock;
     clock.start();
-    const OutputResult result = PrintPage(settings, request);
+    const OutputResult result = PrintPage(settings, *request);
     if (result.outcome != OutputOutcome::Written) {
         std::fprintf(stderr, "failed: %s\n", qPrintable(result.error));
         return 1;
