@@ -34,6 +34,18 @@ make_photo() {
   rm -f "$work"/*.v
 }
 
+# Writes $work/photo_00.jpg .. photo_63.jpg, photos of 24 megapixels
+# (4240 x 5656): four different ones, each placed sixteen times, since
+# decoding costs the same whatever the picture shows.
+make_page_photos() {
+  for seed in 0 1 2 3; do
+    make_photo 4240 5656 "$work/source_$seed.jpg"
+  done
+  for index in $(seq 0 63); do
+    ln "$work/source_$((index % 4)).jpg" "$work/$(printf 'photo_%02d' "$index").jpg"
+  done
+}
+
 measure() {
   local label="$1"
   shift

@@ -1,69 +1,58 @@
 #!/usr/bin/env bash
-# A page of 64 pictures (600 x 800 each) rendered into the page bitmap at the
-# largest size factor of a Letter page, 12800 x 16960 pixels (650 MB as a
-# 24-bit bitmap), beside ImageMagick compositing the same pictures at the
-# same rectangles onto a canvas of the same size and writing a 24-bit BMP.
-# Wall time and peak memory ("Maximum resident set size") from /usr/bin/time
-# -v, all measured in this one run; the two bitmaps are compared at the end.
+# A page of 64 photos of 24 megapixels (4240 x 5656 JPEG) rendered into the
+# page bitmap at the largest size factor of a Letter page, 12800 x 16960
+# pixels (650 MB as a 24-bit bitmap), beside a small libvips program doing
+# the same work from the same files: each photo made at its rectangle's
+# size by vips_thumbnail (shrink-on-load, then Lanczos3), inserted into a
+# white page, written as a binary PPM. Wall time and peak memory ("Maximum
+# resident set size" from /usr/bin/time -v: the largest single process, so
+# for the program either itself or one of its picture workers), all
+# measured in this one run; the two pages are compared at the end.
 #
 #   benchmarks/page_bitmap_100.sh [build-folder]     (default: build)
 set -euo pipefail
 
 # shellcheck source=measure.sh
 . "$(dirname "$0")/measure.sh"
-build="$(build_benchmarks "${1:-}" page_bitmap_bench)"
-bench="$build/page_bitmap_bench"
-magick=/usr/bin/convert
+build="$(build_benchmarks "${1:-}" page_bitmap_bench vips_page_bench)"
 
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
+export XDG_CACHE_HOME="$work/cache"
 
-# Photo-like pictures: smooth colour shapes, different for each.
-for index in $(seq 0 63); do
-  name=$(printf 'picture_%02d' "$index")
-  for band in 1 2 3; do
-    vips perlin "$work/$band.v" 600 800 --cell-size 64 --uchar --seed $((index * 3 + band))
-  done
-  vips bandjoin "$work/1.v $work/2.v $work/3.v" "$work/joined.v"
-  vips copy "$work/joined.v" "$work/$name.png" --interpretation srgb
-done
-rm -f "$work"/*.v
-echo "pictures: 64 of 600 x 800, PNG"
-
-# Debian's ImageMagick policy allows no picture over 16384 pixels high; for
-# the comparison it is given room for a canvas of this size.
-mkdir -p "$work/magick"
-cat > "$work/magick/policy.xml" <<POLICY
-<policymap>
-  <policy domain="resource" name="memory" value="16GiB"/>
-  <policy domain="resource" name="map" value="32GiB"/>
-  <policy domain="resource" name="width" value="64KP"/>
-  <policy domain="resource" name="height" value="64KP"/>
-  <policy domain="resource" name="area" value="4GP"/>
-  <policy domain="resource" name="disk" value="64GiB"/>
-</policymap>
-POLICY
-
-size=$("$bench" --rects >/dev/null && echo 12800x16960)
-arguments=(-size "$size" xc:white)
-index=0
-while read -r rect; do
-  geometry=${rect%%+*}
-  offset=${rect#"$geometry"}
-  arguments+=("(" "$work/$(printf 'picture_%02d' "$index").png" -resize "$geometry!" ")"
-              -geometry "$offset" -composite)
-  index=$((index + 1))
-done < <("$bench" --rects)
-arguments+=(-type TrueColor "BMP3:$work/magick.bmp")
-
+make_page_photos
+echo "pictures: 64 of 4240 x 5656 JPEG, $(stat -c %s "$work/source_0.jpg") bytes each"
+"$build/page_bitmap_bench" --rects >"$work/rects"
 
 printf '%-44s %12s %11s\n' "" "wall" "peak memory"
-measure "Zolleta page bitmap, factor 100" "$bench" "$work" "$work/zolleta.bmp"
-measure "ImageMagick convert, 64 x -resize -composite" \
-  env MAGICK_CONFIGURE_PATH="$work/magick" "$magick" "${arguments[@]}"
-ls -l "$work/zolleta.bmp" "$work/magick.bmp" | awk '{ printf "%s %d bytes\n", $NF, $5 }' | sed "s|$work/||"
+for run in 1 2; do
+  measure "Zolleta page bitmap, factor 100 (run $run)" "$build/page_bitmap_bench" "$work" "$work/zolleta.bmp"
+  measure "libvips thumbnail + insert (run $run)" "$build/vips_page_bench" "$work" "$work/rects" 12800x16960 "$work/vips.ppm"
+done
+ls -l "$work/zolleta.bmp" "$work/vips.ppm" | awk '{ printf "%s %d bytes\n", $NF, $5 }' | sed "s|$work/||"
 
-# How far apart the two pages are: mean absolute difference per channel.
-difference=$(MAGICK_CONFIGURE_PATH="$work/magick" "$magick" "$work/zolleta.bmp" "$work/magick.bmp" \
-  -compose difference -composite -colorspace gray -format '%[fx:mean*255]' info: 2>/dev/null || echo "?")
-echo "mean difference between the two bitmaps: $difference of 255"
+# How far apart the two pages are: mean absolute difference per channel and
+# the largest one.
+python3 - "$work/zolleta.bmp" "$work/vips.ppm" <<'PY'
+import sys, mmap
+bmp = open(sys.argv[1], "rb"); b = mmap.mmap(bmp.fileno(), 0, access=mmap.ACCESS_READ)
+ppm = open(sys.argv[2], "rb"); p = mmap.mmap(ppm.fileno(), 0, access=mmap.ACCESS_READ)
+width, height = 12800, 16960
+offset = int.from_bytes(b[10:14], "little")
+header_end = 0
+for _ in range(3):  # "P6", "W H", "255"
+    header_end = p.index(b"\n", header_end) + 1
+total = largest = 0
+step = 97  # every 97th row is plenty for a mean
+rows = 0
+for y in range(0, height, step):
+    row_b = b[offset + (height - 1 - y) * width * 3: offset + (height - y) * width * 3]
+    row_p = p[header_end + y * width * 3: header_end + (y + 1) * width * 3]
+    for x in range(0, width * 3, 3):
+        for c in range(3):
+            d = abs(row_b[x + 2 - c] - row_p[x + c])
+            total += d
+            largest = max(largest, d)
+    rows += 1
+print(f"difference between the two pages: mean {total / (rows * width * 3):.3f} of 255, largest {largest}")
+PY

@@ -1,8 +1,10 @@
 #include "app/Unit1.h"
 
 #include "host/ExchangeRequest.h"
+#include "orvimg/orvimg.h"
 #include "output/PageBitmapFile.h"
-#include "output/PageRenderer.h"
+#include "output/PageJob.h"
+#include "output/PagePictures.h"
 #include "output/Unit2.h"
 #include "output/WholeFileCopy.h"
 #include "platform/DialogFilter.h"
@@ -49,22 +51,23 @@ void ShowError(const QString& text)
 
 void TForm1::RenderPageBitmap(int OW, int OH, const QColor& PaperColour, std::function<void()> then)
 {
-    auto page =
-        std::make_shared<PageRenderer>(PlacedPictures(Page.SlotTable), PreviewClientSize(Panel1), QSize(OW, OH));
+    PageRequest request = RequestForPage(Page, Panel1, QSize(OW, OH));
+    request.paper = PaperColour;
+    // The page bitmap is for further work, where sharpening is the user's
+    // to choose.
+    request.pieces.sharpening = ORVIMG_SHARPEN_OFF;
     // A fetch still waiting on the host must not land over the page.
     host::EndHostRequests(Files.ExchangeFolder);
     platform::Job job;
     job.verb = QStringLiteral("Rendering the page");
-    job.work = [this, page, file = Files.ExchangeFile, PaperColour, then](platform::JobControl& control) {
-        const BitmapResult result = WritePageBitmap(file, *page, PaperColour, [&control](int rowsDone, int rows) {
-            control.Progress(rowsDone, rows);
-            return !control.Cancelled();
-        });
+    job.work = [this, request, file = Files.ExchangeFile, then](platform::JobControl& control) mutable {
+        request.pieces.cancelDescriptor = control.CancelDescriptor();
+        const OutputResult result = WritePageBitmap(file, request, JobProgress(control));
         return platform::JobResult([this, result, then] {
-            if (result.outcome == BitmapOutcome::Failed)
+            if (result.outcome == OutputOutcome::Failed)
                 ShowError(QStringLiteral("The page could not be rendered into \"%1\".\n%2")
                               .arg(Files.ExchangeFile, result.error));
-            if (result.outcome == BitmapOutcome::Written && then)
+            if (result.outcome == OutputOutcome::Written && then)
                 then();
         });
     };

@@ -1,90 +1,118 @@
 #include "output/PagePrinter.h"
 
-#include "platform/PrintQueue.h"
+#include "output/PdfPageWriter.h"
+#include "platform/CupsJob.h"
 #include "platform/ReplacingDevice.h"
-
-#include <QFile>
-#include <QPainter>
-#include <QPrinter>
-#include <QPrinterInfo>
 
 namespace {
 
-// Qt's PDF writer ends every file it finishes with this mark; a file
-// without it was cut short, most often by a full disk.
-bool PdfIsComplete(const QString& path)
+PdfPageLayout PdfLayoutOf(const PrintSettings& settings)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() < 8)
-        return false;
-    file.seek(file.size() - 8);
-    return file.read(8).contains("%%EOF");
+    return PdfPageLayout{settings.paperPoints, settings.printable.topLeft(), settings.printable.size(),
+                         settings.dpi, settings.grey};
 }
 
-// Draws the page; false when the printing system would not take it.
-bool DrawPage(QPrinter& printer, std::vector<PagePicture> pictures, QSize previewSize)
+// Composes the page into the PDF writer; the writer begins (and open, which
+// readies what the bytes go to, runs) only when the first band is ready,
+// once the pictures are made.
+OutputResult WritePdf(const PrintSettings& settings, const PageRequest& request, PdfPageWriter& writer,
+                      const std::function<QString()>& open, const OutputProgress& progress)
 {
-    QPainter painter;
-    if (!painter.begin(&printer))
-        return false;
-    // The printable area in printer pixels; (0, 0) is its top-left corner.
-    const QSize printable(printer.width(), printer.height());
-    PageRenderer page(std::move(pictures), previewSize, printable);
-    page.Draw(painter, QRect(QPoint(0, 0), printable));
-    return painter.end();
+    bool begun = false;
+    const OutputResult result = ComposePage(
+        request, BandOrder::TopDown,
+        [&](const QImage& band, QString& error) {
+            if (!begun) {
+                begun = true;
+                error = open();
+                if (!error.isEmpty())
+                    return false;
+                if (!writer.Begin(PdfLayoutOf(settings))) {
+                    error = writer.ErrorString();
+                    return false;
+                }
+            }
+            if (writer.AppendRows(band))
+                return true;
+            error = writer.ErrorString();
+            return false;
+        },
+        progress);
+    if (result.outcome != OutputOutcome::Written)
+        return result;
+    if (!writer.Finish())
+        return {OutputOutcome::Failed, writer.ErrorString()};
+    return result;
 }
 
-QString PrintToFile(QPrinter& printer, std::vector<PagePicture> pictures, QSize previewSize)
+OutputResult PrintToFile(const PrintSettings& settings, const PageRequest& request, const OutputProgress& progress)
 {
-    const QString chosen = printer.outputFileName();
-    // The printer writes the page into a new file of a name nobody else has
-    // taken beside the chosen one, which takes the chosen name once whole.
+    const QString& chosen = settings.file;
+    // The page is written into a new file of a name nobody else has taken
+    // beside the chosen one, which takes the chosen name once whole.
     platform::ReplacingDevice file(chosen);
     if (!file.IsOpen())
-        return QStringLiteral("The file \"%1\" could not be written.").arg(chosen);
-    // A printer of its own for each file: Qt's PDF writer keeps a failed
-    // write's state, so that after a full disk the program's printer would
-    // go on writing empty files.
-    QPrinter pdf(QPrinter::HighResolution);
-    pdf.setOutputFormat(QPrinter::PdfFormat);
-    pdf.setOutputFileName(file.TemporaryPath());
-    pdf.setResolution(printer.resolution());
-    pdf.setFullPage(printer.fullPage());
-    pdf.setPageLayout(printer.pageLayout());
-    pdf.setColorMode(printer.colorMode());
-    pdf.setDocName(printer.docName());
-    pdf.setCreator(printer.creator());
-    const bool drawn = DrawPage(pdf, std::move(pictures), previewSize);
-    if (!drawn)
-        return QStringLiteral("The file \"%1\" could not be written.").arg(chosen);
-    if (!PdfIsComplete(file.TemporaryPath()))
-        return QStringLiteral("The file \"%1\" could not be written completely. The disk may be full.")
-            .arg(chosen);
+        return {OutputOutcome::Failed, QStringLiteral("The file \"%1\" could not be written.").arg(chosen)};
+    PdfPageWriter writer([&file](const char* data, qint64 size) { return file.Device().write(data, size) == size; });
+    const OutputResult result = WritePdf(settings, request, writer, [] { return QString(); }, progress);
+    const auto cutShort = [&chosen](const QString& reason) {
+        return OutputResult{OutputOutcome::Failed,
+                            QStringLiteral("The file \"%1\" could not be written completely.\n%2").arg(chosen, reason)};
+    };
+    const QString diskFull = QStringLiteral("The disk may be full.");
+    if (result.outcome == OutputOutcome::Cancelled) {
+        file.Abandon();
+        return result;
+    }
+    if (result.outcome == OutputOutcome::Failed) {
+        file.Abandon();
+        return cutShort(writer.ErrorString().isEmpty() ? result.error : diskFull);
+    }
+    if (!file.Device().flush()) {
+        file.Abandon();
+        return cutShort(diskFull);
+    }
     if (!file.Commit())
-        return QStringLiteral("The file \"%1\" could not be replaced.").arg(chosen);
-    return QString();
+        return {OutputOutcome::Failed, QStringLiteral("The file \"%1\" could not be replaced.").arg(chosen)};
+    return result;
 }
 
-QString PrintToQueue(QPrinter& printer, std::vector<PagePicture> pictures, QSize previewSize)
+OutputResult PrintToQueue(const PrintSettings& settings, const PageRequest& request, const OutputProgress& progress)
 {
-    const QString name = printer.printerName();
-    if (name.isEmpty())
-        return QStringLiteral("No printer is installed.");
-    if (QPrinterInfo::printerInfo(name).isNull())
-        return QStringLiteral("The printer \"%1\" is not available.").arg(name);
-    if (!DrawPage(printer, std::move(pictures), previewSize))
-        return QStringLiteral("The printer \"%1\" could not start the job.").arg(name);
-    const QString refused = platform::LastPrintSubmissionError();
-    if (!refused.isEmpty())
-        return QStringLiteral("The printer \"%1\" did not take the page: %2").arg(name, refused);
-    return QString();
+    const QString& queue = settings.queue;
+    if (queue.isEmpty())
+        return {OutputOutcome::Failed, QStringLiteral("No printer is installed.")};
+    platform::CupsJob job;
+    PdfPageWriter writer([&job](const char* data, qint64 size) { return job.Write(data, size); });
+    const auto refused = [&queue](const QString& reason) {
+        return OutputResult{OutputOutcome::Failed,
+                            QStringLiteral("The printer \"%1\" did not take the page: %2").arg(queue, reason)};
+    };
+    const OutputResult result = WritePdf(
+        settings, request, writer, [&] { return job.Start(queue, settings.title, JobOptionsOf(settings)); },
+        progress);
+    if (result.outcome == OutputOutcome::Cancelled) {
+        job.Cancel();
+        return result;
+    }
+    if (result.outcome == OutputOutcome::Failed) {
+        job.Cancel();
+        // The print system's own reason says more than the writer's.
+        if (!job.ErrorString().isEmpty())
+            return refused(job.ErrorString());
+        return result;
+    }
+    const QString error = job.Finish();
+    if (!error.isEmpty())
+        return refused(error);
+    return result;
 }
 
 }  // namespace
 
-QString PrintPage(QPrinter& printer, std::vector<PagePicture> pictures, QSize previewSize)
+OutputResult PrintPage(const PrintSettings& settings, const PageRequest& request, const OutputProgress& progress)
 {
-    if (!printer.outputFileName().isEmpty())
-        return PrintToFile(printer, std::move(pictures), previewSize);
-    return PrintToQueue(printer, std::move(pictures), previewSize);
+    if (!settings.file.isEmpty())
+        return PrintToFile(settings, request, progress);
+    return PrintToQueue(settings, request, progress);
 }

@@ -1,15 +1,14 @@
-// One printed page: the placed pictures on the printer's printable area.
+// One printed page: the placed pictures on the printer's printable area,
+// sent to the print system as a PDF whose page image is at the output's
+// resolution, or written to the PDF file chosen in the print dialog.
 #pragma once
 
-#include "output/PageRenderer.h"
+#include "output/PageOutput.h"
+#include "output/PrintSettings.h"
 
-#include <QString>
-#include <vector>
-
-class QPrinter;
-
-// Prints one page with the pictures, each mapped from the page preview of
-// previewSize onto the printable area. When the printer writes a file, the
-// file is written completely or not at all. Returns an empty text when the
-// page went to the printer, otherwise what went wrong.
-[[nodiscard]] QString PrintPage(QPrinter& printer, std::vector<PagePicture> pictures, QSize previewSize);
+// Prints the page of request (its output size is the printable area's) with
+// settings. A file is written completely or not at all. The job goes to the
+// print system only once the pictures are made, and is withdrawn on Cancel
+// or failure.
+[[nodiscard]] OutputResult PrintPage(const PrintSettings& settings, const PageRequest& request,
+                                     const OutputProgress& progress = {});

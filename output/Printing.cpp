@@ -1,7 +1,7 @@
 #include "app/Unit1.h"
 
 #include "output/PagePrinter.h"
-#include "output/PageRenderer.h"
+#include "output/PageJob.h"
 #include "platform/JobQueue.h"
 #include "platform/MessageBox.h"
 #include "platform/PrintDialogs.h"
@@ -24,17 +24,20 @@ void TForm1::SpeedButton2Click(QObject*)
     UpdateStatus();
     if (!chosen)
         return;
-    // The printer belongs to the printing thread until the page is out, so
-    // there is no Cancel: the printing system's own queue cancels a job.
+    // What the page needs of the printer is taken now: the window may change
+    // the printer while the page is made.
+    const PrintSettings settings = PrintSettingsOf(*printer, platform::CurrentPrinter());
+    PageRequest request = RequestForPage(Page, Panel1, settings.printable.size());
+    request.pieces.sharpening = int(settings.sharpening);
+    request.pieces.dpi = settings.dpi;
     platform::Job job;
     job.verb = QStringLiteral("Printing the page");
-    job.cancellable = false;
-    job.work = [this, printer, pictures = PlacedPictures(Page.SlotTable),
-                preview = PreviewClientSize(Panel1)](platform::JobControl&) mutable {
-        const QString error = PrintPage(*printer, std::move(pictures), preview);
-        return platform::JobResult([this, error] {
-            if (!error.isEmpty())
-                platform::ShowMessage(error, QStringLiteral("Zolleta"), platform::MessageIcon::Error,
+    job.work = [settings, request](platform::JobControl& control) mutable {
+        request.pieces.cancelDescriptor = control.CancelDescriptor();
+        const OutputResult result = PrintPage(settings, request, JobProgress(control));
+        return platform::JobResult([result] {
+            if (result.outcome == OutputOutcome::Failed)
+                platform::ShowMessage(result.error, QStringLiteral("Zolleta"), platform::MessageIcon::Error,
                                       platform::MessageButtons::Ok);
         });
     };

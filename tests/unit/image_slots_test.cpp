@@ -2,7 +2,7 @@
 // frame it gets, freeing and clearing, deselecting and the stacking order,
 // and files that give no picture.
 #include "page/ImageSlots.h"
-#include "output/PageRenderer.h"
+#include "output/PageOutput.h"
 #include "page/PictureStore.h"
 #include "platform/MessageBox.h"
 #include "tests/unit/slot_test_support.h"
@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QPainter>
+#include <cstring>
 #include <QFileInfo>
 #include <QImageReader>
 
@@ -371,12 +372,15 @@ TEST_F(PlacingPictures, APictureOf300MegapixelsIsPlacedAndDrawnAtItsPlace)
     slot.Frame->setGeometry(40, 30, 200, 150);
     const QSize preview(400, 300);
     QImage page(800, 600, QImage::Format_RGB32);
-    page.fill(Qt::black);
-    {
-        QPainter painter(&page);
-        PageRenderer renderer(PlacedPictures(form->PageState().SlotTable), preview, page.size());
-        renderer.Draw(painter, page.rect());
-    }
+    PageRequest request{PlacedPictures(form->PageState().SlotTable), preview, page.size(), Qt::black};
+    int rowsDone = 0;
+    const OutputResult composed =
+        ComposePage(request, BandOrder::TopDown, [&](const QImage& band, QString&) {
+            for (int y = 0; y < band.height(); ++y, ++rowsDone)
+                std::memcpy(page.scanLine(rowsDone), band.constScanLine(y), size_t(band.bytesPerLine()));
+            return true;
+        });
+    ASSERT_EQ(composed.outcome, OutputOutcome::Written) << composed.error.toStdString();
     // The frame maps to (80, 60) - (480, 360) on the page.
     EXPECT_EQ(page.pixelColor(79, 59), QColor(Qt::black));
     EXPECT_TRUE(orvimg_test::near(page.pixelColor(180, 135), colours[0], 6));

@@ -30,6 +30,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <ostream>
+#include <vector>
 
 inline void PrintTo(const QColor& colour, std::ostream* out) { *out << colour.name().toStdString(); }
 inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
@@ -75,6 +76,36 @@ inline QImage PdfPage(const QString& pdf, int dpi, const QRect& crop = QRect())
     QImage page(prefix + QStringLiteral(".png"));
     QFile::remove(prefix + QStringLiteral(".png"));
     return page.convertToFormat(QImage::Format_RGB32);
+}
+
+// One image of a PDF file as poppler's pdfimages lists it.
+struct PdfImage {
+    int width = 0;
+    int height = 0;
+    QString colour;    // "rgb", "gray"
+    QString encoding;  // "image" for Flate, "jpeg" for DCT
+    int xPpi = 0;
+    int yPpi = 0;
+};
+
+// The images of a PDF file; empty when it cannot be read.
+inline std::vector<PdfImage> PdfImages(const QString& pdf)
+{
+    QProcess pdfimages;
+    pdfimages.start(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf});
+    if (!pdfimages.waitForFinished(60000) || pdfimages.exitCode() != 0)
+        return {};
+    std::vector<PdfImage> images;
+    // Two lines of heading, then one line an image.
+    const QStringList lines = QString::fromLocal8Bit(pdfimages.readAllStandardOutput()).split(QLatin1Char('\n'));
+    for (const QString& line : lines.mid(2)) {
+        const QStringList fields = line.simplified().split(QLatin1Char(' '));
+        if (fields.size() < 14)
+            continue;
+        images.push_back({fields[3].toInt(), fields[4].toInt(), fields[5], fields[8], fields[12].toInt(),
+                          fields[13].toInt()});
+    }
+    return images;
 }
 
 // How many pages a PDF file has, or -1 when it cannot be read.

@@ -2,7 +2,6 @@
 // send commands around it.
 #include "page/BmpWriter.h"
 #include "output/PageBitmapFile.h"
-#include "output/PageRenderer.h"
 #include "output/WholeFileCopy.h"
 #include "output_test_support.h"
 #include "app/JobStrip.h"
@@ -12,7 +11,9 @@
 #include "tests/unit/orvimg_test_support.h"
 #include "tests/support/PlatformDoubles.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QToolButton>
 #include <QPainter>
@@ -56,25 +57,50 @@ QByteArray ReadAll(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// A picture to place: its frame on a preview of 100 x 100 and its pixels.
+struct Placed {
+    QRect frame;
+    QImage picture;
+};
+
 class PageBitmapFileTest : public ::testing::Test {
 protected:
     QString PathOf(const char* name) const { return folder.filePath(QString::fromLatin1(name)); }
 
-    BitmapResult Render(const QString& path, std::vector<PagePicture> pictures, QSize preview, QSize output,
-                        const RenderProgress& progress = {}, qint64 bandBytes = DefaultBandBytes)
+    // The pictures are kept in a picture store, as the window keeps them,
+    // and the page's pieces are made in its folder.
+    OutputResult Render(const QString& path, const std::vector<Placed>& pictures, QSize output,
+                        const OutputProgress& progress = {}, qint64 bandBytes = DefaultBandBytes)
     {
-        PageRenderer page(std::move(pictures), preview, output);
-        return WritePageBitmap(path, page, paper, progress, bandBytes);
+        PageRequest request;
+        for (const Placed& placed : pictures) {
+            request.pictures.push_back({placed.frame, store.Keep(placed.picture)});
+            EXPECT_TRUE(request.pictures.back().stored);
+        }
+        request.previewSize = QSize(100, 100);
+        request.outputSize = output;
+        request.paper = paper;
+        request.workFolder = store.Folder();
+        return WritePageBitmap(path, request, progress, bandBytes);
+    }
+
+    // What the store's folder holds besides the stored pictures: the
+    // pieces of a page must be gone once it is written.
+    QStringList LeftInStore() const
+    {
+        return QDir(store.Folder()).entryList(QStringList{QStringLiteral("pieces-*")}, QDir::AllEntries | QDir::Hidden);
     }
 
     QTemporaryDir folder;
+    QTemporaryDir storeRoot;
+    PictureStore store {storeRoot.path()};
 };
 
 TEST_F(PageBitmapFileTest, EmptyPageIsAll24BitPaperColour)
 {
     const QString path = PathOf("page.bmp");
     // A width of 3 pads every row of 9 bytes to 12.
-    ASSERT_EQ(Render(path, {}, QSize(30, 40), QSize(3, 5)).outcome, BitmapOutcome::Written);
+    ASSERT_EQ(Render(path, {}, QSize(3, 5)).outcome, OutputOutcome::Written);
 
     const QByteArray bytes = ReadAll(path);
     ASSERT_EQ(bytes.size(), 54 + 12 * 5);
@@ -94,14 +120,14 @@ TEST_F(PageBitmapFileTest, EmptyPageIsAll24BitPaperColour)
 TEST_F(PageBitmapFileTest, PicturesInSlotOrderClippedAtTheEdges)
 {
     // Preview 100 x 100 onto 201 x 199: each side scaled by about two.
-    std::vector<PagePicture> pictures{
+    const std::vector<Placed> pictures{
         {QRect(10, 10, 50, 50), SolidPicture(8, 8, red)},
         {QRect(40, 40, 50, 50), SolidPicture(8, 8, blue)},   // covers part of red
         {QRect(-10, 80, 30, 40), SolidPicture(8, 8, green)},  // off the bottom left corner
         {QRect(95, -20, 30, 30), SolidPicture(8, 8, red)},   // off the top right corner
     };
     const QString path = PathOf("page.bmp");
-    ASSERT_EQ(Render(path, pictures, QSize(100, 100), QSize(201, 199)).outcome, BitmapOutcome::Written);
+    ASSERT_EQ(Render(path, pictures, QSize(201, 199)).outcome, OutputOutcome::Written);
     const QImage page(path);
     ASSERT_EQ(page.size(), QSize(201, 199));
 
@@ -118,56 +144,40 @@ TEST_F(PageBitmapFileTest, PicturesInSlotOrderClippedAtTheEdges)
         {{150, 40}, paper},
     };
     for (const auto& point : expected)
-        EXPECT_EQ(page.pixelColor(point.at), point.colour) << point.at.x() << ',' << point.at.y();
+        EXPECT_TRUE(orvimg_test::near(page.pixelColor(point.at), point.colour, 2))
+            << point.at.x() << ',' << point.at.y() << ' ' << page.pixelColor(point.at).name().toStdString();
+    EXPECT_TRUE(LeftInStore().isEmpty());
 }
 
 TEST_F(PageBitmapFileTest, BandsJoinWithoutSeams)
 {
     // A small picture enlarged across many bands, and a large one reduced:
     // one-row bands must give the very bytes of a single band.
-    const QImage gradient = GradientPicture();
-    const QImage stripes = StripesPicture(0xff000000u, 0xffffffffu);
-    const std::vector<PagePicture> pictures{{QRect(5, 7, 60, 70), gradient}, {QRect(30, 20, 50, 40), stripes}};
+    const std::vector<Placed> pictures{{QRect(5, 7, 60, 70), GradientPicture()},
+                                       {QRect(30, 20, 50, 40), StripesPicture(0xff000000u, 0xffffffffu)}};
 
-    ASSERT_EQ(Render(PathOf("one.bmp"), pictures, QSize(100, 100), QSize(250, 260), {}, 1 << 30).outcome,
-              BitmapOutcome::Written);
-    ASSERT_EQ(Render(PathOf("rows.bmp"), pictures, QSize(100, 100), QSize(250, 260), {}, 1).outcome,
-              BitmapOutcome::Written);
+    ASSERT_EQ(Render(PathOf("one.bmp"), pictures, QSize(250, 260), {}, 1 << 30).outcome, OutputOutcome::Written);
+    ASSERT_EQ(Render(PathOf("rows.bmp"), pictures, QSize(250, 260), {}, 1).outcome, OutputOutcome::Written);
     EXPECT_EQ(ReadAll(PathOf("one.bmp")), ReadAll(PathOf("rows.bmp")));
 }
 
-// Pictures kept in the picture store are read from their files while the
-// page is drawn, band by band and only the rows each band samples; the page
-// comes out byte for byte as it does from the same pictures held whole in
-// memory, the way the page was drawn before pictures moved out of the
-// window.
-TEST_F(PageBitmapFileTest, StoredPicturesGiveTheSamePageAsPicturesInMemory)
+// The part of a picture that runs off the page is not made, and what is
+// made is the very part of the whole picture at that size: the same
+// picture inside the page shows the same pixels there.
+TEST_F(PageBitmapFileTest, APictureOffTheEdgeIsTheWholePicturesPart)
 {
-    const QImage gradient = GradientPicture();
-    const QImage stripes = StripesPicture(0xff102030u, 0xffe0d0c0u);
     const QImage photo = orvimg_test::quadrantPicture(1200, 800);
-    const QRect frames[] = {QRect(5, 7, 60, 70), QRect(30, 20, 50, 40), QRect(-10, 50, 80, 60)};
-    const QImage* bitmaps[] = {&gradient, &stripes, &photo};
-
-    PictureStore store(PathOf("store"));
-    std::vector<PagePicture> inMemory;
-    std::vector<PagePicture> stored;
-    for (int i = 0; i < 3; ++i) {
-        inMemory.push_back({frames[i], *bitmaps[i], nullptr});
-        stored.push_back({frames[i], QImage(), store.Keep(*bitmaps[i])});
-        ASSERT_TRUE(stored.back().stored);
-    }
-    // Whole scale factors and awkward ones; every band a single row, and
-    // bands of the usual size.
-    for (const QSize page : {QSize(1250, 1300), QSize(1001, 997)}) {
-        for (const qint64 bandBytes : {qint64(1), DefaultBandBytes}) {
-            ASSERT_EQ(Render(PathOf("memory.bmp"), inMemory, QSize(100, 100), page, {}, bandBytes).outcome,
-                      BitmapOutcome::Written);
-            ASSERT_EQ(Render(PathOf("stored.bmp"), stored, QSize(100, 100), page, {}, bandBytes).outcome,
-                      BitmapOutcome::Written);
-            EXPECT_EQ(ReadAll(PathOf("memory.bmp")), ReadAll(PathOf("stored.bmp"))) << page.width() << ' ' << bandBytes;
-        }
-    }
+    // Preview 100 x 100 onto 300 x 300: the frames map to 180 x 120 pixels.
+    ASSERT_EQ(Render(PathOf("inside.bmp"), {{QRect(20, 30, 60, 40), photo}}, QSize(300, 300)).outcome,
+              OutputOutcome::Written);
+    ASSERT_EQ(Render(PathOf("off.bmp"), {{QRect(-25, -15, 60, 40), photo}}, QSize(300, 300)).outcome,
+              OutputOutcome::Written);
+    const QImage inside(PathOf("inside.bmp"));
+    const QImage off(PathOf("off.bmp"));
+    // Off the top left corner by 75 x 45 pixels.
+    EXPECT_EQ(off.copy(0, 0, 105, 75), inside.copy(60 + 75, 90 + 45, 105, 75));
+    EXPECT_EQ(off.pixelColor(105, 0), paper);
+    EXPECT_EQ(off.pixelColor(0, 75), paper);
 }
 
 TEST_F(PageBitmapFileTest, ScalingIsSmoothBothWays)
@@ -183,10 +193,9 @@ TEST_F(PageBitmapFileTest, ScalingIsSmoothBothWays)
         for (int y = 0; y < stripes.height(); ++y)
             stripes.setPixelColor(x, y, x % 2 ? Qt::white : Qt::black);
     const QString path = PathOf("page.bmp");
-    ASSERT_EQ(Render(path, {{QRect(0, 0, 50, 50), checker}, {QRect(0, 60, 100, 10), stripes}}, QSize(100, 100),
-                     QSize(100, 100))
+    ASSERT_EQ(Render(path, {{QRect(0, 0, 50, 50), checker}, {QRect(0, 60, 100, 10), stripes}}, QSize(100, 100))
                   .outcome,
-              BitmapOutcome::Written);
+              OutputOutcome::Written);
     const QImage page(path);
 
     std::set<int> greysEnlarged;
@@ -200,21 +209,47 @@ TEST_F(PageBitmapFileTest, ScalingIsSmoothBothWays)
 TEST_F(PageBitmapFileTest, CancelLeavesTheOldFile)
 {
     const QString path = PathOf("page.bmp");
-    ASSERT_EQ(Render(path, {}, QSize(10, 10), QSize(40, 40)).outcome, BitmapOutcome::Written);
+    ASSERT_EQ(Render(path, {}, QSize(40, 40)).outcome, OutputOutcome::Written);
     const QByteArray before = ReadAll(path);
 
     int calls = 0;
-    const BitmapResult result = Render(path, {{QRect(0, 0, 5, 5), SolidPicture(4, 4, red)}}, QSize(10, 10),
-                                       QSize(40, 40), [&calls](int rowsDone, int rowsTotal) {
-                                           EXPECT_EQ(rowsTotal, 40);
-                                           EXPECT_GT(rowsDone, 0);
+    int lastDone = 0;
+    const OutputResult result = Render(path, {{QRect(0, 0, 5, 5), SolidPicture(4, 4, red)}}, QSize(40, 40),
+                                       [&](int done, int total) {
+                                           EXPECT_GT(done, lastDone);
+                                           EXPECT_LE(done, total);
+                                           lastDone = done;
                                            return ++calls < 3;
                                        },
                                        40 * 4 * 4);
-    EXPECT_EQ(result.outcome, BitmapOutcome::Cancelled);
+    EXPECT_EQ(result.outcome, OutputOutcome::Cancelled);
     EXPECT_EQ(calls, 3);
     EXPECT_EQ(ReadAll(path), before);
     EXPECT_EQ(FilesIn(folder.path()), QStringList{QStringLiteral("page.bmp")});
+    EXPECT_TRUE(LeftInStore().isEmpty());
+}
+
+// A picture whose stored file has gone is named in the failure.
+TEST_F(PageBitmapFileTest, AnUnreadablePictureFailsThePageByName)
+{
+    PageRequest request;
+    request.pictures.push_back({QRect(0, 0, 50, 50), store.Keep(SolidPicture(8, 8, red))});
+    request.pictures.push_back({QRect(50, 50, 50, 50), store.Keep(SolidPicture(8, 8, blue))});
+    ASSERT_TRUE(request.pictures[1].stored);
+    QFile broken(request.pictures[1].stored->File());
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    broken.write("no picture");
+    broken.close();
+    request.previewSize = QSize(100, 100);
+    request.outputSize = QSize(60, 60);
+    request.workFolder = store.Folder();
+
+    const OutputResult result = WritePageBitmap(PathOf("page.bmp"), request);
+    EXPECT_EQ(result.outcome, OutputOutcome::Failed);
+    EXPECT_TRUE(result.error.contains(QFileInfo(request.pictures[1].stored->File()).fileName()))
+        << result.error.toStdString();
+    EXPECT_TRUE(FilesIn(folder.path()).isEmpty());
+    EXPECT_TRUE(LeftInStore().isEmpty());
 }
 
 TEST_F(PageBitmapFileTest, SizesPastTheFormatAreRefusedBeforeAnythingIsWritten)
@@ -226,8 +261,8 @@ TEST_F(PageBitmapFileTest, SizesPastTheFormatAreRefusedBeforeAnythingIsWritten)
     EXPECT_FALSE(Bmp24FileSize(0, 100).has_value());
 
     const QString path = PathOf("page.bmp");
-    const BitmapResult result = Render(path, {}, QSize(10, 10), QSize(38000, 38000));
-    EXPECT_EQ(result.outcome, BitmapOutcome::Failed);
+    const OutputResult result = Render(path, {}, QSize(38000, 38000));
+    EXPECT_EQ(result.outcome, OutputOutcome::Failed);
     EXPECT_TRUE(result.error.contains(QStringLiteral("38000 x 38000"))) << result.error.toStdString();
     EXPECT_TRUE(FilesIn(folder.path()).isEmpty());
 }
@@ -235,15 +270,15 @@ TEST_F(PageBitmapFileTest, SizesPastTheFormatAreRefusedBeforeAnythingIsWritten)
 TEST_F(PageBitmapFileTest, FullDiskFailsWholeAndKeepsTheOldFile)
 {
     const QString path = PathOf("page.bmp");
-    ASSERT_EQ(Render(path, {}, QSize(10, 10), QSize(40, 40)).outcome, BitmapOutcome::Written);
+    ASSERT_EQ(Render(path, {}, QSize(40, 40)).outcome, OutputOutcome::Written);
     const QByteArray before = ReadAll(path);
 
-    BitmapResult result;
+    OutputResult result;
     {
         FileSizeLimit limit(64 * 1024);
-        result = Render(path, {}, QSize(10, 10), QSize(400, 400));
+        result = Render(path, {}, QSize(400, 400));
     }
-    EXPECT_EQ(result.outcome, BitmapOutcome::Failed);
+    EXPECT_EQ(result.outcome, OutputOutcome::Failed);
     EXPECT_FALSE(result.error.isEmpty());
     EXPECT_EQ(ReadAll(path), before);
     EXPECT_EQ(FilesIn(folder.path()), QStringList{QStringLiteral("page.bmp")});

@@ -1,8 +1,14 @@
 // Printing through a real print queue: a private CUPS server with a PDF
 // printer takes the page, cups-pdf writes it out, and poppler turns it back
-// into pixels to see where each picture stands.
+// into pixels to see where each picture stands; its photo printer keeps
+// each job as it arrived and the raster its filters made of it, which is
+// what a printer's driver would be given.
 #include "job_waiting.h"
 #include "output/MapSlotToOutput.h"
+#include "output/OutputResolution.h"
+#include "output/PagePrinter.h"
+#include "platform/CupsJob.h"
+#include "page/PictureStore.h"
 #include "output_test_support.h"
 #include "platform/MessageBox.h"
 #include "platform/PrintDialogs.h"
@@ -15,7 +21,12 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QThread>
+#include <cmath>
+#include <cups/raster.h>
+#include <fcntl.h>
+#include <functional>
 #include <set>
+#include <unistd.h>
 
 using outputtest::BoundsOf;
 using outputtest::PdfPage;
@@ -48,6 +59,75 @@ bool RunCups(const QString& program, const QStringList& arguments)
            process.exitCode() == 0;
 }
 
+// The first page of a CUPS raster file as an RGB32 image (grey pages in
+// grey), its resolution, and where on the sheet its first pixel lies: the
+// raster covers only the area the driver can print on. A null image when
+// the file holds none.
+struct RasterPage {
+    QImage pixels;
+    int dpi = 0;
+    QPoint origin;
+
+    // The pixels of the sheet's rectangle rect (in printer pixels).
+    [[nodiscard]] QImage Sheet(const QRect& rect) const { return pixels.copy(rect.translated(-origin)); }
+    [[nodiscard]] QColor SheetColour(const QPoint& at) const { return pixels.pixelColor(at - origin); }
+};
+
+RasterPage ReadRaster(const QString& path)
+{
+    RasterPage page;
+    const int descriptor = ::open(QFile::encodeName(path).constData(), O_RDONLY);
+    if (descriptor < 0)
+        return page;
+    cups_raster_t* raster = cupsRasterOpen(descriptor, CUPS_RASTER_READ);
+    cups_page_header2_t header;
+    if (raster && cupsRasterReadHeader2(raster, &header) && header.cupsBitsPerColor == 8 &&
+        (header.cupsBitsPerPixel == 24 || header.cupsBitsPerPixel == 8)) {
+        page.dpi = int(header.HWResolution[0]);
+        page.origin = QPoint(int(header.ImagingBoundingBox[0] * page.dpi / 72),
+                             int((header.PageSize[1] - header.ImagingBoundingBox[3]) * page.dpi / 72));
+        QImage image(int(header.cupsWidth), int(header.cupsHeight), QImage::Format_RGB32);
+        std::vector<uchar> line(header.cupsBytesPerLine);
+        const bool grey = header.cupsBitsPerPixel == 8;
+        bool whole = true;
+        for (int y = 0; y < image.height() && whole; ++y) {
+            whole = cupsRasterReadPixels(raster, line.data(), header.cupsBytesPerLine) == header.cupsBytesPerLine;
+            QRgb* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+            for (int x = 0; x < image.width(); ++x)
+                row[x] = grey ? qRgb(line[x], line[x], line[x])
+                              : qRgb(line[3 * x], line[3 * x + 1], line[3 * x + 2]);
+        }
+        if (whole)
+            page.pixels = image;
+    }
+    if (raster)
+        cupsRasterClose(raster);
+    ::close(descriptor);
+    return page;
+}
+
+// A photo of the public corpus, 640 x 480.
+QString CorpusPhoto()
+{
+    return QString::fromLocal8Bit(qgetenv("ZOLLETA_TEST_DATA")) +
+           QStringLiteral("/corpus/exif-samples/fujifilm-mx1700.jpg");
+}
+
+// Peak signal to noise ratio of two pictures of one size, in decibels.
+double Psnr(const QImage& a, const QImage& b)
+{
+    double squares = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y);
+            const QRgb q = b.pixel(x, y);
+            for (const int d : {qRed(p) - qRed(q), qGreen(p) - qGreen(q), qBlue(p) - qBlue(q)})
+                squares += double(d) * d;
+        }
+    const double mean = squares / (3.0 * a.width() * a.height());
+    return mean == 0 ? 99 : 10 * std::log10(255.0 * 255.0 / mean);
+}
+
 class CupsPrintTest : public outputtest::FormFixture {
 public:
     static void SetUpTestSuite()
@@ -76,6 +156,10 @@ public:
                 printerName = value;
             else if (line.startsWith(QStringLiteral("PDF_FOLDER=")))
                 pdfFolder = value;
+            else if (line.startsWith(QStringLiteral("PHOTO_PRINTER=")))
+                photoPrinter = value;
+            else if (line.startsWith(QStringLiteral("JOBS_FOLDER=")))
+                jobsFolder = value;
         }
     }
 
@@ -92,6 +176,8 @@ protected:
         if (!skipReason.isEmpty())
             GTEST_SKIP() << "skipped: " << skipReason.toStdString();
         ASSERT_TRUE(setupError.isEmpty()) << setupError.toStdString();
+        ASSERT_FALSE(photoPrinter.isEmpty());
+        ASSERT_FALSE(jobsFolder.isEmpty());
         FormFixture::SetUp();
     }
 
@@ -105,20 +191,22 @@ protected:
                 }};
     }
 
-    static std::set<QString> PdfFiles()
+    static std::set<QString> NamesIn(const QString& folder, const QString& pattern)
     {
-        const QStringList names = QDir(pdfFolder).entryList({QStringLiteral("*.pdf")}, QDir::Files);
+        const QStringList names = QDir(folder).entryList({pattern}, QDir::Files);
         return {names.begin(), names.end()};
     }
 
-    // The file cups-pdf writes for the next job, once it is complete.
-    static QString WaitForNewPdf(const std::set<QString>& before)
+    // The path of the next file of folder named like pattern that was not
+    // among before, once complete says it is whole.
+    static QString WaitForNewFile(const QString& folder, const QString& pattern, const std::set<QString>& before,
+                                  const std::function<bool(const QString&)>& complete)
     {
         QDeadlineTimer deadline(120000);
         while (!deadline.hasExpired()) {
-            for (const QString& name : PdfFiles()) {
-                const QString path = QDir(pdfFolder).filePath(name);
-                if (!before.count(name) && PdfPageCount(path) == 1)
+            for (const QString& name : NamesIn(folder, pattern)) {
+                const QString path = QDir(folder).filePath(name);
+                if (!before.count(name) && complete(path))
                     return path;
             }
             QThread::msleep(200);
@@ -126,11 +214,67 @@ protected:
         return QString();
     }
 
+    static std::set<QString> PdfFiles() { return NamesIn(pdfFolder, QStringLiteral("*.pdf")); }
+
+    // The file cups-pdf writes for the next job, once it is complete.
+    static QString WaitForNewPdf(const std::set<QString>& before)
+    {
+        return WaitForNewFile(pdfFolder, QStringLiteral("*.pdf"), before,
+                              [](const QString& path) { return PdfPageCount(path) == 1; });
+    }
+
+    static std::set<QString> KeptJobs() { return NamesIn(jobsFolder, QStringLiteral("job-*.options")); }
+
+    // The next job the printer kept: its path without the ending. Its
+    // options are written last, once its document and raster are whole.
+    static QString WaitForNewJob(const std::set<QString>& before)
+    {
+        const QString options = WaitForNewFile(jobsFolder, QStringLiteral("job-*.options"), before,
+                                               [](const QString&) { return true; });
+        return options.isEmpty() ? options : options.chopped(int(strlen(".options")));
+    }
+
+    // A picture kept as the store keeps a picture file: the file itself.
+    StoredPictureRef KeepFile(const QString& path)
+    {
+        const QString kept = store.NewFileName(QStringLiteral(".") + QFileInfo(path).suffix());
+        EXPECT_TRUE(LinkOrCopy(path, kept));
+        return std::make_shared<StoredPicture>(kept, QSize(), QString(), PictureOrigin{path, 0});
+    }
+
+    // A Letter page on the photo printer at 300 dpi with the driver's
+    // quarter-inch margins; one picture in the frame given in inches.
+    OutputResult PrintOnPhotoPrinter(const StoredPictureRef& picture, const QRectF& inches)
+    {
+        settings.queue = photoPrinter;
+        settings.title = QStringLiteral("photo test");
+        settings.paperPoints = QSizeF(612, 792);
+        settings.dpi = OutputResolution(300);
+        settings.printable = QRect(75, 75, 2400, 3150);
+        settings.mediaKeyword = QStringLiteral("Letter");
+        settings.resolutionKeyword = QStringLiteral("300dpi");
+        PageRequest request;
+        // A preview of one pixel per output pixel.
+        request.previewSize = settings.printable.size();
+        request.outputSize = settings.printable.size();
+        request.pictures.push_back({QRect(int(inches.x() * 300), int(inches.y() * 300), int(inches.width() * 300),
+                                          int(inches.height() * 300)),
+                                    picture});
+        request.workFolder = store.Folder();
+        return PrintPage(settings, request);
+    }
+
+    QTemporaryDir storeRoot;
+    PictureStore store {storeRoot.path()};
+    PrintSettings settings;
+
     static inline QTemporaryDir* serverFolder = nullptr;
     static inline QString skipReason;
     static inline QString setupError;
     static inline QString printerName;
     static inline QString pdfFolder;
+    static inline QString photoPrinter;
+    static inline QString jobsFolder;
 };
 
 TEST_F(CupsPrintTest, TwoPicturesStandWhereTheLayoutPutsThem)
@@ -158,6 +302,10 @@ TEST_F(CupsPrintTest, TwoPicturesStandWhereTheLayoutPutsThem)
     // it should stand; then the whole page, coarser, for anything else.
     constexpr int Margin = 40;
     constexpr int OverviewDpi = 50;
+    // cups-pdf writes the page again through Ghostscript, which brings the
+    // page image down to 300 pixels an inch: an edge may move by one of
+    // those pixels as well.
+    const int tolerance = 3 + dpi / 300;
     QRect everything;
     for (const auto& [frame, colour] : {std::pair{redFrame, red}, std::pair{blueFrame, blue}}) {
         // The preview as the window fitted it to the PDF printer's page.
@@ -169,10 +317,10 @@ TEST_F(CupsPrintTest, TwoPicturesStandWhereTheLayoutPutsThem)
         const QImage part = PdfPage(pdf, dpi, window);
         ASSERT_FALSE(part.isNull());
         const QRect found = BoundsOf(part, colour, 60).translated(window.topLeft());
-        EXPECT_NEAR(found.left(), expected.left(), 3) << colour.name().toStdString();
-        EXPECT_NEAR(found.top(), expected.top(), 3) << colour.name().toStdString();
-        EXPECT_NEAR(found.right(), expected.right(), 3) << colour.name().toStdString();
-        EXPECT_NEAR(found.bottom(), expected.bottom(), 3) << colour.name().toStdString();
+        EXPECT_NEAR(found.left(), expected.left(), tolerance) << colour.name().toStdString();
+        EXPECT_NEAR(found.top(), expected.top(), tolerance) << colour.name().toStdString();
+        EXPECT_NEAR(found.right(), expected.right(), tolerance) << colour.name().toStdString();
+        EXPECT_NEAR(found.bottom(), expected.bottom(), tolerance) << colour.name().toStdString();
         everything |= QRect(expected.left() * OverviewDpi / dpi - 2, expected.top() * OverviewDpi / dpi - 2,
                             expected.width() * OverviewDpi / dpi + 4, expected.height() * OverviewDpi / dpi + 4);
     }
@@ -214,6 +362,168 @@ TEST_F(CupsPrintTest, QueueThatRefusesOrVanishesIsReported)
         EXPECT_TRUE(boxes.Shown().front().text.contains(printerName)) << boxes.Shown().front().text.toStdString();
         EXPECT_TRUE(form->windowFlags().testFlag(Qt::WindowStaysOnTopHint)) << failure.name;
     }
+}
+
+// ---- The photo printer: what its driver is given ----
+
+TEST_F(CupsPrintTest, TheJobIsALosslessPageAtTheChosenResolutionAndIsNotRescaled)
+{
+    const std::set<QString> before = KeptJobs();
+    const QString photo = CorpusPhoto();
+    const OutputResult result = PrintOnPhotoPrinter(KeepFile(photo), QRectF(1, 1, 6, 4));
+    ASSERT_EQ(result.outcome, OutputOutcome::Written) << result.error.toStdString();
+    const QString job = WaitForNewJob(before);
+    ASSERT_FALSE(job.isEmpty()) << "no job appeared in " << jobsFolder.toStdString();
+
+    QFile optionsFile(job + QStringLiteral(".options"));
+    ASSERT_TRUE(optionsFile.open(QIODevice::ReadOnly));
+    const QString options = QString::fromUtf8(optionsFile.readAll());
+    for (const char* option : {"Resolution=300dpi", "print-scaling=none"})
+        EXPECT_TRUE(options.contains(QString::fromLatin1(option))) << option << " in " << options.toStdString();
+    EXPECT_TRUE(options.contains(QStringLiteral("media=Letter")) || options.contains(QStringLiteral("PageSize=Letter")))
+        << options.toStdString();
+
+    const std::vector<outputtest::PdfImage> images = outputtest::PdfImages(job + QStringLiteral(".document"));
+    ASSERT_EQ(images.size(), 1u);
+    EXPECT_EQ(images[0].encoding, QStringLiteral("image"));  // no JPEG
+    EXPECT_EQ(QSize(images[0].width, images[0].height), QSize(2400, 3150));
+    EXPECT_EQ(images[0].xPpi, 300);
+    EXPECT_EQ(images[0].yPpi, 300);
+
+    const RasterPage printed = ReadRaster(job + QStringLiteral(".ras"));
+    ASSERT_FALSE(printed.pixels.isNull());
+    EXPECT_EQ(printed.dpi, 300);
+    // The driver's printable area, a quarter inch in from each edge.
+    EXPECT_EQ(printed.origin, QPoint(75, 75));
+    EXPECT_EQ(printed.pixels.size(), QSize(2400, 3150));
+}
+
+// Black and white stripes one pixel wide, printed at a third of their size:
+// every printed pixel averages several stripes, so the print is an even
+// grey instead of bars that come and go.
+TEST_F(CupsPrintTest, FineStripesPrintedSmallerComeOutEvenGrey)
+{
+    QImage stripes(1800, 600, QImage::Format_RGB32);
+    for (int x = 0; x < stripes.width(); ++x)
+        for (int y = 0; y < stripes.height(); ++y)
+            stripes.setPixel(x, y, x % 2 ? 0xffffffffu : 0xff000000u);
+    const std::set<QString> before = KeptJobs();
+    const OutputResult result = PrintOnPhotoPrinter(store.Keep(stripes), QRectF(1, 1, 2, 2.0 / 3));
+    ASSERT_EQ(result.outcome, OutputOutcome::Written) << result.error.toStdString();
+    const QString job = WaitForNewJob(before);
+    ASSERT_FALSE(job.isEmpty());
+    const RasterPage printed = ReadRaster(job + QStringLiteral(".ras"));
+    ASSERT_EQ(printed.dpi, 300);
+
+    // The frame lies at (75 + 300, 75 + 300), 600 x 200 pixels; its edges,
+    // where the picture ends, are left out.
+    double sum = 0;
+    double squares = 0;
+    int count = 0;
+    for (int y = 375 + 10; y < 375 + 190; ++y)
+        for (int x = 375 + 10; x < 375 + 590; ++x) {
+            const double grey = qGray(printed.SheetColour(QPoint(x, y)).rgb());
+            sum += grey;
+            squares += grey * grey;
+            ++count;
+        }
+    const double mean = sum / count;
+    const double deviation = std::sqrt(squares / count - mean * mean);
+    EXPECT_NEAR(mean, 127, 3);
+    EXPECT_LE(deviation, 8);
+}
+
+// A photo printed at 6 x 4 inches at 300 dpi is what libvips makes of it
+// with its own Lanczos3 resize, pixel for pixel where the frame stands.
+TEST_F(CupsPrintTest, APrintedPhotoIsLibvipsOwnResizeInItsPlace)
+{
+    const QString photo = CorpusPhoto();
+    const std::set<QString> before = KeptJobs();
+    ASSERT_EQ(PrintOnPhotoPrinter(KeepFile(photo), QRectF(1, 1, 6, 4)).outcome, OutputOutcome::Written);
+    const QString job = WaitForNewJob(before);
+    ASSERT_FALSE(job.isEmpty());
+    const RasterPage printed = ReadRaster(job + QStringLiteral(".ras"));
+    ASSERT_EQ(printed.dpi, 300);
+
+    // 640 x 480 to 1800 x 1200.
+    const QString resized = storeRoot.filePath(QStringLiteral("vips.png"));
+    QProcess vips;
+    vips.start(QStringLiteral("vips"), {QStringLiteral("resize"), photo, resized, QString::number(1800.0 / 640, 'f', 6),
+                                        QStringLiteral("--vscale"), QString::number(1200.0 / 480, 'f', 6),
+                                        QStringLiteral("--kernel"), QStringLiteral("lanczos3")});
+    ASSERT_TRUE(vips.waitForFinished(60000) && vips.exitCode() == 0) << vips.readAllStandardError().toStdString();
+    const QImage expected = QImage(resized).convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(expected.size(), QSize(1800, 1200));
+
+    // The frame's place on the sheet: the printable area's corner and an
+    // inch in, to the printer pixel.
+    const QImage placed = printed.Sheet(QRect(375, 375, 1800, 1200));
+    const double psnr = Psnr(placed, expected);
+    EXPECT_GE(psnr, 40.0);
+    // A pixel off in any direction does far worse.
+    for (const QPoint shift : {QPoint(1, 0), QPoint(0, 1), QPoint(-1, 0), QPoint(0, -1)})
+        EXPECT_LT(Psnr(printed.Sheet(QRect(QPoint(375, 375) + shift, QSize(1800, 1200))), expected), psnr)
+            << shift.x() << ',' << shift.y();
+    EXPECT_EQ(printed.SheetColour(QPoint(374, 600)), QColor(Qt::white));
+    EXPECT_EQ(printed.SheetColour(QPoint(375 + 1800, 600)), QColor(Qt::white));
+}
+
+// Through the window: the picture stands on the paper where the preview put
+// it, to the printer pixel.
+TEST_F(CupsPrintTest, ThePreviewsFrameIsWhereThePictureIsPrinted)
+{
+    platform::ScriptedMessageBoxes boxes;
+    platform::ScriptedPrintDialogs dialogs;
+    dialogs.QueueAnswer({true, [](QPrinter* printer) {
+                             printer->setOutputFileName(QString());
+                             printer->setOutputFormat(QPrinter::NativeFormat);
+                             printer->setPrinterName(photoPrinter);
+                         }});
+    const QRect frame(37, 51, 101, 77);
+    Place(0, frame, SolidPicture(50, 40, red));
+    const std::set<QString> before = KeptJobs();
+
+    form->SpeedButton2Click();
+    WaitForJobs(*form);
+
+    ASSERT_TRUE(boxes.Shown().empty()) << boxes.Shown().front().text.toStdString();
+    const QString job = WaitForNewJob(before);
+    ASSERT_FALSE(job.isEmpty());
+    const RasterPage printed = ReadRaster(job + QStringLiteral(".ras"));
+    ASSERT_FALSE(printed.pixels.isNull());
+    const int dpi = OutputResolution(platform::CurrentPrinter().Resolution());
+    ASSERT_EQ(printed.dpi % dpi, 0) << printed.dpi << " / " << dpi;
+    const int factor = printed.dpi / dpi;
+    const QRect printable = platform::CurrentPrinter().Device()->pageLayout().paintRectPixels(dpi);
+    const QRect expected =
+        MapSlotToOutput(frame, form->Panel1->width(), form->Panel1->height(), printable.width(), printable.height())
+            .toRect()
+            .translated(printable.topLeft());
+    const QRect found = BoundsOf(printed.pixels, red, 60).translated(printed.origin);
+    EXPECT_EQ(found, QRect(expected.topLeft() * factor, expected.size() * factor));
+}
+
+// A job broken off while its document is sent is withdrawn from the queue,
+// not printed with what came so far.
+TEST_F(CupsPrintTest, ACancelledJobIsWithdrawnFromTheQueue)
+{
+    platform::CupsJob job;
+    ASSERT_EQ(job.Start(photoPrinter, QStringLiteral("cancelled"), {}), QString());
+    const int id = job.JobId();
+    ASSERT_GT(id, 0);
+    const QByteArray start("%PDF-1.4\n");
+    ASSERT_TRUE(job.Write(start.constData(), start.size()));
+
+    job.Cancel();
+
+    cups_job_t* jobs = nullptr;
+    const int count = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, photoPrinter.toUtf8().constData(), 0, CUPS_WHICHJOBS_ALL);
+    ipp_jstate_t state = IPP_JSTATE_PENDING;
+    for (int i = 0; i < count; ++i)
+        if (jobs[i].id == id)
+            state = jobs[i].state;
+    cupsFreeJobs(count, jobs);
+    EXPECT_TRUE(state == IPP_JSTATE_CANCELED || state == IPP_JSTATE_ABORTED) << state;
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
-// Printing and printer setup, through Qt's own PDF printer: where the
-// pictures land on the page, Cancel, failures of the printing system, and
-// setup refitting the page.
+// Printing and printer setup, printing to a PDF file: where the pictures
+// land on the page, what the file holds, Cancel, failures of the printing
+// system, and setup refitting the page.
 #include "output/MapSlotToOutput.h"
+#include "output/OutputResolution.h"
 #include "output_test_support.h"
 #include "platform/MessageBox.h"
 #include "platform/PrintDialogs.h"
@@ -116,6 +117,37 @@ TEST_F(PrintingTest, PicturesStandWhereTheLayoutPutsThem)
         EXPECT_NEAR(found.top(), picture.at.top(), 2) << picture.colour.name().toStdString();
         EXPECT_NEAR(found.right(), picture.at.right(), 2) << picture.colour.name().toStdString();
         EXPECT_NEAR(found.bottom(), picture.at.bottom(), 2) << picture.colour.name().toStdString();
+    }
+}
+
+// The file holds the printable area as one lossless image at the output
+// resolution, in grey when grey is chosen.
+TEST_F(PrintingTest, TheFileHoldsOneLosslessImageAtTheOutputResolution)
+{
+    for (const bool grey : {false, true}) {
+        platform::ScriptedMessageBoxes boxes;
+        platform::ScriptedPrintDialogs dialogs;
+        platform::ScriptedPrintAnswer answer = PrintToPdf();
+        answer.choose = [grey, choose = answer.choose](QPrinter* printer) {
+            choose(printer);
+            printer->setColorMode(grey ? QPrinter::GrayScale : QPrinter::Color);
+        };
+        dialogs.QueueAnswer(answer);
+        Place(0, QRect(30, 40, 90, 60), SolidPicture(30, 20, red));
+
+        form->SpeedButton2Click();
+        WaitForJobs(*form);
+
+        ASSERT_TRUE(boxes.Shown().empty()) << boxes.Shown().front().text.toStdString();
+        const int dpi = OutputResolution(platform::CurrentPrinter().Resolution());
+        const QRect printable = platform::CurrentPrinter().Device()->pageLayout().paintRectPixels(dpi);
+        const std::vector<outputtest::PdfImage> images = outputtest::PdfImages(pdf);
+        ASSERT_EQ(images.size(), 1u) << grey;
+        EXPECT_EQ(images[0].encoding, QStringLiteral("image")) << grey;
+        EXPECT_EQ(images[0].colour, grey ? QStringLiteral("gray") : QStringLiteral("rgb"));
+        EXPECT_EQ(QSize(images[0].width, images[0].height), printable.size()) << grey;
+        EXPECT_EQ(images[0].xPpi, dpi) << grey;
+        EXPECT_EQ(images[0].yPpi, dpi) << grey;
     }
 }
 

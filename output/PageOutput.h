@@ -1,0 +1,49 @@
+// The one road from the placed pictures to an output, for the printer, the
+// PDF file and the page bitmap alike: each picture made by the picture
+// worker at exactly the pixels it covers on the output, then the page
+// composed from them band by band and handed to the output's writer.
+#pragma once
+
+#include "output/PagePieces.h"
+#include "output/PagePictures.h"
+
+#include <QColor>
+#include <QImage>
+#include <QSize>
+#include <QString>
+#include <functional>
+#include <vector>
+
+enum class OutputOutcome { Written, Cancelled, Failed };
+
+struct OutputResult {
+    OutputOutcome outcome = OutputOutcome::Failed;
+    QString error;  // why it failed, in the words of the system where it helps
+};
+
+struct PageRequest {
+    std::vector<PagePicture> pictures;
+    QSize previewSize;  // the page preview the frames are measured on
+    QSize outputSize;   // the output in its pixels
+    QColor paper = Qt::white;
+    PieceSettings pieces;
+    // Where the pieces are made, in a folder of their own that goes when
+    // the page is done: the picture store, which is on disk.
+    QString workFolder;
+};
+
+// The order the output wants the page's bands in: a bitmap file holds its
+// bottom row first.
+enum class BandOrder { TopDown, BottomUp };
+
+// Takes the next band of rows (RGB32, as wide as the output); false, with
+// the reason in error, when it could not be written.
+using BandSink = std::function<bool(const QImage& band, QString& error)>;
+
+// Told how far the page has come out of a total; returns false to stop.
+using OutputProgress = std::function<bool(int done, int total)>;
+
+inline constexpr qint64 DefaultBandBytes = 4 * 1024 * 1024;
+
+[[nodiscard]] OutputResult ComposePage(const PageRequest& request, BandOrder order, const BandSink& sink,
+                                       const OutputProgress& progress = {}, qint64 bandBytes = DefaultBandBytes);

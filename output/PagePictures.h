@@ -1,0 +1,44 @@
+// The page's placed pictures as the outputs see them, and where each lands
+// on an output surface of a given pixel size.
+#pragma once
+
+#include "page/SlotTable.h"
+
+#include <QRect>
+#include <QSize>
+#include <QString>
+#include <vector>
+
+class QWidget;
+
+// One placed picture: its frame in preview pixels and its stored picture,
+// held so that its file stays while the page is made.
+struct PagePicture {
+    QRect frame;
+    StoredPictureRef stored;
+};
+
+// The placed pictures in slot order, lowest slot first.
+[[nodiscard]] std::vector<PagePicture> PlacedPictures(const SlotArray& slots);
+
+// The page preview's client size in preview pixels.
+[[nodiscard]] QSize PreviewClientSize(const QWidget* pagePanel);
+
+// What the picture worker makes for one picture: the picture at the size
+// its frame takes on the output, of which only the part on the output is
+// written.
+struct PiecePlan {
+    QString source;   // the stored picture's file
+    int turns = 0;    // quarter turns clockwise after its orientation tag
+    QString name;     // what the user calls it, for messages
+    QSize size;       // the whole picture on the output, in output pixels
+    QRect crop;       // the part on the output, within size
+    QRect area;       // the same part in output pixels: crop moved to its place
+};
+
+// The pieces of the pictures (slot order kept) on an output of outputSize
+// pixels, each frame mapped from a preview of previewSize by
+// MapSlotToOutput. Pictures that land wholly off the output, or on no
+// pixel, have none.
+[[nodiscard]] std::vector<PiecePlan> PlanPieces(const std::vector<PagePicture>& pictures, QSize previewSize,
+                                                QSize outputSize);

@@ -1,0 +1,94 @@
+#include "output/PagePieces.h"
+
+#include "orvimg/orvimg.h"
+
+#include <QFile>
+#include <atomic>
+#include <limits>
+#include <mutex>
+#include <thread>
+
+namespace {
+
+constexpr int PiecesAtATime = 2;
+// The outcome of a piece that was never asked for.
+constexpr int NotMade = std::numeric_limits<int>::min();
+
+QString ReasonOf(int result)
+{
+    switch (result) {
+    case ORVIMG_TOO_LARGE:
+        return QStringLiteral("it is larger than 300 megapixels");
+    case ORVIMG_TOO_SLOW:
+        return QStringLiteral("reading it took too long");
+    case ORVIMG_READER_FAILED:
+        return QStringLiteral("the picture reader failed or ran out of memory");
+    case ORVIMG_DISK_FULL:
+        return QStringLiteral("the disk is full");
+    case ORVIMG_NOT_WRITTEN:
+        return QStringLiteral("its file could not be written");
+    default:
+        return QStringLiteral("it could not be read");
+    }
+}
+
+}  // namespace
+
+PiecesResult MakePagePieces(const std::vector<PiecePlan>& plans, const QString& folder,
+                            const PieceSettings& settings, const PiecesProgress& progress)
+{
+    const int total = int(plans.size());
+    PiecesResult result;
+    result.pieces.resize(plans.size());
+    std::vector<int> outcomes(plans.size(), NotMade);
+    std::atomic<int> next {0};
+    std::atomic<bool> stop {false};
+    std::mutex reporting;
+    int done = 0;
+
+    const auto work = [&] {
+        _WatchForCancel(settings.cancelDescriptor);
+        for (int index = next++; index < total && !stop; index = next++) {
+            const PiecePlan& plan = plans[index];
+            const QString file = QStringLiteral("%1/piece-%2.bmp").arg(folder).arg(index);
+            const int outcome = _RenderPicture(
+                QFile::encodeName(plan.source).constData(), plan.turns, plan.size.width(), plan.size.height(),
+                plan.crop.left(), plan.crop.top(), plan.crop.width(), plan.crop.height(), settings.sharpening,
+                settings.dpi, QFile::encodeName(file).constData());
+            std::lock_guard lock(reporting);
+            outcomes[index] = outcome;
+            if (outcome != 1) {
+                stop = true;
+                break;
+            }
+            result.pieces[index] = PagePiece{plan.area, file};
+            ++done;
+            if (progress && !progress(done, total))
+                stop = true;
+        }
+        _WatchForCancel(-1);
+    };
+    std::vector<std::thread> helpers;
+    for (int helper = 1; helper < std::min(PiecesAtATime, total); ++helper)
+        helpers.emplace_back(work);
+    work();
+    for (std::thread& helper : helpers)
+        helper.join();
+
+    if (!stop)
+        return result;
+    for (const PagePiece& piece : result.pieces)
+        if (!piece.file.isEmpty())
+            QFile::remove(piece.file);
+    for (int index = 0; index < total; ++index) {
+        const int outcome = outcomes[index];
+        if (outcome != NotMade && outcome != 1 && outcome != ORVIMG_CANCELLED) {
+            result.error = QStringLiteral("The picture \"%1\" could not be made for the page: %2.")
+                               .arg(plans[index].name, ReasonOf(outcome));
+            break;
+        }
+    }
+    result.pieces.clear();
+    result.cancelled = result.error.isEmpty();
+    return result;
+}

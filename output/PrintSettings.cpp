@@ -1,0 +1,82 @@
+#include "output/PrintSettings.h"
+
+#include "output/OutputResolution.h"
+
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPrinter>
+
+namespace {
+
+Sides SidesOf(QPrinter::DuplexMode duplex, QPageLayout::Orientation orientation)
+{
+    switch (duplex) {
+    case QPrinter::DuplexLongSide:
+        return Sides::LongEdge;
+    case QPrinter::DuplexShortSide:
+        return Sides::ShortEdge;
+    case QPrinter::DuplexAuto:
+        // Turning the sheet over its longer side keeps the back upright
+        // for the page as it stands.
+        return orientation == QPageLayout::Landscape ? Sides::ShortEdge : Sides::LongEdge;
+    default:
+        return Sides::OneSided;
+    }
+}
+
+QString SidesValue(Sides sides)
+{
+    switch (sides) {
+    case Sides::LongEdge:
+        return QStringLiteral("two-sided-long-edge");
+    case Sides::ShortEdge:
+        return QStringLiteral("two-sided-short-edge");
+    default:
+        return QStringLiteral("one-sided");
+    }
+}
+
+}  // namespace
+
+PrintSettings PrintSettingsOf(QPrinter& printer, const platform::Printer& chosen)
+{
+    PrintSettings settings;
+    const QPageLayout layout = printer.pageLayout();
+    settings.file = printer.outputFileName();
+    settings.queue = settings.file.isEmpty() ? printer.printerName() : QString();
+    settings.title = printer.docName().isEmpty() ? QStringLiteral("Zolleta page") : printer.docName();
+    settings.paperPoints = layout.fullRect(QPageLayout::Point).size();
+    settings.dpi = OutputResolution(chosen.Resolution());
+    settings.printable = layout.paintRectPixels(settings.dpi);
+    settings.grey = printer.colorMode() == QPrinter::GrayScale;
+    settings.copies = std::max(1, printer.copyCount());
+    settings.sides = SidesOf(printer.duplex(), layout.orientation());
+    // Without a keyword of the driver's, the paper's common name ("A4",
+    // "Letter"), which the print system knows too: the sheet must be the
+    // page's, or the page would be centred on another.
+    settings.mediaKeyword = chosen.MediaKeyword();
+    if (settings.mediaKeyword.isEmpty())
+        settings.mediaKeyword = layout.pageSize().key();
+    settings.resolutionKeyword = chosen.ResolutionKeyword();
+    settings.sharpening = chosen.OutputSharpening();
+    return settings;
+}
+
+QList<platform::JobOption> JobOptionsOf(const PrintSettings& settings)
+{
+    QList<platform::JobOption> options;
+    if (!settings.mediaKeyword.isEmpty())
+        options.append({QStringLiteral("media"), settings.mediaKeyword});
+    if (!settings.resolutionKeyword.isEmpty()) {
+        options.append({QStringLiteral("Resolution"), settings.resolutionKeyword});
+        // A queue with a driver of its own takes its colour from the
+        // driver's colour model as well.
+        options.append({QStringLiteral("ColorModel"), settings.grey ? QStringLiteral("Gray") : QStringLiteral("RGB")});
+    }
+    options.append({QStringLiteral("copies"), QString::number(settings.copies)});
+    options.append({QStringLiteral("print-color-mode"),
+                    settings.grey ? QStringLiteral("monochrome") : QStringLiteral("color")});
+    options.append({QStringLiteral("sides"), SidesValue(settings.sides)});
+    options.append({QStringLiteral("print-scaling"), QStringLiteral("none")});
+    return options;
+}
