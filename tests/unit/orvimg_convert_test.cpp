@@ -26,25 +26,6 @@ int turn(const QString& source, const QString& destination)
     return _TransformPicture(source.toUtf8().constData(), destination.toUtf8().constData(), buffer, 0);
 }
 
-// A picture whose every pixel differs, so that any misplaced row, column or
-// byte shows; odd sizes make the bitmap rows need padding.
-QImage distinctPixels(int width, int height)
-{
-    QImage image(width, height, QImage::Format_RGB32);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            image.setPixel(x, y, qRgb(x * 17 % 256, y * 29 % 256, (x * 7 + y * 13) % 256));
-    return image;
-}
-
-void expectSamePixels(const QImage& actual, const QImage& expected)
-{
-    ASSERT_EQ(actual.size(), expected.size());
-    for (int y = 0; y < expected.height(); ++y)
-        for (int x = 0; x < expected.width(); ++x)
-            ASSERT_EQ(actual.pixel(x, y) & 0xffffff, expected.pixel(x, y) & 0xffffff) << x << "," << y;
-}
-
 // The picture turned a quarter clockwise: the top-left pixel comes from the
 // bottom-left corner.
 QImage turnedClockwise(const QImage& image)

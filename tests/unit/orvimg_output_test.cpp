@@ -21,23 +21,6 @@ QByteArray path(const QString& file)
     return QFile::encodeName(file);
 }
 
-QImage distinctPixels(int width, int height)
-{
-    QImage image(width, height, QImage::Format_RGB32);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            image.setPixel(x, y, qRgb(x * 17 % 256, y * 29 % 256, (x * 7 + y * 13) % 256));
-    return image;
-}
-
-void expectSamePixels(const QImage& actual, const QImage& expected)
-{
-    ASSERT_EQ(actual.size(), expected.size());
-    for (int y = 0; y < expected.height(); ++y)
-        for (int x = 0; x < expected.width(); ++x)
-            ASSERT_EQ(actual.pixel(x, y) & 0xffffff, expected.pixel(x, y) & 0xffffff) << x << "," << y;
-}
-
 struct Rendered {
     int result = 0;
     QImage picture;

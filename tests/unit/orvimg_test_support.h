@@ -55,6 +55,25 @@ inline std::array<QColor, 4> quadrantColours(const QImage& image)
             image.pixelColor(3 * w / 4, 3 * h / 4), image.pixelColor(w / 4, 3 * h / 4)};
 }
 
+// A picture whose every pixel differs, so that any misplaced row, column or
+// byte shows; odd sizes make the bitmap rows need padding.
+inline QImage distinctPixels(int width, int height)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            image.setPixel(x, y, qRgb(x * 17 % 256, y * 29 % 256, (x * 7 + y * 13) % 256));
+    return image;
+}
+
+inline void expectSamePixels(const QImage& actual, const QImage& expected)
+{
+    ASSERT_EQ(actual.size(), expected.size());
+    for (int y = 0; y < expected.height(); ++y)
+        for (int x = 0; x < expected.width(); ++x)
+            ASSERT_EQ(actual.pixel(x, y) & 0xffffff, expected.pixel(x, y) & 0xffffff) << x << "," << y;
+}
+
 struct BitmapHeader {
     bool signature = false;
     std::int32_t width = 0;
