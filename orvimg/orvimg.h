@@ -94,7 +94,7 @@ ORVIMG_EXPORT int _KeepPictureLossless(const char* source, const char* destinati
 // Makes the picture at source, upright by its orientation tag and then
 // turned quarterTurns (0..3) quarter turns clockwise, at exactly width x
 // height pixels in one resampling from the original (shrink-on-load where it
-// is exact, Lanczos3 for the rest of a reduction and for an enlargement),
+// is exact, Lanczos3 for the rest of a reduction, bicubic for an enlargement),
 // sharpened as asked for an output of dpi pixels per inch, and writes the
 // part of it at cropLeft, cropTop of cropWidth x cropHeight (within width x
 // height) into destination as a 24-bit Windows bitmap (sRGB, transparency

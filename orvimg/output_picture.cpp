@@ -95,7 +95,8 @@ OutputEnd openSource(const char* path, Source& source)
 // The picture upright at exactly width x height, in one resampling: libvips'
 // thumbnail shrinks on load where the format can do so exactly (JPEG's
 // eighths, a vector page drawn at the size) and resamples the rest with
-// Lanczos3, enlarging included.
+// Lanczos3; it enlarges with bicubic interpolation, which rings less than
+// Lanczos3 where a small picture is blown up.
 ImagePtr resampled(const Source& source, std::int32_t width, std::int32_t height)
 {
     VipsImage* out = nullptr;
