@@ -27,6 +27,9 @@ struct PageRequest {
     QSize outputSize;   // the output in its pixels
     QColor paper = Qt::white;
     PieceSettings pieces;
+    // How a print is fitted to its printer on paper; the page bitmap has
+    // none.
+    PrintPlacement placement;
     // Where the pieces are made, in a folder of their own that goes when
     // the page is done: the picture store, which is on disk.
     QString workFolder;

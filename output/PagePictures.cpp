@@ -21,15 +21,18 @@ QSize PreviewClientSize(const QWidget* pagePanel)
     return pagePanel ? pagePanel->contentsRect().size() : QSize();
 }
 
-std::vector<PiecePlan> PlanPieces(const std::vector<PagePicture>& pictures, QSize previewSize, QSize outputSize)
+std::vector<PiecePlan> PlanPieces(const std::vector<PagePicture>& pictures, QSize previewSize, QSize outputSize,
+                                  const PrintPlacement& placement)
 {
     std::vector<PiecePlan> plans;
     const QRect output(QPoint(0, 0), outputSize);
     for (const PagePicture& picture : pictures) {
         if (!picture.stored)
             continue;
-        const OutputRect mapped = MapSlotToOutput(picture.frame, previewSize.width(), previewSize.height(),
-                                                  outputSize.width(), outputSize.height());
+        const OutputRect mapped =
+            PlaceOnPrint(MapSlotToOutput(picture.frame, previewSize.width(), previewSize.height(),
+                                         outputSize.width(), outputSize.height()),
+                         outputSize, placement);
         if (mapped.width() <= 0 || mapped.height() <= 0)
             continue;
         const QRect area = mapped.toRect() & output;

@@ -2,6 +2,7 @@
 // on an output surface of a given pixel size.
 #pragma once
 
+#include "output/PrintPlacement.h"
 #include "page/SlotTable.h"
 
 #include <QRect>
@@ -38,7 +39,7 @@ struct PiecePlan {
 
 // The pieces of the pictures (slot order kept) on an output of outputSize
 // pixels, each frame mapped from a preview of previewSize by
-// MapSlotToOutput. Pictures that land wholly off the output, or on no
-// pixel, have none.
+// MapSlotToOutput and placed on the print by placement. Pictures that land
+// wholly off the output, or on no pixel, have none.
 [[nodiscard]] std::vector<PiecePlan> PlanPieces(const std::vector<PagePicture>& pictures, QSize previewSize,
-                                                QSize outputSize);
+                                                QSize outputSize, const PrintPlacement& placement = {});

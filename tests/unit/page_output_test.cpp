@@ -67,6 +67,37 @@ TEST(PlanPieces, EachPictureIsMadeOnlyWhereItLandsOnTheOutput)
     }
 }
 
+TEST(PlaceOnPrint, CalibratesAndCarriesPicturesAtABleedEdgePastIt)
+{
+    // An output of 1000 x 800 pixels.
+    const QSize output(1000, 800);
+    PrintPlacement calibrated;
+    calibrated.scaleX = 100.0 / 98.0;
+    calibrated.scaleY = 1.01;
+    calibrated.offsetX = -12;
+    calibrated.offsetY = 5;
+    PrintPlacement borderless;
+    borderless.bleedEdges = Qt::LeftEdge | Qt::TopEdge | Qt::RightEdge | Qt::BottomEdge;
+    borderless.overspray = 6;
+    PrintPlacement leftOnly = borderless;
+    leftOnly.bleedEdges = Qt::LeftEdge;
+    const struct {
+        const char* what;
+        OutputRect mapped;
+        PrintPlacement placement;
+        OutputRect placed;
+    } rows[] = {
+        {"nothing to do", {10, 20, 110, 220}, {}, {10, 20, 110, 220}},
+        {"98 mm printed for 100 mm", {0, 0, 980, 100}, calibrated, {-12, 5, 988, 106}},
+        {"inside keeps its size", {10, 20, 110, 220}, borderless, {10, 20, 110, 220}},
+        {"whole page", {0, 0, 1000, 800}, borderless, {-6, -6, 1006, 806}},
+        {"past the edge already", {-50, 700, 100, 900}, borderless, {-56, 700, 100, 906}},
+        {"an edge that is not the paper's", {0, 0, 1000, 800}, leftOnly, {-6, 0, 1000, 800}},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(PlaceOnPrint(row.mapped, output, row.placement), row.placed) << row.what;
+}
+
 TEST(JobOptions, CarryTheDriversKeywordsAndKeepTheScale)
 {
     using Options = QList<platform::JobOption>;
