@@ -3,6 +3,7 @@
 // without touching the printer object.
 #pragma once
 
+#include "output/PrintPlacement.h"
 #include "platform/CupsJob.h"
 #include "platform/Printer.h"
 
@@ -28,6 +29,7 @@ struct PrintSettings {
     QString mediaKeyword;       // the driver's keyword of the paper
     QString resolutionKeyword;  // the driver's keyword of its resolution
     platform::Sharpening sharpening = platform::Sharpening::Off;
+    PrintPlacement placement;   // calibration and overspray on paper
 };
 
 // The settings of printer as the print dialog left them, with the

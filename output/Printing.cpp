@@ -30,6 +30,7 @@ void TForm1::SpeedButton2Click(QObject*)
     PageRequest request = RequestForPage(Page, Panel1, settings.printable.size());
     request.pieces.sharpening = int(settings.sharpening);
     request.pieces.dpi = settings.dpi;
+    request.placement = settings.placement;
     platform::Job job;
     job.verb = QStringLiteral("Printing the page");
     job.work = [settings, request](platform::JobControl& control) mutable {
