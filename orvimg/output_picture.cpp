@@ -4,6 +4,7 @@
 #include "orvimg/picture_convert.h"
 #include "orvimg/picture_limits.h"
 #include "orvimg/plain_bitmap.h"
+#include "orvimg/printer_colours.h"
 #include "orvimg/screen_copy.h"
 #include "orvimg/vips_picture.h"
 
@@ -178,10 +179,13 @@ OutputEnd writeLosslessCopyOf(const char* source, int destination, std::int32_t 
     if (opened.plain) {
         whole = inBitmapColours(ImagePtr(static_cast<VipsImage*>(g_object_ref(opened.plain.get()))));
     } else {
+        // The copy stands for the original until the picture is made for
+        // an output, which converts its colours from its own profile then.
         bool overLimit = false;
-        whole = inBitmapColours(loadPicture(opened.path, QuarterTurn::None, &overLimit));
+        ImagePtr loaded = loadPicture(opened.path, QuarterTurn::None, &overLimit);
         if (overLimit)
             return OutputEnd::TooLarge;
+        whole = loaded ? toKeptColours(loaded.get()) : ImagePtr();
     }
     if (!whole)
         return OutputEnd::Unreadable;
@@ -205,7 +209,8 @@ bool renderRequestValid(const RenderRequest& request)
            std::int64_t(request.cropLeft) + request.cropWidth <= request.width &&
            std::int64_t(request.cropTop) + request.cropHeight <= request.height && request.quarterTurns >= 0 &&
            request.quarterTurns <= 3 && request.sharpening >= ORVIMG_SHARPEN_OFF &&
-           request.sharpening <= ORVIMG_SHARPEN_HIGH && request.dpi >= 0;
+           request.sharpening <= ORVIMG_SHARPEN_HIGH && request.dpi >= 0 &&
+           (request.colours.intent == ORVIMG_INTENT_PERCEPTUAL || request.colours.intent == ORVIMG_INTENT_RELATIVE);
 }
 
 UnsharpMask unsharpMaskFor(int sharpening, int dpi)
@@ -230,10 +235,12 @@ OutputEnd renderPictureInto(const char* source, const RenderRequest& request, in
     if (const OutputEnd end = openSource(source, opened); end != OutputEnd::Done)
         return end;
     // Resampled standing as the file has it, then turned: a quarter turn
-    // exchanges the sides it is made at.
+    // exchanges the sides it is made at. The colours are converted once, at
+    // the output's size, where there are the fewest pixels to convert.
     const bool sideways = request.quarterTurns % 2 == 1;
-    ImagePtr image = inBitmapColours(resampled(opened, sideways ? request.height : request.width,
-                                               sideways ? request.width : request.height));
+    ImagePtr picture = resampled(opened, sideways ? request.height : request.width,
+                                 sideways ? request.width : request.height);
+    ImagePtr image = picture ? toOutputColours(picture.get(), request.colours) : ImagePtr();
     image = sharpened(turned(std::move(image), request.quarterTurns), unsharpMaskFor(request.sharpening, request.dpi));
     if (!image || image->Xsize != request.width || image->Ysize != request.height)
         return OutputEnd::Unreadable;
