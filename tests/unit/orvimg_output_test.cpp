@@ -221,15 +221,17 @@ bool runVips(const QStringList& arguments)
 }
 
 // A picture converted by libvips itself, whole, from its embedded profile
-// (sRGB when it has none) to profile, as the reference the picture worker's
-// output is held to.
-QImage vipsConverted(const QString& source, const QString& profile, int intent, bool blackPoint,
+// (sRGB when it has none, or when embedded is false) to profile, as the
+// reference the picture worker's output is held to.
+QImage vipsConverted(const QString& source, const QString& profile, int intent, bool blackPoint, bool embedded,
                      const QString& into)
 {
-    QStringList arguments {QStringLiteral("icc_transform"), source, into, profile, QStringLiteral("--embedded"),
-                           QStringLiteral("--input-profile"), QStringLiteral("srgb"), QStringLiteral("--intent"),
+    QStringList arguments {QStringLiteral("icc_transform"), source, into, profile, QStringLiteral("--input-profile"),
+                           QStringLiteral("srgb"), QStringLiteral("--intent"),
                            intent == ORVIMG_INTENT_RELATIVE ? QStringLiteral("relative")
                                                             : QStringLiteral("perceptual")};
+    if (embedded)
+        arguments << QStringLiteral("--embedded");
     // The tool turns compensation on whenever the option is named.
     if (blackPoint)
         arguments << QStringLiteral("--black-point-compensation");
@@ -243,6 +245,9 @@ struct ProfileCase {
     const char* printerProfile;
     int intent;
     bool blackPoint;
+    // The source carries an RGB profile other than sRGB: taken for sRGB, it
+    // would print otherwise.
+    bool rgbProfileOfItsOwn;
 };
 
 void PrintTo(const ProfileCase& row, std::ostream* out)
@@ -294,17 +299,21 @@ TEST_P(OrvimgPrinterColours, IsLibvipsOwnConversionFromItsProfileToThePrinters)
     const ProfileCase& row = GetParam();
     const QString source = row.source(folder.path());
     ASSERT_FALSE(source.isEmpty()) << "the source picture could not be made (is libvips-tools installed?)";
-    const QImage expected =
-        vipsConverted(source, colordProfile(row.printerProfile), row.intent, row.blackPoint, file("expected.png"));
+    const QImage expected = vipsConverted(source, colordProfile(row.printerProfile), row.intent, row.blackPoint,
+                                          true, file("expected.png"));
     ASSERT_FALSE(expected.isNull());
     const Rendered made = renderForPrinter(source, expected.size(), colordProfile(row.printerProfile), row.intent,
                                            row.blackPoint, file("made.bmp"));
     ASSERT_EQ(made.result, 1);
-    EXPECT_GE(Psnr(made.picture, expected), 40.0);
-    // Converted from sRGB instead, the picture would be visibly off.
-    const QImage fromSrgb = QImage(source).convertToFormat(QImage::Format_RGB32);
-    if (row.intent == ORVIMG_INTENT_PERCEPTUAL && std::string(row.printerProfile) == "sRGB.icc")
-        EXPECT_LT(Psnr(made.picture, fromSrgb), 35.0);
+    const double fidelity = Psnr(made.picture, expected);
+    EXPECT_GE(fidelity, 40.0);
+    // Taken for sRGB, a picture with a profile of its own would come out
+    // visibly different.
+    if (row.rgbProfileOfItsOwn) {
+        const QImage asSrgb = vipsConverted(source, colordProfile(row.printerProfile), row.intent, row.blackPoint,
+                                            false, file("as-srgb.png"));
+        EXPECT_LT(Psnr(made.picture, asSrgb), fidelity - 5.0);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -314,20 +323,20 @@ INSTANTIATE_TEST_SUITE_P(
                      [](const QString& folder) {
                          return taggedPhoto(folder, corpus(fujifilm), colordProfile("AdobeRGB1998.icc"), "adobe.jpg");
                      },
-                     "sRGB.icc", ORVIMG_INTENT_PERCEPTUAL, true},
+                     "sRGB.icc", ORVIMG_INTENT_PERCEPTUAL, true, true},
         ProfileCase {"AdobeRgbPhotoToBluishPrinterRelative",
                      [](const QString& folder) {
                          return taggedPhoto(folder, corpus(fujifilm), colordProfile("AdobeRGB1998.icc"), "adobe.jpg");
                      },
-                     "Bluish.icc", ORVIMG_INTENT_RELATIVE, false},
+                     "Bluish.icc", ORVIMG_INTENT_RELATIVE, false, true},
         ProfileCase {"UntaggedPhotoCountsAsSrgb", [](const QString&) { return corpus(fujifilm); }, "Bluish.icc",
-                     ORVIMG_INTENT_PERCEPTUAL, true},
+                     ORVIMG_INTENT_PERCEPTUAL, true, false},
         ProfileCase {"CmykPhotoWithItsProfile",
                      [](const QString& folder) {
                          return taggedPhoto(folder, corpus(QStringLiteral("libjpeg-turbo/testorig.jpg")),
                                             QStringLiteral("cmyk"), "cmyk.jpg");
                      },
-                     "Bluish.icc", ORVIMG_INTENT_RELATIVE, true}),
+                     "Bluish.icc", ORVIMG_INTENT_RELATIVE, true, false}),
     [](const ::testing::TestParamInfo<ProfileCase>& info) { return std::string(info.param.name); });
 
 // Red made for a printer whose profile swaps red and green comes out green;
