@@ -48,9 +48,11 @@ QColor PrintedColour(const QImage& page)
     return QColor(int(red / count), int(green / count), int(blue / count));
 }
 
-class ColourPrinting : public outputtest::FormFixture {
+// One server for every suite of the program: Qt's print support keeps to
+// the first server it asked.
+class ColourServer : public ::testing::Environment {
 public:
-    static void SetUpTestSuite()
+    void SetUp() override
     {
         qputenv("ZOLLETA_CUPS_COLORD", "1");
         startError = server.Start();
@@ -59,8 +61,13 @@ public:
         if (startError.isEmpty())
             qputenv("DBUS_SYSTEM_BUS_ADDRESS", server.Value("DBUS_SYSTEM_BUS_ADDRESS").toLocal8Bit());
     }
-    static void TearDownTestSuite() { server.Stop(); }
+    void TearDown() override { server.Stop(); }
+};
 
+[[maybe_unused]] ::testing::Environment* const colourServer =
+    ::testing::AddGlobalTestEnvironment(new ColourServer);
+
+class ColourPrinting : public outputtest::FormFixture {
 protected:
     void SetUp() override
     {
@@ -95,7 +102,10 @@ protected:
         const std::set<QString> before = NamesIn(jobsFolder, QStringLiteral("job-*.options"));
         form->SpeedButton2Click();
         WaitForJobs(*form);
-        EXPECT_TRUE(boxes.Shown().empty()) << boxes.Shown().front().text.toStdString();
+        if (!boxes.Shown().empty()) {
+            ADD_FAILURE() << boxes.Shown().front().text.toStdString();
+            return {};
+        }
         return WaitForNewJob(jobsFolder, before);
     }
 
