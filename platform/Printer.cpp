@@ -175,6 +175,8 @@ public:
     bool BlackPointCompensation() const override { return blackPointCompensation_; }
     void SetBlackPointCompensation(bool on) override { blackPointCompensation_ = on; }
 
+    QString QueueName() const override { return SelectedQueue(); }
+
     QPrinter* Device() override { return &printer_; }
 
 private:

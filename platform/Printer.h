@@ -91,6 +91,10 @@ public:
     // black-point compensation.
     [[nodiscard]] PrinterColour ColourOf(const QString& printerName) const;
 
+    // The print system's queue of the selected printer; empty for the PDF
+    // file.
+    [[nodiscard]] virtual QString QueueName() const { return {}; }
+
     // The device itself, for the print and page setup dialogs and for
     // painting the printed page.
     [[nodiscard]] virtual QPrinter* Device() = 0;
