@@ -25,6 +25,10 @@ inline constexpr char Program[] = "Program";
 // A group of one key per printer name: the resolution chosen for it.
 inline constexpr char PrinterResolution[] = "PrinterResolution";
 inline constexpr char OutputSharpening[] = "OutputSharpening";
+// A group of one key per printer name: the ICC profile file chosen for it.
+inline constexpr char PrinterProfile[] = "PrinterProfile";
+inline constexpr char RenderingIntent[] = "RenderingIntent";
+inline constexpr char BlackPointCompensation[] = "BlackPointCompensation";
 // Followed by 1 to MostRecentLayouts, the newest first.
 inline constexpr char RecentLayout[] = "RecentLayout";
 
@@ -43,6 +47,9 @@ struct StoredSettings {
     QStringList recentLayouts; // RecentLayout1 ...
     QMap<QString, int> printerResolutions;  // PrinterResolution/<printer>
     int outputSharpening = 0;               // OutputSharpening: 0 off to 3 high
+    QMap<QString, QString> printerProfiles;  // PrinterProfile/<printer>
+    int renderingIntent = 0;                 // RenderingIntent: 0 perceptual, 1 relative colorimetric
+    bool blackPointCompensation = true;      // BlackPointCompensation
 };
 
 // ~/.config/Orvane.ini, or Orvane.ini in XDG_CONFIG_HOME.
@@ -54,16 +61,21 @@ struct StoredSettings {
 
 // Reads in the order WindowLeft, WindowTop, Metric, Grid, Directory, Save,
 // PrinterOrient, PrinterName, the recent layouts, the printers'
-// resolutions and the sharpening. Anything missing or unreadable gives its
+// resolutions, the sharpening, the printers' profiles, the rendering intent
+// and black-point compensation. Anything missing or unreadable gives its
 // default; Metric and Grid count as set when not 0, PrinterOrient as
 // landscape only when 1; a resolution that is not a positive number is
-// left out, a sharpening outside 0 to 3 is off.
+// left out, a sharpening outside 0 to 3 is off, an empty profile is left
+// out, an intent other than 1 is perceptual, and black-point compensation
+// is off only when 0.
 [[nodiscard]] StoredSettings LoadSettings(QSettings& store);
 
 // Writes in the order WindowTop, WindowLeft, Metric, Grid, Directory,
 // Program, Save, PrinterOrient, Printer, PrinterName, the recent layouts
 // (a place left empty is removed), the printers' resolutions (replacing
-// the group) and the sharpening, every value as text, and flushes
+// the group), the sharpening, the printers' profiles (replacing the
+// group), the intent and black-point compensation, every value as text,
+// and flushes
 // the file. False when the file could not be written; the
 // previous file is then left as it was.
 bool SaveSettings(QSettings& store, const StoredSettings& values);

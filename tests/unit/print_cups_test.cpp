@@ -10,6 +10,8 @@
 #include "platform/CupsJob.h"
 #include "page/PictureStore.h"
 #include "output_test_support.h"
+#include "picture_difference.h"
+#include "cups_jobs.h"
 #include "platform/MessageBox.h"
 #include "platform/PrintDialogs.h"
 #include "platform/Printer.h"
@@ -59,73 +61,11 @@ bool RunCups(const QString& program, const QStringList& arguments)
            process.exitCode() == 0;
 }
 
-// The first page of a CUPS raster file as an RGB32 image (grey pages in
-// grey), its resolution, and where on the sheet its first pixel lies: the
-// raster covers only the area the driver can print on. A null image when
-// the file holds none.
-struct RasterPage {
-    QImage pixels;
-    int dpi = 0;
-    QPoint origin;
-
-    // The pixels of the sheet's rectangle rect (in printer pixels).
-    [[nodiscard]] QImage Sheet(const QRect& rect) const { return pixels.copy(rect.translated(-origin)); }
-    [[nodiscard]] QColor SheetColour(const QPoint& at) const { return pixels.pixelColor(at - origin); }
-};
-
-RasterPage ReadRaster(const QString& path)
-{
-    RasterPage page;
-    const int descriptor = ::open(QFile::encodeName(path).constData(), O_RDONLY);
-    if (descriptor < 0)
-        return page;
-    cups_raster_t* raster = cupsRasterOpen(descriptor, CUPS_RASTER_READ);
-    cups_page_header2_t header;
-    if (raster && cupsRasterReadHeader2(raster, &header) && header.cupsBitsPerColor == 8 &&
-        (header.cupsBitsPerPixel == 24 || header.cupsBitsPerPixel == 8)) {
-        page.dpi = int(header.HWResolution[0]);
-        page.origin = QPoint(int(header.ImagingBoundingBox[0] * page.dpi / 72),
-                             int((header.PageSize[1] - header.ImagingBoundingBox[3]) * page.dpi / 72));
-        QImage image(int(header.cupsWidth), int(header.cupsHeight), QImage::Format_RGB32);
-        std::vector<uchar> line(header.cupsBytesPerLine);
-        const bool grey = header.cupsBitsPerPixel == 8;
-        bool whole = true;
-        for (int y = 0; y < image.height() && whole; ++y) {
-            whole = cupsRasterReadPixels(raster, line.data(), header.cupsBytesPerLine) == header.cupsBytesPerLine;
-            QRgb* row = reinterpret_cast<QRgb*>(image.scanLine(y));
-            for (int x = 0; x < image.width(); ++x)
-                row[x] = grey ? qRgb(line[x], line[x], line[x])
-                              : qRgb(line[3 * x], line[3 * x + 1], line[3 * x + 2]);
-        }
-        if (whole)
-            page.pixels = image;
-    }
-    if (raster)
-        cupsRasterClose(raster);
-    ::close(descriptor);
-    return page;
-}
-
 // A photo of the public corpus, 640 x 480.
 QString CorpusPhoto()
 {
     return QString::fromLocal8Bit(qgetenv("ZOLLETA_TEST_DATA")) +
            QStringLiteral("/corpus/exif-samples/fujifilm-mx1700.jpg");
-}
-
-// Peak signal to noise ratio of two pictures of one size, in decibels.
-double Psnr(const QImage& a, const QImage& b)
-{
-    double squares = 0;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x) {
-            const QRgb p = a.pixel(x, y);
-            const QRgb q = b.pixel(x, y);
-            for (const int d : {qRed(p) - qRed(q), qGreen(p) - qGreen(q), qBlue(p) - qBlue(q)})
-                squares += double(d) * d;
-        }
-    const double mean = squares / (3.0 * a.width() * a.height());
-    return mean == 0 ? 99 : 10 * std::log10(255.0 * 255.0 / mean);
 }
 
 class CupsPrintTest : public outputtest::FormFixture {
@@ -191,29 +131,6 @@ protected:
                 }};
     }
 
-    static std::set<QString> NamesIn(const QString& folder, const QString& pattern)
-    {
-        const QStringList names = QDir(folder).entryList({pattern}, QDir::Files);
-        return {names.begin(), names.end()};
-    }
-
-    // The path of the next file of folder named like pattern that was not
-    // among before, once complete says it is whole.
-    static QString WaitForNewFile(const QString& folder, const QString& pattern, const std::set<QString>& before,
-                                  const std::function<bool(const QString&)>& complete)
-    {
-        QDeadlineTimer deadline(120000);
-        while (!deadline.hasExpired()) {
-            for (const QString& name : NamesIn(folder, pattern)) {
-                const QString path = QDir(folder).filePath(name);
-                if (!before.count(name) && complete(path))
-                    return path;
-            }
-            QThread::msleep(200);
-        }
-        return QString();
-    }
-
     static std::set<QString> PdfFiles() { return NamesIn(pdfFolder, QStringLiteral("*.pdf")); }
 
     // The file cups-pdf writes for the next job, once it is complete.
@@ -227,12 +144,7 @@ protected:
 
     // The next job the printer kept: its path without the ending. Its
     // options are written last, once its document and raster are whole.
-    static QString WaitForNewJob(const std::set<QString>& before)
-    {
-        const QString options = WaitForNewFile(jobsFolder, QStringLiteral("job-*.options"), before,
-                                               [](const QString&) { return true; });
-        return options.isEmpty() ? options : options.chopped(int(strlen(".options")));
-    }
+    static QString WaitForNewJob(const std::set<QString>& before) { return ::WaitForNewJob(jobsFolder, before); }
 
     // A picture kept as the store keeps a picture file: the file itself.
     StoredPictureRef KeepFile(const QString& path)
