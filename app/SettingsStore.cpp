@@ -119,6 +119,12 @@ StoredSettings LoadSettings(QSettings& store)
     store.endGroup();
     const int sharpening = StoredInteger(store, OutputSharpening, 0);
     values.outputSharpening = sharpening >= 0 && sharpening <= 3 ? sharpening : 0;
+    store.beginGroup(QLatin1String(Calibration));
+    for (const QString& printerAndPaper : store.allKeys())
+        if (const std::optional<PrinterCalibration> calibration =
+                CalibrationFromText(store.value(printerAndPaper).toString()))
+            values.calibrations.insert(printerAndPaper, *calibration);
+    store.endGroup();
     store.endGroup();
     return values;
 }
@@ -150,6 +156,11 @@ bool SaveSettings(QSettings& store, const StoredSettings& values)
         store.setValue(chosen.key(), number(chosen.value()));
     store.endGroup();
     store.setValue(QLatin1String(OutputSharpening), number(values.outputSharpening));
+    store.remove(QLatin1String(Calibration));
+    store.beginGroup(QLatin1String(Calibration));
+    for (auto kept = values.calibrations.cbegin(); kept != values.calibrations.cend(); ++kept)
+        store.setValue(kept.key(), CalibrationText(kept.value()));
+    store.endGroup();
     store.endGroup();
     // The file is replaced as a whole, so a failed write leaves the old one.
     store.sync();
@@ -180,6 +191,7 @@ void TForm1::RestoreSettings()
     printer.SetPrinterIndex(static_cast<int>(Geometry.ListBox1.indexOf(Geometry.PrinterName)));
     printer.SetChosenResolutions(stored.printerResolutions);
     printer.SetOutputSharpening(static_cast<platform::Sharpening>(stored.outputSharpening));
+    Calibrations().SetAll(stored.calibrations);
     RecentLayouts = stored.recentLayouts;
     ShowRecentLayouts();
 }
@@ -204,6 +216,7 @@ void TForm1::StoreSettings()
     values.recentLayouts = RecentLayouts;
     values.printerResolutions = printer.ChosenResolutions();
     values.outputSharpening = static_cast<int>(printer.OutputSharpening());
+    values.calibrations = Calibrations().All();
     // The window is closing and has nobody left to show a box to; the
     // terminal or the session's log is the one place the user may look.
     if (!settings::SaveSettings(*SettingsStore, values))

@@ -3,6 +3,8 @@
 // text in the section "ZolletaBrush" of the per-user file Orvane.ini.
 #pragma once
 
+#include "output/PrinterCalibration.h"
+
 #include <QMap>
 #include <QString>
 #include <QStringList>
@@ -25,6 +27,10 @@ inline constexpr char Program[] = "Program";
 // A group of one key per printer name: the resolution chosen for it.
 inline constexpr char PrinterResolution[] = "PrinterResolution";
 inline constexpr char OutputSharpening[] = "OutputSharpening";
+// A group of one key per printer and paper, "<printer>/<paper>": the
+// calibration measured for them, "scaleX scaleY offsetX offsetY" with the
+// offsets in millimetres.
+inline constexpr char Calibration[] = "Calibration";
 // Followed by 1 to MostRecentLayouts, the newest first.
 inline constexpr char RecentLayout[] = "RecentLayout";
 
@@ -43,6 +49,7 @@ struct StoredSettings {
     QStringList recentLayouts; // RecentLayout1 ...
     QMap<QString, int> printerResolutions;  // PrinterResolution/<printer>
     int outputSharpening = 0;               // OutputSharpening: 0 off to 3 high
+    QMap<QString, PrinterCalibration> calibrations;  // Calibration/<printer>/<paper>
 };
 
 // ~/.config/Orvane.ini, or Orvane.ini in XDG_CONFIG_HOME.
@@ -54,16 +61,18 @@ struct StoredSettings {
 
 // Reads in the order WindowLeft, WindowTop, Metric, Grid, Directory, Save,
 // PrinterOrient, PrinterName, the recent layouts, the printers'
-// resolutions and the sharpening. Anything missing or unreadable gives its
-// default; Metric and Grid count as set when not 0, PrinterOrient as
-// landscape only when 1; a resolution that is not a positive number is
-// left out, a sharpening outside 0 to 3 is off.
+// resolutions, the sharpening and the calibrations. Anything missing or
+// unreadable gives its default; Metric and Grid count as set when not 0,
+// PrinterOrient as landscape only when 1; a resolution that is not a
+// positive number is left out, a sharpening outside 0 to 3 is off, a
+// calibration that is not four numbers with positive scales is left out.
 [[nodiscard]] StoredSettings LoadSettings(QSettings& store);
 
 // Writes in the order WindowTop, WindowLeft, Metric, Grid, Directory,
 // Program, Save, PrinterOrient, Printer, PrinterName, the recent layouts
 // (a place left empty is removed), the printers' resolutions (replacing
-// the group) and the sharpening, every value as text, and flushes
+// the group), the sharpening and the calibrations (replacing the group),
+// every value as text, and flushes
 // the file. False when the file could not be written; the
 // previous file is then left as it was.
 bool SaveSettings(QSettings& store, const StoredSettings& values);
