@@ -17,9 +17,12 @@ constexpr double RulerMillimetres = 14.0;
 constexpr double MiddleMillimetres = 7.0;
 constexpr double LongestTickMillimetres = 3.5;
 constexpr double NumberMillimetres = 2.5;
-constexpr double GapMillimetres = 5.0;
-constexpr double TextMillimetres = 24.0;
-constexpr double TextSizeMillimetres = 2.6;
+constexpr double GapMillimetres = 3.0;
+// The text goes below the squares when this much is left there, else
+// beside them when that is wider than TextWidthMillimetres.
+constexpr double TextMillimetres = 10.0;
+constexpr double TextWidthMillimetres = 40.0;
+constexpr double TextSizeMillimetres = 2.4;
 
 int MillimetreTickReach(int millimetre)
 {
@@ -202,10 +205,10 @@ CalibrationLayout LayOutCalibrationPage(QSize pageSize, int dpi)
     layout.rulerDepth = PixelsOfLength(RulerMillimetres, dpi);
     layout.markWidth = MarkWidth(dpi);
     const int gap = PixelsOfLength(GapMillimetres, dpi);
-    const int inside = layout.rulerDepth + gap;
-    layout.textArea = QRect(inside, inside, pageSize.width() - 2 * inside, PixelsOfLength(TextMillimetres, dpi));
-    const int roomTop = layout.textArea.bottom() + 1 + gap;
-    const QRect room(inside, roomTop, pageSize.width() - 2 * inside, pageSize.height() - inside - roomTop);
+    const int inset = layout.rulerDepth + gap;
+    const QRect room(inset, inset, pageSize.width() - 2 * inset, pageSize.height() - 2 * inset);
+    if (room.isEmpty())
+        return layout;
 
     const SquareSize large[] = {{100.0, "100 mm"}, {4 * MillimetresPerInch, "4 in"}};
     const SquareSize small[] = {{50.0, "50 mm"}, {2 * MillimetresPerInch, "2 in"}};
@@ -221,6 +224,23 @@ CalibrationLayout LayOutCalibrationPage(QSize pageSize, int dpi)
                 break;
             }
         }
+
+    // The text takes what the squares leave: below them, or beside them
+    // on a page too short for it below.
+    QRect squares;
+    for (const CalibrationSquare& square : layout.squares)
+        squares |= square.outline;
+    if (squares.isEmpty()) {
+        layout.textArea = room;
+        return layout;
+    }
+    const QRect below(QPoint(room.left(), squares.bottom() + 1 + gap), room.bottomRight());
+    const QRect beside(QPoint(squares.right() + 1 + gap, room.top()), room.bottomRight());
+    if (below.height() < PixelsOfLength(TextMillimetres, dpi) &&
+        beside.width() >= PixelsOfLength(TextWidthMillimetres, dpi))
+        layout.textArea = beside;
+    else if (!below.isEmpty())
+        layout.textArea = below;
     return layout;
 }
 

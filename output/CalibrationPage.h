@@ -62,15 +62,16 @@ struct CalibrationLayout {
     int dpi = 300;
     int rulerDepth = 0;    // how far each ruler reaches in from its edge
     int markWidth = 1;
-    QRect textArea;
+    QRect textArea;        // empty when there is no room for text
     std::vector<CalibrationSquare> squares;
 };
 
 // Where everything goes on a printable area of pageSize pixels at dpi: the
-// rulers round the edges, the text below the top ruler, and below it the
-// 100 mm and 4 in squares, one under the other or side by side as they
-// fit. A square that does not fit gives way to one half its size (50 mm,
-// 2 in), so that small papers can be measured too.
+// rulers round the edges; inside them the 100 mm and 4 in squares, one
+// under the other or side by side as they fit; the text in what is left
+// below or beside them (none on a page too small for it). Squares that do
+// not fit give way to ones half their size (50 mm, 2 in), so that small
+// papers can be measured too.
 [[nodiscard]] CalibrationLayout LayOutCalibrationPage(QSize pageSize, int dpi);
 
 // What the page says of itself.

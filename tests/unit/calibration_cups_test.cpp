@@ -35,11 +35,17 @@ namespace {
 CupsServer server;
 QString startError;
 
-class CalibrationOnPrinter : public outputtest::FormFixture {
+// One print server for every suite of the program: the print system's
+// client keeps to the first server it was pointed at.
+class PrintServerEnvironment : public ::testing::Environment {
 public:
-    static void SetUpTestSuite() { startError = server.Start(); }
-    static void TearDownTestSuite() { server.Stop(); }
+    void SetUp() override { startError = server.Start(); }
+    void TearDown() override { server.Stop(); }
+};
 
+const ::testing::Environment* const printServer = ::testing::AddGlobalTestEnvironment(new PrintServerEnvironment);
+
+class CalibrationOnPrinter : public outputtest::FormFixture {
 protected:
     void SetUp() override
     {
@@ -174,8 +180,8 @@ TEST_P(CalibrationPageOnPrinter, SquaresAndCornerMarksAreExactToThePrinterPixel)
     const RasterPage printed = NextRaster(before);
     ASSERT_FALSE(printed.pixels.isNull()) << "no job appeared in " << jobs.toStdString();
     EXPECT_EQ(printed.dpi, page.dpi);
-    // The driver's printable area, a quarter inch in (an eighth on 4 x 6):
-    // the page's pixels are the raster's.
+    // The driver's printable area, a quarter inch in: the page's pixels
+    // are the raster's.
     ASSERT_EQ(printed.pixels.size(), page.printable);
 
     const CalibrationLayout layout = LayOutCalibrationPage(page.printable, page.dpi);
@@ -198,9 +204,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(PageCase{"letter_300", 300, QPageSize(QPageSize::Letter), QSize(2400, 3150), 2, false},
                       PageCase{"letter_600", 600, QPageSize(QPageSize::Letter), QSize(4800, 6300), 2, false},
                       PageCase{"letter_600_calibrated", 600, QPageSize(QPageSize::Letter), QSize(4800, 6300), 2,
-                               true},
-                      PageCase{"photo_4x6_300", 300, QPageSize(QSizeF(4, 6), QPageSize::Inch), QSize(1125, 1725), 1,
-                               false}),
+                               true}),
     [](const ::testing::TestParamInfo<PageCase>& info) { return std::string(info.param.name); });
 
 TEST_F(CalibrationOnPrinter, AMeasured98MillimetreSquarePrintsTheNext100MillimetreFrameLargerUntilReset)

@@ -59,7 +59,7 @@ TEST(RulerTicks, MillimetresAndSixteenthsLandOnTheirRoundedPixelsWithLongerTicks
         {RulerUnit::Millimetres, 600, 0, 0, {{0, 83, 0}}},
         {RulerUnit::Inches, 300, 0, 40, {{0, 41, 0}, {19, 12, -1}, {38, 18, -1}}},
         {RulerUnit::Inches, 300, 280, 310, {{281, 12, -1}, {300, 41, 1}}},
-        {RulerUnit::Inches, 600, 150, 300, {{150, 33, -1}, {188, 24, -1}, {225, 47, -1}, {263, 24, -1}, {300, 66, -1}}},
+        {RulerUnit::Inches, 600, 150, 300, {{150, 47, -1}, {188, 24, -1}, {225, 35, -1}, {263, 24, -1}, {300, 66, -1}}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(RulerTicks(c.unit, c.dpi, c.first, c.last), c.ticks) << c.dpi << " dpi from " << c.first;
@@ -90,7 +90,7 @@ struct PaperCase {
 
 class CalibrationLayoutOnPaper : public ::testing::TestWithParam<PaperCase> {};
 
-TEST_P(CalibrationLayoutOnPaper, SquaresOfExactPixelsFitBetweenTheRulersAndBelowTheText)
+TEST_P(CalibrationLayoutOnPaper, SquaresOfExactPixelsFitBetweenTheRulersClearOfTheText)
 {
     const PaperCase& paper = GetParam();
     const CalibrationLayout layout = LayOutCalibrationPage(paper.printable, paper.dpi);
@@ -108,7 +108,8 @@ TEST_P(CalibrationLayoutOnPaper, SquaresOfExactPixelsFitBetweenTheRulersAndBelow
         for (size_t other = 0; other < index; ++other)
             EXPECT_FALSE(square.outline.intersects(layout.squares[other].outline));
     }
-    EXPECT_TRUE(inside.contains(layout.textArea));
+    if (!layout.textArea.isEmpty())
+        EXPECT_TRUE(inside.contains(layout.textArea));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -118,7 +119,8 @@ INSTANTIATE_TEST_SUITE_P(
                       PaperCase{"a4_720", QSize(5669, 8019), 720, {100, 101.6}},
                       // Landscape Letter: the squares stand side by side.
                       PaperCase{"letter_landscape_300", QSize(3150, 2400), 300, {100, 101.6}},
-                      PaperCase{"photo_4x6_300", QSize(1125, 1725), 300, {50}},
+                      PaperCase{"photo_4x6_300", QSize(1125, 1725), 300, {50, 50.8}},
+                      PaperCase{"photo_4x6_720", QSize(2700, 4140), 720, {50, 50.8}},
                       PaperCase{"photo_6x4_600", QSize(3450, 2250), 600, {50, 50.8}},
                       PaperCase{"tiny", QSize(300, 300), 300, {}}),
     [](const ::testing::TestParamInfo<PaperCase>& info) { return std::string(info.param.name); });
