@@ -17,12 +17,6 @@
 #include <QPageLayout>
 #include <QPrinter>
 
-namespace {
-
-constexpr double MillimetresPerInch = 25.4;
-
-}  // namespace
-
 void TForm1::PrintCalibrationPage1Click(QObject*)
 {
     platform::NormalStyleWhileBusy normalStyle(this);

@@ -1,6 +1,7 @@
 #include "output/CalibrationDialog.h"
 
 #include "controls/NumEdit.h"
+#include "output/CalibrationPage.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -108,7 +109,7 @@ void CalibrationDialog::SquareChosen(int index)
     const CalibrationSquareChoice& square = CalibrationSquareChoices().at(std::max(index, 0));
     // The sides start at the square's own length: what a true printer
     // prints.
-    const double length = square.inches ? square.millimetres / 25.4 : square.millimetres;
+    const double length = square.inches ? square.millimetres / MillimetresPerInch : square.millimetres;
     MeasuredWidth->setNumber(length);
     MeasuredHeight->setNumber(length);
     sideUnit_->setText(square.inches ? QStringLiteral("in") : QStringLiteral("mm"));

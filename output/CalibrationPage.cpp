@@ -8,8 +8,6 @@
 
 namespace {
 
-constexpr double MillimetresPerInch = 25.4;
-
 // The rulers' breadth, and where their middle line runs: millimetre ticks
 // reach out from it towards the paper's edge, inch ticks in towards the
 // page, each with room for its numbers beyond the longest tick.
@@ -78,13 +76,17 @@ std::vector<CalibrationSquare> PlacePair(const SquareSize& first, const SquareSi
     return squares;
 }
 
+int EdgeLength(RulerEdge edge, QSize pageSize)
+{
+    return edge == RulerEdge::Top || edge == RulerEdge::Bottom ? pageSize.width() : pageSize.height();
+}
+
 void DrawTicks(QPainter& painter, const CalibrationLayout& layout, RulerEdge edge, RulerUnit unit)
 {
     const int dpi = layout.dpi;
     const int width = layout.markWidth;
     const int middle = PixelsOfLength(MiddleMillimetres, dpi);
-    const int edgeLength = edge == RulerEdge::Top || edge == RulerEdge::Bottom ? layout.pageSize.width()
-                                                                               : layout.pageSize.height();
+    const int edgeLength = EdgeLength(edge, layout.pageSize);
     const bool outward = unit == RulerUnit::Millimetres;
     const int numberDepth = PixelsOfLength(NumberMillimetres, dpi);
     const int numberAcross = outward ? middle - PixelsOfLength(LongestTickMillimetres + 0.5, dpi) - numberDepth
@@ -117,8 +119,7 @@ void DrawRuler(QPainter& painter, const CalibrationLayout& layout, RulerEdge edg
 {
     const int width = layout.markWidth;
     const int middle = PixelsOfLength(MiddleMillimetres, layout.dpi);
-    const int edgeLength = edge == RulerEdge::Top || edge == RulerEdge::Bottom ? layout.pageSize.width()
-                                                                               : layout.pageSize.height();
+    const int edgeLength = EdgeLength(edge, layout.pageSize);
     painter.fillRect(RulerPiece(edge, layout.pageSize, layout.rulerDepth, edgeLength - 2 * layout.rulerDepth,
                                 middle - width / 2, width),
                      Qt::black);

@@ -17,6 +17,8 @@
 
 class QPainter;
 
+inline constexpr double MillimetresPerInch = 25.4;
+
 // The pixels a length spans at dpi: round(millimetres / 25.4 * dpi).
 [[nodiscard]] int PixelsOfLength(double millimetres, int dpi);
 

@@ -1,5 +1,6 @@
 #include "output/PrinterCalibration.h"
 
+#include "output/CalibrationPage.h"
 #include "platform/Printer.h"
 
 #include <QPageLayout>
@@ -7,12 +8,6 @@
 #include <QPrinter>
 #include <QStringList>
 #include <cmath>
-
-namespace {
-
-constexpr double MillimetresPerInch = 25.4;
-
-}  // namespace
 
 const std::vector<CalibrationSquareChoice>& CalibrationSquareChoices()
 {

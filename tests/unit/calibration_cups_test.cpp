@@ -25,6 +25,7 @@
 #include <QTimer>
 #include <cmath>
 #include <cstring>
+#include <ostream>
 #include <set>
 
 using calibrationtest::OutlineAround;
@@ -159,6 +160,8 @@ struct PageCase {
     size_t squares;
     bool calibrated;     // the printer and paper have a calibration already
 };
+
+void PrintTo(const PageCase& page, std::ostream* out) { *out << page.name; }
 
 class CalibrationPageOnPrinter : public CalibrationOnPrinter, public ::testing::WithParamInterface<PageCase> {};
 

@@ -15,6 +15,7 @@
 #include <QTimer>
 #include <cstring>
 #include <functional>
+#include <ostream>
 #include <gtest/gtest.h>
 
 namespace {
@@ -27,6 +28,11 @@ struct LengthCase {
     int dpi;
     int pixels;
 };
+
+void PrintTo(const LengthCase& length, std::ostream* out)
+{
+    *out << length.millimetres << " mm at " << length.dpi << " dpi";
+}
 
 class LengthInPixels : public ::testing::TestWithParam<LengthCase> {};
 
@@ -87,6 +93,8 @@ struct PaperCase {
     int dpi;
     std::vector<double> squares;  // millimetres, in order
 };
+
+void PrintTo(const PaperCase& paper, std::ostream* out) { *out << paper.name; }
 
 class CalibrationLayoutOnPaper : public ::testing::TestWithParam<PaperCase> {};
 
@@ -175,6 +183,8 @@ struct MeasurementCase {
     QPointF measured, expected;
     PrinterCalibration calibration;
 };
+
+void PrintTo(const MeasurementCase& measurement, std::ostream* out) { *out << measurement.name; }
 
 class CalibrationArithmetic : public ::testing::TestWithParam<MeasurementCase> {};
 
