@@ -45,8 +45,10 @@ enum class PictureRefusal;
 struct PageUndo;
 struct OpenedLayout;
 class JobStrip;
+class PrinterStateWatch;
 namespace platform {
 class JobQueue;
+struct PrinterState;
 }
 
 // The name every title of the running main window begins with.
@@ -88,6 +90,8 @@ public:
     void SpeedButton9Click(QObject* Sender = nullptr);
     void FitPageToPrinter();
     void SyncPrinterName();
+    void CreatePrinterStateLabel();
+    void ShowPrinterState(const platform::PrinterState& state);
     void UpdateStatus();
 
     // Image slots (page/ImageSlots.cpp).
@@ -348,6 +352,10 @@ public:
     TRuler* Ruler2 = nullptr;
     QLabel* Label6 = nullptr;
     JobStrip* JobStrip1 = nullptr;  // stands in Label6's place while jobs run
+    // The selected printer's state at the status line's right end: paused,
+    // offline, a supply low; empty while all is well.
+    QLabel* PrinterStateLabel = nullptr;
+    PrinterStateWatch* PrinterWatch = nullptr;
     QFrame* Panel1 = nullptr;
     TGraphPaper* GraphPaper1 = nullptr;
 

@@ -19,6 +19,8 @@ for queue in $(seq 2 10); do
   # lpadmin warns that printer drivers are deprecated; the queues work.
   lpadmin -p "Queue$queue" -v "$device" -E -P /usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd 2>/dev/null
 done
+# The default queue paused, so that the status line has its state to show.
+cupsdisable "$PRINTER"
 echo "print queues: $(lpstat -p | grep -c '^printer')"
 
 per_call="$(python3 - <<'PY'

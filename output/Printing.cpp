@@ -1,11 +1,13 @@
 #include "app/Unit1.h"
 
+#include "app/PrinterStatus.h"
 #include "output/PagePrinter.h"
 #include "output/PageJob.h"
 #include "platform/JobQueue.h"
 #include "platform/MessageBox.h"
 #include "platform/PrintDialogs.h"
 #include "platform/Printer.h"
+#include "platform/PrinterState.h"
 #include "platform/StayOnTop.h"
 
 #include <QFrame>
@@ -27,6 +29,14 @@ void TForm1::SpeedButton2Click(QObject*)
     // What the page needs of the printer is taken now: the window may change
     // the printer while the page is made.
     const PrintSettings settings = PrintSettingsOf(*printer, platform::CurrentPrinter());
+    if (!settings.queue.isEmpty()) {
+        // A paused queue takes the page and holds it, which the user may
+        // not expect: it is asked once, now; one round trip to the server.
+        const QString question = QuestionBeforePrinting(settings.queue, platform::ReadPrinterState(settings.queue));
+        if (!question.isEmpty() && platform::ShowMessage(question, QStringLiteral("Zolleta"), platform::MessageIcon::Warning,
+                                                         platform::MessageButtons::YesNo) != platform::MessageAnswer::Yes)
+            return;
+    }
     PageRequest request = RequestForPage(Page, Panel1, settings.printable.size());
     request.pieces.sharpening = int(settings.sharpening);
     request.pieces.dpi = settings.dpi;

@@ -2,6 +2,7 @@
 // fitting it to the printer's page and the screen, and the status line.
 #include "app/Unit1.h"
 #include "app/JobStrip.h"
+#include "app/PrinterStateWatch.h"
 #include "controls/graphp.h"
 #include "controls/ruler.h"
 #include "page/PageGeometry.h"
@@ -61,6 +62,7 @@ void TForm1::CreatePagePreview()
     layout->addWidget(Label6);
     JobStrip1 = new JobStrip(Jobs(), Label6, client);
     layout->addWidget(JobStrip1);
+    CreatePrinterStateLabel();
 
     ScrollContent = new QWidget;
     ScrollContent->setObjectName(QStringLiteral("ScrollContent"));
@@ -234,6 +236,8 @@ void TForm1::SyncPrinterName()
     // last name stays.
     if (index >= 0 && index < Geometry.ListBox1.size())
         Geometry.PrinterName = PrinterDisplayName(Geometry.ListBox1.at(index));
+    if (PrinterWatch)
+        PrinterWatch->Follow(printer.QueueName());
 }
 
 void TForm1::UpdateStatus()

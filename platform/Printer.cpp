@@ -155,6 +155,8 @@ public:
     Sharpening OutputSharpening() const override { return sharpening_; }
     void SetOutputSharpening(Sharpening sharpening) override { sharpening_ = sharpening; }
 
+    QString QueueName() const override { return SelectedQueue(); }
+
     QPrinter* Device() override { return &printer_; }
 
 private:

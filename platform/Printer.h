@@ -72,6 +72,10 @@ public:
     [[nodiscard]] virtual Sharpening OutputSharpening() const { return Sharpening::Off; }
     virtual void SetOutputSharpening(Sharpening) {}
 
+    // The print system's queue of the selected printer; empty for the PDF
+    // file.
+    [[nodiscard]] virtual QString QueueName() const { return {}; }
+
     // The device itself, for the print and page setup dialogs and for
     // painting the printed page.
     [[nodiscard]] virtual QPrinter* Device() = 0;

@@ -15,7 +15,10 @@
 #                               arrived), job-N.ras (the raster the queue's
 #                               filters made of it) and, last, once both are
 #                               whole, job-N.options (the job's options as
-#                               the backend was given them, one line)
+#                               the backend was given them, one line);
+#                               INK_PRINTER= names a queue of the same
+#                               driver and backend that, once it has printed
+#                               a job, reports its ink levels (cyan low)
 #   cups_fixture.sh stop DIR    stops it
 #
 # Exit status 77 means no CUPS server can be started here; the caller then
@@ -27,6 +30,7 @@ export PATH="$PATH:/usr/sbin:/sbin"
 
 printer=ZolletaPDF
 photo_printer=ZolletaPhoto
+ink_printer=ZolletaInk
 here=$(cd "$(dirname "$0")" && pwd)
 photo_ppd="$here/../data/ppd/zolleta-photo.ppd"
 command=${1:-}
@@ -104,6 +108,14 @@ if [ \$# -eq 0 ]; then
   exit 0
 fi
 job=\$1
+# The ink printer's backend tells of its cartridges as a real one does: one
+# nearly empty.
+case "\$DEVICE_URI" in
+  *ink*)
+    echo "ATTR: marker-colors=#00FFFF,#FF00FF,#FFFF00,#000000 marker-levels=4,60,55,80 marker-low-levels=10,10,10,10 marker-high-levels=100,100,100,100 marker-names='Cyan ink,Magenta ink,Yellow ink,Black ink' marker-types=ink-cartridge,ink-cartridge,ink-cartridge,ink-cartridge" >&2
+    echo "STATE: +marker-supply-low-warning" >&2
+    ;;
+esac
 spooled=\$(printf '$dir/spool/d%05d-001' "\$job")
 cp "\$spooled" "$jobs/job-\$job.document.part" && mv "$jobs/job-\$job.document.part" "$jobs/job-\$job.document"
 if [ \$# -ge 6 ]; then cat "\$6"; else cat; fi > "$jobs/job-\$job.ras.part" || exit 1
@@ -211,8 +223,17 @@ if ! lpadmin -p "$photo_printer" -v zolleta-keep:/ -E -P "$photo_ppd" 2>"$dir/lo
   exit 1
 fi
 
+# A printer of the same driver whose backend reports its ink levels.
+if ! lpadmin -p "$ink_printer" -v zolleta-keep:/ink -E -P "$photo_ppd" 2>"$dir/log/lpadmin.err"; then
+  echo "error: the ink printer could not be set up:" >&2
+  cat "$dir/log/lpadmin.err" >&2
+  stop
+  exit 1
+fi
+
 echo "CUPS_SERVER=$socket"
 echo "PRINTER=$printer"
 echo "PDF_FOLDER=$dir/pdf"
 echo "PHOTO_PRINTER=$photo_printer"
 echo "JOBS_FOLDER=$jobs"
+echo "INK_PRINTER=$ink_printer"
