@@ -8,8 +8,6 @@
 #include "output/PagePrinter.h"
 #include "output/PrinterCalibration.h"
 #include "platform/JobQueue.h"
-#include "platform/MessageBox.h"
-#include "platform/PrintDialogs.h"
 #include "platform/Printer.h"
 #include "platform/StayOnTop.h"
 
@@ -20,19 +18,16 @@
 void TForm1::PrintCalibrationPage1Click(QObject*)
 {
     platform::NormalStyleWhileBusy normalStyle(this);
-    QPrinter* printer = platform::CurrentPrinter().Device();
-    const bool chosen = platform::ChoosePrintOptions(this, printer);
-    SyncPrinterName();
-    UpdateStatus();
+    std::optional<PrintSettings> chosen = ChoosePrintSettings(*this);
     if (!chosen)
         return;
     // The page is drawn straight at the printer's pixels, with none of the
     // calibration a print of pictures gets: it measures the printer as it
     // prints.
-    PrintSettings settings = PrintSettingsOf(*printer, platform::CurrentPrinter());
+    PrintSettings settings = *chosen;
     settings.title = QStringLiteral("Zolleta calibration page");
     const CalibrationLayout layout = LayOutCalibrationPage(settings.printable.size(), settings.dpi);
-    const CalibrationPageText text{CalibratedPrinterName(*printer), settings.mediaKeyword, QDate::currentDate(),
+    const CalibrationPageText text{CalibratedPrinterName(*platform::CurrentPrinter().Device()), settings.mediaKeyword, QDate::currentDate(),
                                    settings.printable.left() * MillimetresPerInch / settings.dpi,
                                    settings.printable.top() * MillimetresPerInch / settings.dpi};
     const QStringList lines = CalibrationPageLines(text, settings.dpi);
@@ -43,11 +38,7 @@ void TForm1::PrintCalibrationPage1Click(QObject*)
         const OutputResult result = PrintBands(settings, [&](const BandSink& sink) {
             return MakeCalibrationPage(layout, lines, sink, progress);
         });
-        return platform::JobResult([result] {
-            if (result.outcome == OutputOutcome::Failed)
-                platform::ShowMessage(result.error, QStringLiteral("Zolleta"), platform::MessageIcon::Error,
-                                      platform::MessageButtons::Ok);
-        });
+        return TellPrintFailure(result);
     };
     Jobs().Add(std::move(job));
 }
