@@ -161,6 +161,10 @@ void TForm1::CreateCommandMap()
                &TForm1::SpeedButton3Click, key(Qt::Key_S));
     build.Item(File1, "Print1", QStringLiteral("&Print"), &TForm1::SpeedButton2Click,
                key(Qt::Key_P));
+    build.Item(File1, "PrintCalibrationPage1", QStringLiteral("Print Calibration Pa&ge…"),
+               &TForm1::PrintCalibrationPage1Click);
+    build.Item(File1, "CalibratePrinter1", QStringLiteral("Cal&ibrate Printer…"),
+               &TForm1::CalibratePrinter1Click);
     build.Separator(File1, "N6");
     build.Item(File1, "About1", QStringLiteral("&About"), &TForm1::About1Click);
     build.Separator(File1, "N11");

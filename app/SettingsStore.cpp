@@ -128,6 +128,12 @@ StoredSettings LoadSettings(QSettings& store)
     store.endGroup();
     values.renderingIntent = StoredInteger(store, RenderingIntent, 0) == 1 ? 1 : 0;
     values.blackPointCompensation = StoredInteger(store, BlackPointCompensation, 1) != 0;
+    store.beginGroup(QLatin1String(Calibration));
+    for (const QString& printerAndPaper : store.allKeys())
+        if (const std::optional<PrinterCalibration> calibration =
+                CalibrationFromText(store.value(printerAndPaper).toString()))
+            values.calibrations.insert(printerAndPaper, *calibration);
+    store.endGroup();
     store.endGroup();
     return values;
 }
@@ -166,6 +172,11 @@ bool SaveSettings(QSettings& store, const StoredSettings& values)
     store.endGroup();
     store.setValue(QLatin1String(RenderingIntent), number(values.renderingIntent));
     store.setValue(QLatin1String(BlackPointCompensation), number(values.blackPointCompensation ? 1 : 0));
+    store.remove(QLatin1String(Calibration));
+    store.beginGroup(QLatin1String(Calibration));
+    for (auto kept = values.calibrations.cbegin(); kept != values.calibrations.cend(); ++kept)
+        store.setValue(kept.key(), CalibrationText(kept.value()));
+    store.endGroup();
     store.endGroup();
     // The file is replaced as a whole, so a failed write leaves the old one.
     store.sync();
@@ -199,6 +210,7 @@ void TForm1::RestoreSettings()
     printer.SetChosenProfiles(stored.printerProfiles);
     printer.SetIntent(static_cast<platform::RenderingIntent>(stored.renderingIntent));
     printer.SetBlackPointCompensation(stored.blackPointCompensation);
+    Calibrations().SetAll(stored.calibrations);
     RecentLayouts = stored.recentLayouts;
     ShowRecentLayouts();
 }
@@ -226,6 +238,7 @@ void TForm1::StoreSettings()
     values.printerProfiles = printer.ChosenProfiles();
     values.renderingIntent = static_cast<int>(printer.Intent());
     values.blackPointCompensation = printer.BlackPointCompensation();
+    values.calibrations = Calibrations().All();
     // The window is closing and has nobody left to show a box to; the
     // terminal or the session's log is the one place the user may look.
     if (!settings::SaveSettings(*SettingsStore, values))

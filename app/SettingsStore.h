@@ -3,6 +3,8 @@
 // text in the section "ZolletaBrush" of the per-user file Orvane.ini.
 #pragma once
 
+#include "output/PrinterCalibration.h"
+
 #include <QMap>
 #include <QString>
 #include <QStringList>
@@ -29,6 +31,10 @@ inline constexpr char OutputSharpening[] = "OutputSharpening";
 inline constexpr char PrinterProfile[] = "PrinterProfile";
 inline constexpr char RenderingIntent[] = "RenderingIntent";
 inline constexpr char BlackPointCompensation[] = "BlackPointCompensation";
+// A group of one key per printer and paper, "<printer>/<paper>": the
+// calibration measured for them, "scaleX scaleY offsetX offsetY" with the
+// offsets in millimetres.
+inline constexpr char Calibration[] = "Calibration";
 // Followed by 1 to MostRecentLayouts, the newest first.
 inline constexpr char RecentLayout[] = "RecentLayout";
 
@@ -50,6 +56,7 @@ struct StoredSettings {
     QMap<QString, QString> printerProfiles;  // PrinterProfile/<printer>
     int renderingIntent = 0;                 // RenderingIntent: 0 perceptual, 1 relative colorimetric
     bool blackPointCompensation = true;      // BlackPointCompensation
+    QMap<QString, PrinterCalibration> calibrations;  // Calibration/<printer>/<paper>
 };
 
 // ~/.config/Orvane.ini, or Orvane.ini in XDG_CONFIG_HOME.
@@ -61,23 +68,24 @@ struct StoredSettings {
 
 // Reads in the order WindowLeft, WindowTop, Metric, Grid, Directory, Save,
 // PrinterOrient, PrinterName, the recent layouts, the printers'
-// resolutions, the sharpening, the printers' profiles, the rendering intent
-// and black-point compensation. Anything missing or unreadable gives its
-// default; Metric and Grid count as set when not 0, PrinterOrient as
-// landscape only when 1; a resolution that is not a positive number is
-// left out, a sharpening outside 0 to 3 is off, an empty profile is left
-// out, an intent other than 1 is perceptual, and black-point compensation
-// is off only when 0.
+// resolutions, the sharpening, the printers' profiles, the rendering intent,
+// black-point compensation and the calibrations. Anything missing or
+// unreadable gives its default; Metric and Grid count as set when not 0,
+// PrinterOrient as landscape only when 1; a resolution that is not a
+// positive number is left out, a sharpening outside 0 to 3 is off, an
+// empty profile is left out, an intent other than 1 is perceptual,
+// black-point compensation is off only when 0, and a calibration that is
+// not four numbers with positive scales is left out.
 [[nodiscard]] StoredSettings LoadSettings(QSettings& store);
 
 // Writes in the order WindowTop, WindowLeft, Metric, Grid, Directory,
 // Program, Save, PrinterOrient, Printer, PrinterName, the recent layouts
 // (a place left empty is removed), the printers' resolutions (replacing
 // the group), the sharpening, the printers' profiles (replacing the
-// group), the intent and black-point compensation, every value as text,
-// and flushes
-// the file. False when the file could not be written; the
-// previous file is then left as it was.
+// group), the intent, black-point compensation and the calibrations
+// (replacing the group), every value as text, and flushes the file. False
+// when the file could not be written; the previous file is then left as it
+// was.
 bool SaveSettings(QSettings& store, const StoredSettings& values);
 
 }  // namespace settings

@@ -214,6 +214,10 @@ public:
     void SpeedButton2Click(QObject* Sender = nullptr);
     void SpeedButton3Click(QObject* Sender = nullptr);
 
+    // Calibration of printed sizes (output/Calibration.cpp).
+    void PrintCalibrationPage1Click(QObject* Sender = nullptr);
+    void CalibratePrinter1Click(QObject* Sender = nullptr);
+
     // Page bitmap (output/PageBitmap.cpp).
     // Queues the page's rendering into the exchange file; then runs once it
     // is written whole (a failure is told, Cancel says nothing).

@@ -1,15 +1,17 @@
 // What the print and page bitmap commands share when they hand the page to
-// a job: the page as the window holds it, and the job's progress.
+// a job: the page as the window holds it, the print dialog and the job's
+// progress and outcome.
 #pragma once
 
 #include "output/PageOutput.h"
+#include "output/PrintSettings.h"
+#include "platform/JobQueue.h"
+
+#include <optional>
 
 class QWidget;
+class TForm1;
 struct PagePictures;
-
-namespace platform {
-class JobControl;
-}
 
 // The page's pictures as their frames stand on the preview panel, for an
 // output of outputSize pixels, made in the picture store's folder.
@@ -17,3 +19,14 @@ class JobControl;
 
 // Tells the job's progress to its queue and stops once it is cancelled.
 [[nodiscard]] OutputProgress JobProgress(platform::JobControl& control);
+
+// What a printing job leaves for the window: a failure told in a box;
+// success and Cancel say nothing.
+[[nodiscard]] platform::JobResult TellPrintFailure(const OutputResult& result);
+
+// Shows the print dialog over window for its printer; what a page needs of
+// the printer as the dialog left it, taken now (the window may change the
+// printer while the page is made). Nothing on Cancel, or when the chosen
+// queue holds its jobs (paused or stopped) and the user would rather not
+// send the page there now.
+[[nodiscard]] std::optional<PrintSettings> ChoosePrintSettings(TForm1& window);

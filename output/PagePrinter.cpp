@@ -12,15 +12,14 @@ PdfPageLayout PdfLayoutOf(const PrintSettings& settings)
                          settings.dpi, settings.grey};
 }
 
-// Composes the page into the PDF writer; the writer begins (and open, which
+// Makes the page into the PDF writer; the writer begins (and open, which
 // readies what the bytes go to, runs) only when the first band is ready,
 // once the pictures are made.
-OutputResult WritePdf(const PrintSettings& settings, const PageRequest& request, PdfPageWriter& writer,
-                      const std::function<QString()>& open, const OutputProgress& progress)
+OutputResult WritePdf(const PrintSettings& settings, const BandSource& source, PdfPageWriter& writer,
+                      const std::function<QString()>& open)
 {
     bool begun = false;
-    const OutputResult result = ComposePage(
-        request, BandOrder::TopDown,
+    const OutputResult result = source(
         [&](const QImage& band, QString& error) {
             if (!begun) {
                 begun = true;
@@ -36,8 +35,7 @@ OutputResult WritePdf(const PrintSettings& settings, const PageRequest& request,
                 return true;
             error = writer.ErrorString();
             return false;
-        },
-        progress);
+        });
     if (result.outcome != OutputOutcome::Written)
         return result;
     if (!writer.Finish())
@@ -45,7 +43,7 @@ OutputResult WritePdf(const PrintSettings& settings, const PageRequest& request,
     return result;
 }
 
-OutputResult PrintToFile(const PrintSettings& settings, const PageRequest& request, const OutputProgress& progress)
+OutputResult PrintToFile(const PrintSettings& settings, const BandSource& source)
 {
     const QString& chosen = settings.file;
     // The page is written into a new file of a name nobody else has taken
@@ -54,7 +52,7 @@ OutputResult PrintToFile(const PrintSettings& settings, const PageRequest& reque
     if (!file.IsOpen())
         return {OutputOutcome::Failed, QStringLiteral("The file \"%1\" could not be written.").arg(chosen)};
     PdfPageWriter writer([&file](const char* data, qint64 size) { return file.Device().write(data, size) == size; });
-    const OutputResult result = WritePdf(settings, request, writer, [] { return QString(); }, progress);
+    const OutputResult result = WritePdf(settings, source, writer, [] { return QString(); });
     const auto cutShort = [&chosen](const QString& reason) {
         return OutputResult{OutputOutcome::Failed,
                             QStringLiteral("The file \"%1\" could not be written completely.\n%2").arg(chosen, reason)};
@@ -77,7 +75,7 @@ OutputResult PrintToFile(const PrintSettings& settings, const PageRequest& reque
     return result;
 }
 
-OutputResult PrintToQueue(const PrintSettings& settings, const PageRequest& request, const OutputProgress& progress)
+OutputResult PrintToQueue(const PrintSettings& settings, const BandSource& source)
 {
     const QString& queue = settings.queue;
     if (queue.isEmpty())
@@ -88,9 +86,8 @@ OutputResult PrintToQueue(const PrintSettings& settings, const PageRequest& requ
         return OutputResult{OutputOutcome::Failed,
                             QStringLiteral("The printer \"%1\" did not take the page: %2").arg(queue, reason)};
     };
-    const OutputResult result = WritePdf(
-        settings, request, writer, [&] { return job.Start(queue, settings.title, JobOptionsOf(settings)); },
-        progress);
+    const OutputResult result =
+        WritePdf(settings, source, writer, [&] { return job.Start(queue, settings.title, JobOptionsOf(settings)); });
     if (result.outcome == OutputOutcome::Cancelled) {
         job.Cancel();
         return result;
@@ -110,9 +107,16 @@ OutputResult PrintToQueue(const PrintSettings& settings, const PageRequest& requ
 
 }  // namespace
 
-OutputResult PrintPage(const PrintSettings& settings, const PageRequest& request, const OutputProgress& progress)
+OutputResult PrintBands(const PrintSettings& settings, const BandSource& source)
 {
     if (!settings.file.isEmpty())
-        return PrintToFile(settings, request, progress);
-    return PrintToQueue(settings, request, progress);
+        return PrintToFile(settings, source);
+    return PrintToQueue(settings, source);
+}
+
+OutputResult PrintPage(const PrintSettings& settings, const PageRequest& request, const OutputProgress& progress)
+{
+    return PrintBands(settings, [&request, &progress](const BandSink& sink) {
+        return ComposePage(request, BandOrder::TopDown, sink, progress);
+    });
 }

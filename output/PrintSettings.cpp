@@ -1,6 +1,7 @@
 #include "output/PrintSettings.h"
 
 #include "output/OutputResolution.h"
+#include "output/PrinterCalibration.h"
 
 #include <QPageLayout>
 #include <QPageSize>
@@ -61,6 +62,10 @@ PrintSettings PrintSettingsOf(QPrinter& printer, const platform::Printer& chosen
     settings.sharpening = chosen.OutputSharpening();
     if (!settings.queue.isEmpty())
         settings.colour = chosen.ColourOf(settings.queue);
+    // What the user measured on this printer's calibration page for this
+    // paper makes every print on it true to size.
+    ApplyCalibration(Calibrations().Of(CalibratedPrinterName(printer), settings.mediaKeyword), settings.dpi,
+                     settings.placement);
     return settings;
 }
 

@@ -1,13 +1,10 @@
 #include "app/Unit1.h"
 
-#include "app/PrinterStatus.h"
 #include "output/PagePrinter.h"
 #include "output/PageJob.h"
 #include "platform/JobQueue.h"
-#include "platform/MessageBox.h"
 #include "platform/PrintDialogs.h"
 #include "platform/Printer.h"
-#include "platform/PrinterState.h"
 #include "platform/StayOnTop.h"
 
 #include <QFrame>
@@ -19,24 +16,10 @@ void TForm1::SpeedButton2Click(QObject*)
     if (WaitForJobs(&TForm1::SpeedButton2Click))
         return;
     platform::NormalStyleWhileBusy normalStyle(this);
-    QPrinter* printer = platform::CurrentPrinter().Device();
-    const bool chosen = platform::ChoosePrintOptions(this, printer);
-    // The dialog may have switched printers, or shown some the list lacked.
-    SyncPrinterName();
-    UpdateStatus();
+    const std::optional<PrintSettings> chosen = ChoosePrintSettings(*this);
     if (!chosen)
         return;
-    // What the page needs of the printer is taken now: the window may change
-    // the printer while the page is made.
-    const PrintSettings settings = PrintSettingsOf(*printer, platform::CurrentPrinter());
-    if (!settings.queue.isEmpty()) {
-        // A paused queue takes the page and holds it, which the user may
-        // not expect: it is asked once, now; one round trip to the server.
-        const QString question = QuestionBeforePrinting(settings.queue, platform::ReadPrinterState(settings.queue));
-        if (!question.isEmpty() && platform::ShowMessage(question, QStringLiteral("Zolleta"), platform::MessageIcon::Warning,
-                                                         platform::MessageButtons::YesNo) != platform::MessageAnswer::Yes)
-            return;
-    }
+    const PrintSettings& settings = *chosen;
     PageRequest request = RequestForPage(Page, Panel1, settings.printable.size());
     request.pieces.sharpening = int(settings.sharpening);
     request.pieces.dpi = settings.dpi;
@@ -47,11 +30,7 @@ void TForm1::SpeedButton2Click(QObject*)
     job.work = [settings, request](platform::JobControl& control) mutable {
         request.pieces.cancelDescriptor = control.CancelDescriptor();
         const OutputResult result = PrintPage(settings, request, JobProgress(control));
-        return platform::JobResult([result] {
-            if (result.outcome == OutputOutcome::Failed)
-                platform::ShowMessage(result.error, QStringLiteral("Zolleta"), platform::MessageIcon::Error,
-                                      platform::MessageButtons::Ok);
-        });
+        return TellPrintFailure(result);
     };
     Jobs().Add(std::move(job));
 }

@@ -202,6 +202,7 @@ TEST_F(LayoutWindow, TheLayoutItemsFormAGroupOfTheirOwnInTheFileMenu)
         names << item->objectName();
     EXPECT_EQ(names, (QStringList{"Undo1", "Redo1", "N13", "LoadImage1", "loadclip1", "N10", "SavecurrentpageasBitmap1", "Twain1", "N12",
                                   "OpenLayout1", "RecentLayouts1", "SaveLayoutAs1", "N5", "Printersetup1", "Print1",
+                                  "PrintCalibrationPage1", "CalibratePrinter1",
                                   "N6", "About1", "N11", "Exit1"}));
     // With no layout saved or opened yet there is nothing to list.
     EXPECT_FALSE(form->RecentLayouts1->menuAction()->isEnabled());

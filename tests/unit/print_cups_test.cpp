@@ -3,6 +3,7 @@
 // into pixels to see where each picture stands; its photo printer keeps
 // each job as it arrived and the raster its filters made of it, which is
 // what a printer's driver would be given.
+#include "cups_raster.h"
 #include "job_waiting.h"
 #include "output/MapSlotToOutput.h"
 #include "output/OutputResolution.h"
@@ -24,11 +25,8 @@
 #include <QStandardPaths>
 #include <QThread>
 #include <cmath>
-#include <cups/raster.h>
-#include <fcntl.h>
 #include <functional>
 #include <set>
-#include <unistd.h>
 
 using outputtest::BoundsOf;
 using outputtest::PdfPage;
