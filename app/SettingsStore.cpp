@@ -119,6 +119,15 @@ StoredSettings LoadSettings(QSettings& store)
     store.endGroup();
     const int sharpening = StoredInteger(store, OutputSharpening, 0);
     values.outputSharpening = sharpening >= 0 && sharpening <= 3 ? sharpening : 0;
+    store.beginGroup(QLatin1String(PrinterProfile));
+    for (const QString& printer : store.childKeys()) {
+        const QString file = store.value(printer).toString();
+        if (!file.isEmpty())
+            values.printerProfiles.insert(printer, file);
+    }
+    store.endGroup();
+    values.renderingIntent = StoredInteger(store, RenderingIntent, 0) == 1 ? 1 : 0;
+    values.blackPointCompensation = StoredInteger(store, BlackPointCompensation, 1) != 0;
     store.beginGroup(QLatin1String(Calibration));
     for (const QString& printerAndPaper : store.allKeys())
         if (const std::optional<PrinterCalibration> calibration =
@@ -156,6 +165,13 @@ bool SaveSettings(QSettings& store, const StoredSettings& values)
         store.setValue(chosen.key(), number(chosen.value()));
     store.endGroup();
     store.setValue(QLatin1String(OutputSharpening), number(values.outputSharpening));
+    store.remove(QLatin1String(PrinterProfile));
+    store.beginGroup(QLatin1String(PrinterProfile));
+    for (auto chosen = values.printerProfiles.cbegin(); chosen != values.printerProfiles.cend(); ++chosen)
+        store.setValue(chosen.key(), chosen.value());
+    store.endGroup();
+    store.setValue(QLatin1String(RenderingIntent), number(values.renderingIntent));
+    store.setValue(QLatin1String(BlackPointCompensation), number(values.blackPointCompensation ? 1 : 0));
     store.remove(QLatin1String(Calibration));
     store.beginGroup(QLatin1String(Calibration));
     for (auto kept = values.calibrations.cbegin(); kept != values.calibrations.cend(); ++kept)
@@ -191,6 +207,9 @@ void TForm1::RestoreSettings()
     printer.SetPrinterIndex(static_cast<int>(Geometry.ListBox1.indexOf(Geometry.PrinterName)));
     printer.SetChosenResolutions(stored.printerResolutions);
     printer.SetOutputSharpening(static_cast<platform::Sharpening>(stored.outputSharpening));
+    printer.SetChosenProfiles(stored.printerProfiles);
+    printer.SetIntent(static_cast<platform::RenderingIntent>(stored.renderingIntent));
+    printer.SetBlackPointCompensation(stored.blackPointCompensation);
     Calibrations().SetAll(stored.calibrations);
     RecentLayouts = stored.recentLayouts;
     ShowRecentLayouts();
@@ -216,6 +235,9 @@ void TForm1::StoreSettings()
     values.recentLayouts = RecentLayouts;
     values.printerResolutions = printer.ChosenResolutions();
     values.outputSharpening = static_cast<int>(printer.OutputSharpening());
+    values.printerProfiles = printer.ChosenProfiles();
+    values.renderingIntent = static_cast<int>(printer.Intent());
+    values.blackPointCompensation = printer.BlackPointCompensation();
     values.calibrations = Calibrations().All();
     // The window is closing and has nobody left to show a box to; the
     // terminal or the session's log is the one place the user may look.

@@ -27,6 +27,10 @@ inline constexpr char Program[] = "Program";
 // A group of one key per printer name: the resolution chosen for it.
 inline constexpr char PrinterResolution[] = "PrinterResolution";
 inline constexpr char OutputSharpening[] = "OutputSharpening";
+// A group of one key per printer name: the ICC profile file chosen for it.
+inline constexpr char PrinterProfile[] = "PrinterProfile";
+inline constexpr char RenderingIntent[] = "RenderingIntent";
+inline constexpr char BlackPointCompensation[] = "BlackPointCompensation";
 // A group of one key per printer and paper, "<printer>/<paper>": the
 // calibration measured for them, "scaleX scaleY offsetX offsetY" with the
 // offsets in millimetres.
@@ -49,6 +53,9 @@ struct StoredSettings {
     QStringList recentLayouts; // RecentLayout1 ...
     QMap<QString, int> printerResolutions;  // PrinterResolution/<printer>
     int outputSharpening = 0;               // OutputSharpening: 0 off to 3 high
+    QMap<QString, QString> printerProfiles;  // PrinterProfile/<printer>
+    int renderingIntent = 0;                 // RenderingIntent: 0 perceptual, 1 relative colorimetric
+    bool blackPointCompensation = true;      // BlackPointCompensation
     QMap<QString, PrinterCalibration> calibrations;  // Calibration/<printer>/<paper>
 };
 
@@ -61,18 +68,22 @@ struct StoredSettings {
 
 // Reads in the order WindowLeft, WindowTop, Metric, Grid, Directory, Save,
 // PrinterOrient, PrinterName, the recent layouts, the printers'
-// resolutions, the sharpening and the calibrations. Anything missing or
+// resolutions, the sharpening, the printers' profiles, the rendering intent,
+// black-point compensation and the calibrations. Anything missing or
 // unreadable gives its default; Metric and Grid count as set when not 0,
 // PrinterOrient as landscape only when 1; a resolution that is not a
-// positive number is left out, a sharpening outside 0 to 3 is off, a
-// calibration that is not four numbers with positive scales is left out.
+// positive number is left out, a sharpening outside 0 to 3 is off, an empty
+// profile is left out, an intent other than 1 is perceptual, black-point
+// compensation is off only when 0, and a calibration that is not four
+// numbers with positive scales is left out.
 [[nodiscard]] StoredSettings LoadSettings(QSettings& store);
 
 // Writes in the order WindowTop, WindowLeft, Metric, Grid, Directory,
 // Program, Save, PrinterOrient, Printer, PrinterName, the recent layouts
 // (a place left empty is removed), the printers' resolutions (replacing
-// the group), the sharpening and the calibrations (replacing the group),
-// every value as text, and flushes
+// the group), the sharpening, the printers' profiles (replacing the
+// group), the intent and black-point compensation, the calibrations
+// (replacing the group), every value as text, and flushes
 // the file. False when the file could not be written; the
 // previous file is then left as it was.
 bool SaveSettings(QSettings& store, const StoredSettings& values);

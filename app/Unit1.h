@@ -92,6 +92,9 @@ public:
     void SyncPrinterName();
     void CreatePrinterStateLabel();
     void ShowPrinterState(const platform::PrinterState& state);
+    // Fits the printer's state beside the status label's text; run
+    // whenever either changes.
+    void FitPrinterState();
     void UpdateStatus();
 
     // Image slots (page/ImageSlots.cpp).

@@ -46,6 +46,15 @@ for run in 1 2; do
   measure "Zolleta print, 600 dpi (run $run)" "$build/page_print_bench" "$work" "$PHOTO_PRINTER" "$JOBS_FOLDER"
   measure "libvips page + lp, 600 dpi (run $run)" "$work/vips_and_lp.sh"
 done
+# The same page in a printer's colours: each picture converted once more,
+# at its printed size, from its profile to the printer's.
+printer_profile=/usr/share/color/icc/colord/AdobeRGB1998.icc
+if [ -f "$printer_profile" ]; then
+  for run in 1 2; do
+    measure "Zolleta print, printer profile (run $run)" "$build/page_print_bench" "$work" "$PHOTO_PRINTER" \
+      "$JOBS_FOLDER" "$printer_profile"
+  done
+fi
 for job in "$JOBS_FOLDER"/job-*.ras; do
   printf '%s %d bytes of raster, document %d bytes\n' "$(basename "$job")" "$(stat -c %s "$job")" \
     "$(stat -c %s "${job%.ras}.document")"

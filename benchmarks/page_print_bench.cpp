@@ -2,8 +2,11 @@
 // command does, and waits until the queue's backend has kept the job, for
 // page_print_600.sh to time.
 //
-//   page_print_bench FOLDER QUEUE JOBS    places FOLDER/photo_00.jpg .. _63,
-//                                         prints on QUEUE, waits for a new
+//   page_print_bench FOLDER QUEUE JOBS [PROFILE]
+//                                         places FOLDER/photo_00.jpg .. _63,
+//                                         prints on QUEUE (with the printer
+//                                         colour profile PROFILE, when
+//                                         given), waits for a new
 //                                         job-*.options in JOBS
 //   page_print_bench --rects              prints each picture's rectangle on
 //                                         the printable area as WxH+X+Y
@@ -48,8 +51,8 @@ int main(int argc, char** argv)
         }
         return 0;
     }
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: %s FOLDER QUEUE JOBS | --rects\n", argv[0]);
+    if (argc != 4 && argc != 5) {
+        std::fprintf(stderr, "usage: %s FOLDER QUEUE JOBS [PROFILE] | --rects\n", argv[0]);
         return 2;
     }
     const QString jobs = QString::fromLocal8Bit(argv[3]);
@@ -71,6 +74,10 @@ int main(int argc, char** argv)
     settings.dpi = OutputResolution(Dpi);
     settings.mediaKeyword = QStringLiteral("Letter");
     settings.resolutionKeyword = QStringLiteral("600dpi");
+    if (argc == 5) {
+        settings.colour.profile = QString::fromLocal8Bit(argv[4]);
+        request->pieces.colour = settings.colour;
+    }
 
     QElapsedTimer clock;
     clock.start();

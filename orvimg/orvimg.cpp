@@ -110,7 +110,18 @@ int _RenderPicture(const char* source, int quarterTurns, int width, int height, 
                    int cropWidth, int cropHeight, int sharpening, int dpi, const char* destination)
 {
     const orvimg::RenderRequest request {quarterTurns, width, height, cropLeft, cropTop, cropWidth, cropHeight,
-                                         sharpening, dpi};
+                                         sharpening, dpi, {}};
+    return resultOf(orvimg::renderWithWorker(orvimg::workerBesideLibrary(), source, request, destination));
+}
+
+int _RenderPictureForPrinter(const char* source, int quarterTurns, int width, int height, int cropLeft,
+                             int cropTop, int cropWidth, int cropHeight, int sharpening, int dpi,
+                             const char* outputProfile, int intent, int blackPointCompensation,
+                             const char* destination)
+{
+    const orvimg::RenderRequest request {quarterTurns, width, height, cropLeft, cropTop, cropWidth, cropHeight,
+                                         sharpening, dpi,
+                                         {outputProfile ? outputProfile : "", intent, blackPointCompensation != 0}};
     return resultOf(orvimg::renderWithWorker(orvimg::workerBesideLibrary(), source, request, destination));
 }
 

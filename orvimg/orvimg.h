@@ -77,9 +77,11 @@ ORVIMG_EXPORT void _UseWorkFolder(const char* folder);
 ORVIMG_EXPORT int _ReadPictureForScreen(const char* source, const char* screenCopy, int screenLimit,
                                         int* width, int* height);
 // Writes the picture at source, upright by its orientation tag, into
-// destination as a lossless compressed picture (PNG, sRGB, 8 bits, no
-// transparency: flattened onto white), and beside it its screen copy; for
-// pictures that have no file of their own (clipboard, scanner, host).
+// destination as a lossless compressed picture (PNG, 8 bits, no
+// transparency: flattened onto white; in sRGB, except that a picture of RGB
+// colours with an embedded profile keeps its colours and the PNG its
+// profile), and beside it its sRGB screen copy; for pictures that have no
+// file of their own (clipboard, scanner, host).
 // Results and *width, *height as _ReadPictureForScreen.
 ORVIMG_EXPORT int _KeepPictureLossless(const char* source, const char* destination, const char* screenCopy,
                                        int screenLimit, int* width, int* height);
@@ -103,6 +105,26 @@ ORVIMG_EXPORT int _KeepPictureLossless(const char* source, const char* destinati
 ORVIMG_EXPORT int _RenderPicture(const char* source, int quarterTurns, int width, int height, int cropLeft,
                                  int cropTop, int cropWidth, int cropHeight, int sharpening, int dpi,
                                  const char* destination);
+
+// How colours outside what the printer can print are brought in: perceptual
+// compresses all colours together and keeps their relations; relative
+// colorimetric keeps the colours the printer can print as they are and moves
+// the rest to the nearest it can.
+#define ORVIMG_INTENT_PERCEPTUAL 0
+#define ORVIMG_INTENT_RELATIVE 1
+
+// What _RenderPicture does, with the colours for a printer: when
+// outputProfile names an RGB ICC profile file, the picture is converted
+// once, after resampling and before sharpening, from its embedded profile
+// (sRGB when it has none) to that profile, with intent (ORVIMG_INTENT_*)
+// and black-point compensation when blackPointCompensation is non-zero;
+// destination then holds the printer's colours. NULL or "" is sRGB, as
+// _RenderPicture. A profile that cannot be read, or one that is not RGB,
+// makes the picture ORVIMG_UNREADABLE.
+ORVIMG_EXPORT int _RenderPictureForPrinter(const char* source, int quarterTurns, int width, int height,
+                                           int cropLeft, int cropTop, int cropWidth, int cropHeight,
+                                           int sharpening, int dpi, const char* outputProfile, int intent,
+                                           int blackPointCompensation, const char* destination);
 
 // Lets the user choose the scanner that the next scans use (kept in
 // orvimg.ini in the user's configuration folder). Non-zero when a scanner

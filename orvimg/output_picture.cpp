@@ -4,6 +4,7 @@
 #include "orvimg/picture_convert.h"
 #include "orvimg/picture_limits.h"
 #include "orvimg/plain_bitmap.h"
+#include "orvimg/printer_colours.h"
 #include "orvimg/screen_copy.h"
 #include "orvimg/vips_picture.h"
 
@@ -25,6 +26,7 @@ struct Source {
     std::string path;
     UprightSize size;
     ImagePtr plain;  // the plain bitmap as RGB; null for other files
+    bool cmyk = false;
 };
 
 // The bitmap copied row by row, top row first and in red-green-blue, into a
@@ -88,6 +90,7 @@ OutputEnd openSource(const char* path, Source& source)
     if (!file.image)
         return overLimit ? OutputEnd::TooLarge : OutputEnd::Unreadable;
     const bool sideways = standsSideways(file.image.get());
+    source.cmyk = file.image->Type == VIPS_INTERPRETATION_CMYK;
     source.size = {sideways ? file.image->Ysize : file.image->Xsize, sideways ? file.image->Xsize : file.image->Ysize};
     return OutputEnd::Done;
 }
@@ -107,6 +110,27 @@ ImagePtr resampled(const Source& source, std::int32_t width, std::int32_t height
     return adoptResult(vips_thumbnail(source.path.c_str(), &out, width, "height", height, "size", VIPS_SIZE_FORCE,
                                       "fail_on", VIPS_FAIL_ON_ERROR, nullptr),
                        out);
+}
+
+// libvips' thumbnail brings a CMYK picture to sRGB on its own, with an
+// intent of its own; for a printer's profile the picture is resampled in
+// its own inks instead (upright, Lanczos3 to reduce, bicubic to enlarge),
+// so that it is converted once, from its profile to the printer's.
+ImagePtr resampledInOwnColours(const Source& source, std::int32_t width, std::int32_t height)
+{
+    ImagePtr upright = loadPicture(source.path, QuarterTurn::None);
+    if (!upright)
+        return {};
+    const double horizontal = double(width) / upright->Xsize;
+    const double vertical = double(height) / upright->Ysize;
+    const VipsKernel kernel = horizontal * vertical > 1.0 ? VIPS_KERNEL_CUBIC : VIPS_KERNEL_LANCZOS3;
+    VipsImage* out = nullptr;
+    ImagePtr image = adoptResult(
+        vips_resize(upright.get(), &out, horizontal, "vscale", vertical, "kernel", kernel, nullptr), out);
+    if (image && (image->Xsize != width || image->Ysize != height))
+        image = adoptResult(vips_embed(image.get(), &out, 0, 0, width, height, "extend", VIPS_EXTEND_COPY, nullptr),
+                            out);
+    return image;
 }
 
 ImagePtr inBitmapColours(ImagePtr image)
@@ -178,10 +202,13 @@ OutputEnd writeLosslessCopyOf(const char* source, int destination, std::int32_t 
     if (opened.plain) {
         whole = inBitmapColours(ImagePtr(static_cast<VipsImage*>(g_object_ref(opened.plain.get()))));
     } else {
+        // The copy stands for the original until the picture is made for
+        // an output, which converts its colours from its own profile then.
         bool overLimit = false;
-        whole = inBitmapColours(loadPicture(opened.path, QuarterTurn::None, &overLimit));
+        ImagePtr loaded = loadPicture(opened.path, QuarterTurn::None, &overLimit);
         if (overLimit)
             return OutputEnd::TooLarge;
+        whole = loaded ? toKeptColours(loaded.get()) : ImagePtr();
     }
     if (!whole)
         return OutputEnd::Unreadable;
@@ -205,7 +232,8 @@ bool renderRequestValid(const RenderRequest& request)
            std::int64_t(request.cropLeft) + request.cropWidth <= request.width &&
            std::int64_t(request.cropTop) + request.cropHeight <= request.height && request.quarterTurns >= 0 &&
            request.quarterTurns <= 3 && request.sharpening >= ORVIMG_SHARPEN_OFF &&
-           request.sharpening <= ORVIMG_SHARPEN_HIGH && request.dpi >= 0;
+           request.sharpening <= ORVIMG_SHARPEN_HIGH && request.dpi >= 0 &&
+           (request.colours.intent == ORVIMG_INTENT_PERCEPTUAL || request.colours.intent == ORVIMG_INTENT_RELATIVE);
 }
 
 UnsharpMask unsharpMaskFor(int sharpening, int dpi)
@@ -230,10 +258,15 @@ OutputEnd renderPictureInto(const char* source, const RenderRequest& request, in
     if (const OutputEnd end = openSource(source, opened); end != OutputEnd::Done)
         return end;
     // Resampled standing as the file has it, then turned: a quarter turn
-    // exchanges the sides it is made at.
+    // exchanges the sides it is made at. The colours are converted once, at
+    // the output's size, where there are the fewest pixels to convert.
     const bool sideways = request.quarterTurns % 2 == 1;
-    ImagePtr image = inBitmapColours(resampled(opened, sideways ? request.height : request.width,
-                                               sideways ? request.width : request.height));
+    const std::int32_t width = sideways ? request.height : request.width;
+    const std::int32_t height = sideways ? request.width : request.height;
+    ImagePtr picture = opened.cmyk && !request.colours.profile.empty()
+                           ? resampledInOwnColours(opened, width, height)
+                           : resampled(opened, width, height);
+    ImagePtr image = picture ? toOutputColours(picture.get(), request.colours) : ImagePtr();
     image = sharpened(turned(std::move(image), request.quarterTurns), unsharpMaskFor(request.sharpening, request.dpi));
     if (!image || image->Xsize != request.width || image->Ysize != request.height)
         return OutputEnd::Unreadable;

@@ -4,6 +4,8 @@
 // the original.
 #pragma once
 
+#include "orvimg/printer_colours.h"
+
 #include <cstdint>
 
 namespace orvimg {
@@ -22,8 +24,9 @@ struct UprightSize {
 // size. Only what the copy needs is decoded (shrink-on-load).
 [[nodiscard]] OutputEnd writeScreenCopyOf(const char* source, std::int32_t limit, int screen, UprightSize& size);
 
-// Writes the picture, upright, in sRGB without transparency, as a PNG into
-// the open, empty file destination, and its screen copy into screen.
+// Writes the picture, upright, without transparency, as an 8-bit PNG into
+// the open, empty file destination (in sRGB, or in the RGB colours of its
+// own profile, which the PNG keeps), and its sRGB screen copy into screen.
 [[nodiscard]] OutputEnd writeLosslessCopyOf(const char* source, int destination, std::int32_t limit, int screen,
                                             UprightSize& size);
 
@@ -38,6 +41,7 @@ struct RenderRequest {
     std::int32_t cropHeight = 0;
     int sharpening = 0;  // ORVIMG_SHARPEN_*
     int dpi = 0;         // the output's resolution; 0 counts as 300
+    OutputColours colours;
 };
 
 // True when the request names a crop inside a picture of some size.

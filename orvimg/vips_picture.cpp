@@ -145,6 +145,23 @@ ImagePtr toBitmapColours(VipsImage* picture)
                 vips_icc_transform(image.get(), &out, "srgb", "embedded", TRUE, "depth", depth, nullptr), out))
             image = std::move(managed);
     }
+    return toPlainRgb(std::move(image));
+}
+
+ImagePtr toKeptColours(VipsImage* picture)
+{
+    const VipsInterpretation space = vips_image_guess_interpretation(picture);
+    if (!vips_image_get_typeof(picture, VIPS_META_ICC_NAME) ||
+        (space != VIPS_INTERPRETATION_sRGB && space != VIPS_INTERPRETATION_RGB16) ||
+        (picture->Bands != 3 && picture->Bands != 4))
+        return toBitmapColours(picture);
+    g_object_ref(picture);
+    return toPlainRgb(ImagePtr(picture));
+}
+
+ImagePtr toPlainRgb(ImagePtr image)
+{
+    VipsImage* out = nullptr;
     image = adoptResult(vips_colourspace(image.get(), &out, VIPS_INTERPRETATION_sRGB, nullptr), out);
     if (image)
         image = adoptResult(vips_cast_uchar(image.get(), &out, nullptr), out);

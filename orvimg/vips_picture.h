@@ -37,6 +37,13 @@ struct PictureFile {
 // The picture in sRGB, transparency flattened onto white, as three 8-bit
 // bands: what a 24-bit bitmap holds.
 [[nodiscard]] ImagePtr toBitmapColours(VipsImage* picture);
+// The same, but a picture of RGB colours with a profile of its own keeps
+// its colours as they are and the profile with them: the step to sRGB
+// would lose the colours outside sRGB that the picture's profile holds.
+[[nodiscard]] ImagePtr toKeptColours(VipsImage* picture);
+// A picture in sRGB, or in an RGB space whose profile it carries, as three
+// 8-bit bands, transparency flattened onto white.
+[[nodiscard]] ImagePtr toPlainRgb(ImagePtr image);
 
 // Writes a three-band 8-bit picture to destination as a 24-bit bitmap.
 [[nodiscard]] bool writeBitmapFile(VipsImage* picture, const std::string& destination);

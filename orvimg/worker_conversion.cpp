@@ -1,5 +1,6 @@
 #include "orvimg/worker_conversion.h"
 
+#include "orvimg/orvimg.h"
 #include "orvimg/replacing_file.h"
 #include "orvimg/temporary_folder.h"
 #include "orvimg/worker_protocol.h"
@@ -163,6 +164,12 @@ WorkerConversion renderWithWorker(const std::string& worker, const char* source,
     for (const int value : {request.quarterTurns, request.width, request.height, request.cropLeft, request.cropTop,
                             request.cropWidth, request.cropHeight, request.sharpening, request.dpi})
         arguments.push_back(std::to_string(value));
+    if (!request.colours.profile.empty()) {
+        arguments.push_back(request.colours.profile);
+        arguments.push_back(request.colours.intent == ORVIMG_INTENT_RELATIVE ? kWorkerRelativeArgument
+                                                                             : kWorkerPerceptualArgument);
+        arguments.push_back(request.colours.blackPointCompensation ? kWorkerOnArgument : kWorkerOffArgument);
+    }
     return runConversion(worker, std::move(arguments), {{destination, kWorkerOutputDescriptor}}, nullptr, limits);
 }
 

@@ -5,6 +5,7 @@
 // formats that it reads. See worker_protocol.h.
 #include "orvimg/bitmap_file.h"
 #include "orvimg/format_table.h"
+#include "orvimg/orvimg.h"
 #include "orvimg/output_picture.h"
 #include "orvimg/picture_convert.h"
 #include "orvimg/screen_copy.h"
@@ -61,6 +62,20 @@ std::optional<int> number(const char* text)
     return static_cast<int>(value);
 }
 
+// The printer's colours from three arguments: profile, intent, black point.
+bool readOutputColours(char** arguments, orvimg::OutputColours& colours)
+{
+    const std::string intent = arguments[1];
+    const std::string blackPoint = arguments[2];
+    if (!*arguments[0] || (intent != orvimg::kWorkerPerceptualArgument && intent != orvimg::kWorkerRelativeArgument) ||
+        (blackPoint != orvimg::kWorkerOnArgument && blackPoint != orvimg::kWorkerOffArgument))
+        return false;
+    colours = {arguments[0], intent == orvimg::kWorkerRelativeArgument ? ORVIMG_INTENT_RELATIVE
+                                                                       : ORVIMG_INTENT_PERCEPTUAL,
+               blackPoint == orvimg::kWorkerOnArgument};
+    return true;
+}
+
 // The modes that make something other than a whole bitmap; -1 when the
 // arguments name none of them (or name one wrongly: usage status 2).
 int runOutputMode(int argc, char** argv)
@@ -82,13 +97,15 @@ int runOutputMode(int argc, char** argv)
             return 1;
         return statusOf(end);
     }
-    if (mode == orvimg::kWorkerRenderArgument && argc == 12) {
+    if (mode == orvimg::kWorkerRenderArgument && (argc == 12 || argc == 15)) {
         std::optional<int> values[9];
         for (int index = 0; index < 9; ++index)
             if (!(values[index] = number(argv[3 + index])))
                 return 2;
-        const orvimg::RenderRequest request {*values[0], *values[1], *values[2], *values[3], *values[4],
-                                             *values[5], *values[6], *values[7], *values[8]};
+        orvimg::RenderRequest request {*values[0], *values[1], *values[2], *values[3], *values[4],
+                                       *values[5], *values[6], *values[7], *values[8], {}};
+        if (argc == 15 && !readOutputColours(argv + 12, request.colours))
+            return 2;
         if (!orvimg::renderRequestValid(request))
             return 2;
         if (!orvimg::shutIn(std::getenv("TMPDIR")).calls)
@@ -109,7 +126,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr,
                      "usage: %s --screen|--lossless picture limit 3>png 4>screen-copy 5>size\n"
                      "       %s --render picture turns width height left top crop-width crop-height"
-                     " sharpening dpi 3>bitmap\n",
+                     " sharpening dpi [profile perceptual|relative on|off] 3>bitmap\n",
                      argv[0], argv[0]);
         return 2;
     }

@@ -13,8 +13,10 @@
 //   --lossless <source> <limit>: a PNG into descriptor 3, the rest as
 //     --screen does;
 //   --render <source> <turns> <width> <height> <crop left> <crop top>
-//     <crop width> <crop height> <sharpening> <dpi>: the picture made at
-//     width x height, its crop as a 24-bit bitmap into descriptor 3.
+//     <crop width> <crop height> <sharpening> <dpi> [<profile> <intent>
+//     <black point>]: the picture made at width x height, its crop as a
+//     24-bit bitmap into descriptor 3; with a profile, in its colours, with
+//     intent "perceptual" or "relative" and black point "on" or "off".
 #pragma once
 
 #include "orvimg/plain_bitmap.h"
@@ -34,6 +36,10 @@ inline constexpr const char* kWorkerRenderArgument = "--render";
 inline constexpr int kWorkerTooLarge = 3;
 inline constexpr int kWorkerDiskFull = 4;
 inline constexpr const char* kWorkerFormatsArgument = "--formats";
+inline constexpr const char* kWorkerPerceptualArgument = "perceptual";
+inline constexpr const char* kWorkerRelativeArgument = "relative";
+inline constexpr const char* kWorkerOnArgument = "on";
+inline constexpr const char* kWorkerOffArgument = "off";
 
 [[nodiscard]] inline const char* turnArgument(QuarterTurn turn)
 {

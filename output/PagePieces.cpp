@@ -46,15 +46,20 @@ PiecesResult MakePagePieces(const std::vector<PiecePlan>& plans, const QString& 
     std::mutex reporting;
     int done = 0;
 
+    const QByteArray profile = QFile::encodeName(settings.colour.profile);
+    const int intent = settings.colour.intent == platform::RenderingIntent::RelativeColorimetric
+                           ? ORVIMG_INTENT_RELATIVE
+                           : ORVIMG_INTENT_PERCEPTUAL;
     const auto work = [&] {
         _WatchForCancel(settings.cancelDescriptor);
         for (int index = next++; index < total && !stop; index = next++) {
             const PiecePlan& plan = plans[index];
             const QString file = QStringLiteral("%1/piece-%2.bmp").arg(folder).arg(index);
-            const int outcome = _RenderPicture(
+            const int outcome = _RenderPictureForPrinter(
                 QFile::encodeName(plan.source).constData(), plan.turns, plan.size.width(), plan.size.height(),
                 plan.crop.left(), plan.crop.top(), plan.crop.width(), plan.crop.height(), settings.sharpening,
-                settings.dpi, QFile::encodeName(file).constData());
+                settings.dpi, profile.constData(), intent, settings.colour.blackPointCompensation ? 1 : 0,
+                QFile::encodeName(file).constData());
             std::lock_guard lock(reporting);
             outcomes[index] = outcome;
             if (outcome != 1) {

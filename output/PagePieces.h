@@ -3,6 +3,7 @@
 #pragma once
 
 #include "output/PagePictures.h"
+#include "platform/ColourProfiles.h"
 
 #include <QRect>
 #include <QString>
@@ -27,6 +28,7 @@ using PiecesProgress = std::function<bool(int done, int total)>;
 struct PieceSettings {
     int sharpening = 0;  // one of the graphics library's sharpening levels
     int dpi = 300;       // the output's pixels per inch, for the sharpening
+    platform::PrinterColour colour;  // no profile: the pieces are sRGB
     int cancelDescriptor = -1;  // readable once the work is cancelled
 };
 

@@ -60,6 +60,8 @@ PrintSettings PrintSettingsOf(QPrinter& printer, const platform::Printer& chosen
         settings.mediaKeyword = layout.pageSize().key();
     settings.resolutionKeyword = chosen.ResolutionKeyword();
     settings.sharpening = chosen.OutputSharpening();
+    if (!settings.queue.isEmpty())
+        settings.colour = chosen.ColourOf(settings.queue);
     // What the user measured on this printer's calibration page for this
     // paper makes every print on it true to size.
     ApplyCalibration(Calibrations().Of(CalibratedPrinterName(printer), settings.mediaKeyword), settings.dpi,
@@ -83,5 +85,11 @@ QList<platform::JobOption> JobOptionsOf(const PrintSettings& settings)
                     settings.grey ? QStringLiteral("monochrome") : QStringLiteral("color")});
     options.append({QStringLiteral("sides"), SidesValue(settings.sides)});
     options.append({QStringLiteral("print-scaling"), QStringLiteral("none")});
+    // The pictures are in the printer's colours already: the option (by its
+    // presence alone) keeps the print system's filters from converting them
+    // with the same profile again. Without a profile of ours, the colour is
+    // the print system's, as it always was.
+    if (!settings.colour.profile.isEmpty())
+        options.append({QStringLiteral("cm-calibration"), QStringLiteral("true")});
     return options;
 }

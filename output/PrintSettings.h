@@ -30,6 +30,7 @@ struct PrintSettings {
     QString resolutionKeyword;  // the driver's keyword of its resolution
     platform::Sharpening sharpening = platform::Sharpening::Off;
     PrintPlacement placement;   // calibration and overspray on paper
+    platform::PrinterColour colour;  // the printer's profile; none for a file
 };
 
 // The settings of printer as the print dialog left them, with the
@@ -37,5 +38,7 @@ struct PrintSettings {
 [[nodiscard]] PrintSettings PrintSettingsOf(QPrinter& printer, const platform::Printer& chosen);
 
 // The options the job carries to the print system. The page is made at
-// the printer's own resolution, so no filter may fit it to the paper again.
+// the printer's own resolution, so no filter may fit it to the paper again;
+// with the printer's profile, its colours are the printer's already, so no
+// filter may convert them again.
 [[nodiscard]] QList<platform::JobOption> JobOptionsOf(const PrintSettings& settings);

@@ -23,6 +23,7 @@ void TForm1::SpeedButton2Click(QObject*)
     PageRequest request = RequestForPage(Page, Panel1, settings.printable.size());
     request.pieces.sharpening = int(settings.sharpening);
     request.pieces.dpi = settings.dpi;
+    request.pieces.colour = settings.colour;
     request.placement = settings.placement;
     platform::Job job;
     job.verb = QStringLiteral("Printing the page");

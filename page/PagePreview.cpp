@@ -273,6 +273,7 @@ void TForm1::UpdateStatus()
     Label6->setText(texts.label);
     // A notice's whole text goes with the notice.
     Label6->setToolTip(QString());
+    FitPrinterState();
     // Whatever made another picture current (a click, undo, a new picture),
     // an open editor shows that one.
     FollowCurrentPictureWithEditor();

@@ -3,6 +3,7 @@
 #include "page/BmpWriter.h"
 #include "page/SlotWidgets.h"
 
+#include <QColorSpace>
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
@@ -84,10 +85,14 @@ StoredPictureRef PictureStore::Keep(const QImage& picture)
         return nullptr;
     }
     const QSize screenSize = ScreenSourceSize(picture.size());
-    StoredPictureRef stored = KeepWithScreenCopy(
-        file, picture.size(),
-        screenSize == picture.size() ? picture
-                                     : picture.scaled(screenSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    QImage screenCopy = screenSize == picture.size()
+                            ? picture
+                            : picture.scaled(screenSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    // The kept original holds the picture's own colours and its profile;
+    // the screen shows sRGB.
+    if (screenCopy.colorSpace().isValid() && screenCopy.colorSpace() != QColorSpace(QColorSpace::SRgb))
+        screenCopy.convertToColorSpace(QColorSpace::SRgb);
+    StoredPictureRef stored = KeepWithScreenCopy(file, picture.size(), screenCopy);
     if (!stored)
         QFile::remove(file);
     return stored;

@@ -59,9 +59,10 @@ private:
 // Writes picture as a 24-bit bitmap file; false when it cannot.
 [[nodiscard]] bool WriteBitmap24(const QString& path, const QImage& picture);
 
-// Writes picture, opaque, as a PNG file at a quick compression level (the
-// pixels are kept exactly at any level; a stronger one saves little on a
-// photo and costs seconds); false when it cannot.
+// Writes picture, opaque, as a PNG file (with its colour profile, when it
+// has one) at a quick compression level (the pixels are kept exactly at
+// any level; a stronger one saves little on a photo and costs seconds);
+// false when it cannot.
 [[nodiscard]] bool WritePictureLossless(const QString& path, const QImage& picture);
 
 // Makes `to` a file of its own with the bytes of `from`: a clone sharing the

@@ -18,6 +18,7 @@ void ShowStatusNotice(TForm1& form, const QString& text, const QString& wholeTex
     QLabel* line = form.Label6;
     line->setText(text);
     line->setToolTip(wholeText == text ? QString() : wholeText);
+    form.FitPrinterState();
     // One timer, started anew by each notice: an earlier notice's time must
     // not cut a later one short, not even one with the same text.
     auto* timer = line->findChild<QTimer*>(QLatin1String(NoticeTimerName), Qt::FindDirectChildrenOnly);

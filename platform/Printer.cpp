@@ -62,6 +62,7 @@ public:
                 chosen = installed.isEmpty() ? QString() : installed.first();
         }
         drivers_.clear();
+        colordProfiles_.clear();
         // Changing the printer may bring the new printer's own defaults;
         // the orientation is the user's and stays.
         const PageOrientation orientation = Orientation();
@@ -155,6 +156,25 @@ public:
     Sharpening OutputSharpening() const override { return sharpening_; }
     void SetOutputSharpening(Sharpening sharpening) override { sharpening_ = sharpening; }
 
+    // Asking colord takes a round trip on the system bus (each question
+    // waits half a second at most); like the driver, it is asked once per
+    // queue until the printer is set anew.
+    QString ColordProfileOf(const QString& queue) const override
+    {
+        if (queue.isEmpty() || queue == PdfPrinterEntry())
+            return {};
+        auto known = colordProfiles_.constFind(queue);
+        if (known == colordProfiles_.cend())
+            known = colordProfiles_.insert(queue, platform::ColordProfileOf(queue));
+        return *known;
+    }
+    QMap<QString, QString> ChosenProfiles() const override { return chosenProfiles_; }
+    void SetChosenProfiles(const QMap<QString, QString>& chosen) override { chosenProfiles_ = chosen; }
+    RenderingIntent Intent() const override { return intent_; }
+    void SetIntent(RenderingIntent intent) override { intent_ = intent; }
+    bool BlackPointCompensation() const override { return blackPointCompensation_; }
+    void SetBlackPointCompensation(bool on) override { blackPointCompensation_ = on; }
+
     QString QueueName() const override { return SelectedQueue(); }
 
     QPrinter* Device() override { return &printer_; }
@@ -201,6 +221,10 @@ private:
     mutable QHash<QString, PrinterDriver> drivers_;
     QMap<QString, int> chosen_;
     Sharpening sharpening_ = Sharpening::Off;
+    mutable QHash<QString, QString> colordProfiles_;
+    QMap<QString, QString> chosenProfiles_;
+    RenderingIntent intent_ = RenderingIntent::Perceptual;
+    bool blackPointCompensation_ = true;
 };
 
 SystemPrinter* systemPrinter = nullptr;
@@ -213,6 +237,22 @@ void ReleaseSystemPrinter()
 }
 
 }  // namespace
+
+PrinterColour Printer::ColourOf(const QString& printerName) const
+{
+    PrinterColour colour;
+    colour.intent = Intent();
+    colour.blackPointCompensation = BlackPointCompensation();
+    colour.profile = ColordProfileOf(printerName);
+    if (colour.profile.isEmpty()) {
+        // A file moved or deleted since it was chosen leaves the colour to
+        // the printer, as it was before the file was chosen.
+        const QString chosen = ChosenProfiles().value(printerName);
+        if (!chosen.isEmpty() && IsRgbProfile(chosen))
+            colour.profile = chosen;
+    }
+    return colour;
+}
 
 QString PdfPrinterEntry() { return QStringLiteral("Print to File (PDF)"); }
 

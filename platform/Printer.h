@@ -3,6 +3,7 @@
 // printer of a fixed page in its place (platform/Seam.h).
 #pragma once
 
+#include "platform/ColourProfiles.h"
 #include "platform/Seam.h"
 
 #include <QList>
@@ -71,6 +72,24 @@ public:
     // The output sharpening chosen with the printing options.
     [[nodiscard]] virtual Sharpening OutputSharpening() const { return Sharpening::Off; }
     virtual void SetOutputSharpening(Sharpening) {}
+
+    // Colour management. colord's profile for a printer's queue, by printer
+    // name; asked once while the printer is selected or shown, and again
+    // after the printer is set anew.
+    [[nodiscard]] virtual QString ColordProfileOf(const QString&) const { return {}; }
+    // The ICC file the user chose for each printer, by printer name, as the
+    // settings keep it; it counts only while colord has no profile for the
+    // printer.
+    [[nodiscard]] virtual QMap<QString, QString> ChosenProfiles() const { return {}; }
+    virtual void SetChosenProfiles(const QMap<QString, QString>&) {}
+    [[nodiscard]] virtual RenderingIntent Intent() const { return RenderingIntent::Perceptual; }
+    virtual void SetIntent(RenderingIntent) {}
+    [[nodiscard]] virtual bool BlackPointCompensation() const { return true; }
+    virtual void SetBlackPointCompensation(bool) {}
+    // The profile a printer's pictures are converted to (colord's, else the
+    // chosen file while it is there, else none) with the intent and
+    // black-point compensation.
+    [[nodiscard]] PrinterColour ColourOf(const QString& printerName) const;
 
     // The print system's queue of the selected printer; empty for the PDF
     // file.

@@ -1,5 +1,7 @@
 #include "platform/PrintingChoices.h"
 
+#include "platform/ColourChoices.h"
+
 #include <QAbstractPrintDialog>
 #include <QComboBox>
 #include <QFormLayout>
@@ -25,6 +27,7 @@ PrintingChoices::PrintingChoices(Printer& printer, QWidget* parent)
     auto* form = new QFormLayout(this);
     form->addRow(resolutionLabel_, resolution_);
     form->addRow(tr("Output sharpening:"), sharpening_);
+    colour_ = new ColourChoices(printer, *this, *form);
 
     Offer(printer.Resolutions(), printer.Resolution());
 }
@@ -32,6 +35,7 @@ PrintingChoices::PrintingChoices(Printer& printer, QWidget* parent)
 void PrintingChoices::ShowPrinter(const QString& printerName)
 {
     Offer(printer_.ResolutionsOf(printerName), printer_.ChosenResolutionOf(printerName));
+    colour_->ShowPrinter(printerName);
 }
 
 void PrintingChoices::Offer(const QList<int>& offered, int chosen)
@@ -73,6 +77,7 @@ void PrintingChoices::Apply() const
     if (const int dpi = ChosenResolution())
         printer_.SetResolution(dpi);
     printer_.SetOutputSharpening(ChosenSharpening());
+    colour_->Apply();
 }
 
 }  // namespace platform

@@ -1,6 +1,6 @@
 // The program's own page in the print and printer setup dialogs: the
-// printer's resolution, offered when its driver has more than one, and how
-// much the printed pictures are sharpened.
+// printer's resolution, offered when its driver has more than one, how
+// much the printed pictures are sharpened, and the printer's colour.
 #pragma once
 
 #include "platform/Printer.h"
@@ -12,6 +12,8 @@ class QComboBox;
 class QLabel;
 
 namespace platform {
+
+class ColourChoices;
 
 class PrintingChoices : public QWidget {
     Q_OBJECT
@@ -42,6 +44,7 @@ private:
     QLabel* resolutionLabel_;
     QComboBox* resolution_;
     QComboBox* sharpening_;
+    ColourChoices* colour_;
 };
 
 }  // namespace platform

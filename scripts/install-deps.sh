@@ -27,6 +27,8 @@ run_packages=(
   libqt6svg6 qt6-image-formats-plugins qt6-qpa-plugins
   libsane1 sane-utils
   libzip4 libcups2
+  # printers' colour profiles from colord, over D-Bus
+  libqt6dbus6
   # Help opens the guide, and the about box the maker's addresses, through xdg-open
   xdg-utils file
 )
@@ -40,6 +42,9 @@ test_packages=(
   desktop-file-utils appstream
   # the host paint program, on a session bus of the test's own
   gimp dbus-daemon libglib2.0-bin
+  # the system's colour manager and its test profiles, for the colour
+  # managed print queue
+  colord colord-data
   # the Debian package's checks
   lintian
   # benchmarks: wall time and peak memory (/usr/bin/time -v)

@@ -21,6 +21,15 @@
 #                               a job, reports its ink levels (cyan low)
 #   cups_fixture.sh stop DIR    stops it
 #
+# With ZOLLETA_CUPS_COLORD=1 in the environment, start also starts a system
+# bus of its own (a dbus-daemon on a socket in DIR) and colord on it, with
+# a database of its own in DIR, starts the server on that bus so that it
+# registers each queue with that colord, and adds a colour printer whose
+# driver (tests/data/ppd/zolleta-colour.ppd) gives colord the profile that
+# swaps red and green; it then also prints DBUS_SYSTEM_BUS_ADDRESS= and
+# COLOUR_PRINTER= lines. Without colord, or where a mount namespace of our
+# own cannot be made, it exits with 77.
+#
 # Exit status 77 means no CUPS server can be started here; the caller then
 # skips. Any other failure (the PDF printer's driver missing, the queue not
 # created) is an error.
@@ -33,6 +42,9 @@ photo_printer=ZolletaPhoto
 ink_printer=ZolletaInk
 here=$(cd "$(dirname "$0")" && pwd)
 photo_ppd="$here/../data/ppd/zolleta-photo.ppd"
+colour_printer=ZolletaColour
+colour_ppd="$here/../data/ppd/zolleta-colour.ppd"
+with_colord=${ZOLLETA_CUPS_COLORD:-0}
 command=${1:-}
 dir=${2:-}
 if [ -z "$command" ] || [ -z "$dir" ]; then
@@ -40,21 +52,28 @@ if [ -z "$command" ] || [ -z "$dir" ]; then
   exit 2
 fi
 
-stop() {
-  if [ -f "$dir/instance" ]; then
-    rm -f "/etc/cups/cups-pdf-$(cat "$dir/instance").conf"
-    rm -f "$dir/instance"
-  fi
-  if [ -f "$dir/cupsd.pid" ]; then
-    pid=$(cat "$dir/cupsd.pid")
+stop_process() {
+  local pid_file=$1
+  if [ -f "$pid_file" ]; then
+    pid=$(cat "$pid_file")
     kill "$pid" 2>/dev/null
     for _ in $(seq 50); do
       kill -0 "$pid" 2>/dev/null || break
       sleep 0.1
     done
     kill -9 "$pid" 2>/dev/null
-    rm -f "$dir/cupsd.pid"
+    rm -f "$pid_file"
   fi
+}
+
+stop() {
+  if [ -f "$dir/instance" ]; then
+    rm -f "/etc/cups/cups-pdf-$(cat "$dir/instance").conf"
+    rm -f "$dir/instance"
+  fi
+  stop_process "$dir/cupsd.pid"
+  stop_process "$dir/colord.pid"
+  stop_process "$dir/bus.pid"
 }
 
 if [ "$command" = stop ]; then
@@ -82,6 +101,53 @@ if [ ! -e "$backend" ]; then
   echo "error: the cups-pdf backend is missing (package printer-driver-cups-pdf)" >&2
   exit 1
 fi
+
+# A system bus and colord of our own: the machine's colord database is left
+# alone (colord keeps it in a fixed folder, so it runs in a mount namespace
+# where that folder is one of ours), and a machine without a system bus
+# needs none.
+start_colord() {
+  local colord=/usr/libexec/colord
+  if [ ! -x "$colord" ] || ! command -v dbus-daemon >/dev/null || ! command -v unshare >/dev/null; then
+    echo "skipped: colord or dbus-daemon is not installed" >&2
+    return 77
+  fi
+  mkdir -p "$dir/colord"
+  cat > "$dir/bus.conf" <<BUS
+<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-BUS Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>system</type>
+  <listen>unix:path=$dir/bus.sock</listen>
+  <auth>EXTERNAL</auth>
+  <policy context="default">
+    <allow user="*"/>
+    <allow own="*"/>
+    <allow send_destination="*"/>
+    <allow receive_sender="*"/>
+  </policy>
+</busconfig>
+BUS
+  if ! dbus-daemon --config-file="$dir/bus.conf" --fork --print-pid >"$dir/bus.pid" 2>"$dir/log/bus.err"; then
+    echo "skipped: a private system bus could not be started: $(cat "$dir/log/bus.err")" >&2
+    return 77
+  fi
+  export DBUS_SYSTEM_BUS_ADDRESS="unix:path=$dir/bus.sock"
+  setsid unshare --mount sh -c "mount --bind '$dir/colord' /var/lib/colord && exec '$colord'" \
+    </dev/null >"$dir/log/colord.out" 2>&1 &
+  echo $! > "$dir/colord.pid"
+  for _ in $(seq 100); do
+    if dbus-send --system --print-reply --dest=org.freedesktop.ColorManager /org/freedesktop/ColorManager \
+         org.freedesktop.ColorManager.GetDevices >/dev/null 2>&1; then
+      return 0
+    fi
+    kill -0 "$(cat "$dir/colord.pid")" 2>/dev/null || break
+    sleep 0.1
+  done
+  echo "skipped: colord could not be started on a private bus:" >&2
+  tail -n 5 "$dir/log/colord.out" >&2
+  return 77
+}
 
 # The filters run as the user lp and read the spool from here.
 mkdir -p "$dir/conf/ppd" "$dir/spool/tmp" "$dir/cache" "$dir/state" "$dir/log"
@@ -125,6 +191,15 @@ mv "$jobs/job-\$job.options.part" "$jobs/job-\$job.options"
 BACKEND
 chmod 755 "$dir/serverbin/backend/zolleta-keep"
 socket="$dir/cups.sock"
+
+if [ "$with_colord" = 1 ]; then
+  start_colord
+  status=$?
+  if [ "$status" -ne 0 ]; then
+    stop
+    exit "$status"
+  fi
+fi
 
 cat > "$dir/conf/cupsd.conf" <<CONF
 LogLevel info
@@ -229,6 +304,33 @@ if ! lpadmin -p "$ink_printer" -v zolleta-keep:/ink -E -P "$photo_ppd" 2>"$dir/l
   cat "$dir/log/lpadmin.err" >&2
   stop
   exit 1
+fi
+
+if [ "$with_colord" = 1 ]; then
+  if ! lpadmin -p "$colour_printer" -v zolleta-keep:/ -E -P "$colour_ppd" 2>"$dir/log/lpadmin.err"; then
+    echo "error: the colour printer could not be set up:" >&2
+    cat "$dir/log/lpadmin.err" >&2
+    stop
+    exit 1
+  fi
+  # The server tells colord of a new queue as it adds it; the test asks
+  # for the queue's profile at once.
+  registered=no
+  for _ in $(seq 50); do
+    if dbus-send --system --print-reply --dest=org.freedesktop.ColorManager /org/freedesktop/ColorManager \
+         org.freedesktop.ColorManager.FindDeviceById string:"cups-$colour_printer" >/dev/null 2>&1; then
+      registered=yes
+      break
+    fi
+    sleep 0.1
+  done
+  if [ "$registered" != yes ]; then
+    echo "error: the print server did not register the colour printer with colord" >&2
+    stop
+    exit 1
+  fi
+  echo "DBUS_SYSTEM_BUS_ADDRESS=$DBUS_SYSTEM_BUS_ADDRESS"
+  echo "COLOUR_PRINTER=$colour_printer"
 fi
 
 echo "CUPS_SERVER=$socket"

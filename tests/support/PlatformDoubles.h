@@ -130,6 +130,19 @@ public:
     [[nodiscard]] Sharpening OutputSharpening() const override { return sharpening_; }
     void SetOutputSharpening(Sharpening sharpening) override { sharpening_ = sharpening; }
 
+    // The profiles colord would give, by printer name; none without a call.
+    void SetColordProfiles(const QMap<QString, QString>& profiles) { colordProfiles_ = profiles; }
+    [[nodiscard]] QString ColordProfileOf(const QString& printerName) const override
+    {
+        return colordProfiles_.value(printerName);
+    }
+    [[nodiscard]] QMap<QString, QString> ChosenProfiles() const override { return chosenProfiles_; }
+    void SetChosenProfiles(const QMap<QString, QString>& chosen) override { chosenProfiles_ = chosen; }
+    [[nodiscard]] RenderingIntent Intent() const override { return intent_; }
+    void SetIntent(RenderingIntent intent) override { intent_ = intent; }
+    [[nodiscard]] bool BlackPointCompensation() const override { return blackPointCompensation_; }
+    void SetBlackPointCompensation(bool on) override { blackPointCompensation_ = on; }
+
 private:
     QString SelectedName() const { return printers_.value(index_); }
 
@@ -147,6 +160,10 @@ private:
     QString resolutionKeyword_;
     QString mediaKeyword_;
     Sharpening sharpening_ = Sharpening::Off;
+    QMap<QString, QString> colordProfiles_;
+    QMap<QString, QString> chosenProfiles_;
+    RenderingIntent intent_ = RenderingIntent::Perceptual;
+    bool blackPointCompensation_ = true;
     std::unique_ptr<QPrinter> device_;
 };
 

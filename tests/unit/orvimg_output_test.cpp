@@ -1,9 +1,12 @@
 // The graphics library's output side: a picture read only for the screen,
 // kept without loss, and made at exactly the pixels an output needs, turned,
-// cropped and sharpened, in one resampling from the original.
+// cropped and sharpened, in one resampling from the original, and in a
+// printer's colours when it has a profile.
 #include "orvimg/orvimg.h"
 #include "tests/unit/orvimg_test_support.h"
+#include "tests/unit/picture_difference.h"
 
+#include <QColorSpace>
 #include <QTemporaryDir>
 #include <cmath>
 
@@ -184,6 +187,194 @@ TEST_F(OrvimgOutput, SharpeningStrengthensEdgesByLevel)
             EXPECT_NEAR(qGray(made.picture.pixel(150, 10)), 170, 1);
         }
     }
+}
+
+// A photo of the corpus with no profile of its own.
+const QString fujifilm = QStringLiteral("exif-samples/fujifilm-mx1700.jpg");
+
+// Colour profiles of colord's test set (package colord-data).
+QString colordProfile(const char* name)
+{
+    return QStringLiteral("/usr/share/color/icc/colord/") + QLatin1String(name);
+}
+
+Rendered renderForPrinter(const QString& source, QSize size, const QString& profile, int intent, bool blackPoint,
+                          const QString& into)
+{
+    const int result = _RenderPictureForPrinter(path(source).constData(), 0, size.width(), size.height(), 0, 0,
+                                                size.width(), size.height(), ORVIMG_SHARPEN_OFF, 300,
+                                                path(profile).constData(), intent, blackPoint ? 1 : 0,
+                                                path(into).constData());
+    return {result, result == 1 ? QImage(into).convertToFormat(QImage::Format_RGB32) : QImage()};
+}
+
+// Runs libvips' own command line tool; false when it fails or is missing.
+bool runVips(const QStringList& arguments)
+{
+    const QString vips = QStandardPaths::findExecutable(QStringLiteral("vips"));
+    if (vips.isEmpty())
+        return false;
+    QProcess process;
+    process.start(vips, arguments);
+    return process.waitForFinished(60000) && process.exitStatus() == QProcess::NormalExit &&
+           process.exitCode() == 0;
+}
+
+// A picture converted by libvips itself, whole, from its embedded profile
+// (sRGB when it has none, or when embedded is false) to profile, as the
+// reference the picture worker's output is held to.
+QImage vipsConverted(const QString& source, const QString& profile, int intent, bool blackPoint, bool embedded,
+                     const QString& into)
+{
+    QStringList arguments {QStringLiteral("icc_transform"), source, into, profile, QStringLiteral("--input-profile"),
+                           QStringLiteral("srgb"), QStringLiteral("--intent"),
+                           intent == ORVIMG_INTENT_RELATIVE ? QStringLiteral("relative")
+                                                            : QStringLiteral("perceptual")};
+    if (embedded)
+        arguments << QStringLiteral("--embedded");
+    // The tool turns compensation on whenever the option is named.
+    if (blackPoint)
+        arguments << QStringLiteral("--black-point-compensation");
+    return runVips(arguments) ? QImage(into).convertToFormat(QImage::Format_RGB32) : QImage();
+}
+
+struct ProfileCase {
+    const char* name;
+    // Makes the source picture in folder from the corpus; empty on failure.
+    std::function<QString(const QString& folder)> source;
+    const char* printerProfile;
+    int intent;
+    bool blackPoint;
+    // The source carries an RGB profile other than sRGB: taken for sRGB, it
+    // would print otherwise.
+    bool rgbProfileOfItsOwn;
+};
+
+void PrintTo(const ProfileCase& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+// A corpus photo converted by libvips to another colour space, with that
+// space's profile embedded.
+QString taggedPhoto(const QString& folder, const QString& original, const QString& profile, const char* name)
+{
+    const QString made = folder + QLatin1Char('/') + QLatin1String(name);
+    return runVips({QStringLiteral("icc_transform"), original, made + QStringLiteral("[Q=95]"), profile})
+               ? made
+               : QString();
+}
+
+// Kept without loss, a photo with a profile of its own keeps its colours
+// and its profile, for the printer's profile to convert from once; its
+// screen copy is in sRGB.
+TEST_F(OrvimgOutput, LosslessCopyKeepsTheEmbeddedProfile)
+{
+    const QString adobe = colordProfile("AdobeRGB1998.icc");
+    const QString source = taggedPhoto(folder.path(), corpus(fujifilm), adobe, "adobe.jpg");
+    ASSERT_FALSE(source.isEmpty());
+    int width = 0;
+    int height = 0;
+    ASSERT_EQ(_KeepPictureLossless(path(source), path(file("kept.png")), path(file("screen.bmp")), 1000, &width,
+                                   &height),
+              1);
+    QFile profile(adobe);
+    ASSERT_TRUE(profile.open(QIODevice::ReadOnly));
+    const QImage kept(file("kept.png"));
+    EXPECT_EQ(kept.colorSpace().iccProfile(), profile.readAll());
+    const QImage original = QImage(source).convertToFormat(QImage::Format_RGB32);
+    EXPECT_GE(Psnr(kept.convertToFormat(QImage::Format_RGB32), original), 40.0);
+    const QImage inSrgb = original.convertedToColorSpace(QColorSpace(QColorSpace::SRgb));
+    const QImage screen = QImage(file("screen.bmp")).convertToFormat(QImage::Format_RGB32);
+    EXPECT_GT(Psnr(screen, inSrgb), Psnr(screen, original));
+}
+
+class OrvimgPrinterColours : public OrvimgOutput, public ::testing::WithParamInterface<ProfileCase> {};
+
+// Made for a printer at its own size, a picture is libvips' own conversion
+// of the whole picture from the profile it carries to the printer's: the
+// picture's profile is honoured, and the conversion happens once.
+TEST_P(OrvimgPrinterColours, IsLibvipsOwnConversionFromItsProfileToThePrinters)
+{
+    const ProfileCase& row = GetParam();
+    const QString source = row.source(folder.path());
+    ASSERT_FALSE(source.isEmpty()) << "the source picture could not be made (is libvips-tools installed?)";
+    const QImage expected = vipsConverted(source, colordProfile(row.printerProfile), row.intent, row.blackPoint,
+                                          true, file("expected.png"));
+    ASSERT_FALSE(expected.isNull());
+    const Rendered made = renderForPrinter(source, expected.size(), colordProfile(row.printerProfile), row.intent,
+                                           row.blackPoint, file("made.bmp"));
+    ASSERT_EQ(made.result, 1);
+    const double fidelity = Psnr(made.picture, expected);
+    EXPECT_GE(fidelity, 40.0);
+    // Taken for sRGB, a picture with a profile of its own would come out
+    // visibly different.
+    if (row.rgbProfileOfItsOwn) {
+        const QImage asSrgb = vipsConverted(source, colordProfile(row.printerProfile), row.intent, row.blackPoint,
+                                            false, file("as-srgb.png"));
+        EXPECT_LT(Psnr(made.picture, asSrgb), fidelity - 5.0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Profiles, OrvimgPrinterColours,
+    ::testing::Values(
+        ProfileCase {"AdobeRgbPhotoToSrgbPrinter",
+                     [](const QString& folder) {
+                         return taggedPhoto(folder, corpus(fujifilm), colordProfile("AdobeRGB1998.icc"), "adobe.jpg");
+                     },
+                     "sRGB.icc", ORVIMG_INTENT_PERCEPTUAL, true, true},
+        ProfileCase {"AdobeRgbPhotoToBluishPrinterRelative",
+                     [](const QString& folder) {
+                         return taggedPhoto(folder, corpus(fujifilm), colordProfile("AdobeRGB1998.icc"), "adobe.jpg");
+                     },
+                     "Bluish.icc", ORVIMG_INTENT_RELATIVE, false, true},
+        ProfileCase {"UntaggedPhotoCountsAsSrgb", [](const QString&) { return corpus(fujifilm); }, "Bluish.icc",
+                     ORVIMG_INTENT_PERCEPTUAL, true, false},
+        ProfileCase {"CmykPhotoWithItsProfile",
+                     [](const QString& folder) {
+                         return taggedPhoto(folder, corpus(QStringLiteral("libjpeg-turbo/testorig.jpg")),
+                                            QStringLiteral("cmyk"), "cmyk.jpg");
+                     },
+                     "Bluish.icc", ORVIMG_INTENT_RELATIVE, true, false}),
+    [](const ::testing::TestParamInfo<ProfileCase>& info) { return std::string(info.param.name); });
+
+// Red made for a printer whose profile swaps red and green comes out green;
+// without a profile, red stays red. A profile that cannot be read, or one of
+// another colour space than RGB, makes nothing.
+TEST_F(OrvimgOutput, APrintersProfileConvertsTheColoursOnceOrRefuses)
+{
+    QImage solidRed(40, 30, QImage::Format_RGB32);
+    solidRed.fill(qRgb(255, 0, 0));
+    const QString red = plainBitmap(solidRed);
+    struct Row {
+        QString profile;
+        int result;
+        QColor colour;
+    };
+    const Row rows[] = {
+        {colordProfile("SwappedRedAndGreen.icc"), 1, QColor(0, 255, 0)},
+        {QString(), 1, QColor(255, 0, 0)},
+        {file("missing.icc"), ORVIMG_UNREADABLE, QColor()},
+        {QStringLiteral("/usr/share/color/icc/Gray.icc"), ORVIMG_UNREADABLE, QColor()},
+        {red, ORVIMG_UNREADABLE, QColor()},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.profile.toStdString());
+        const Rendered made =
+            renderForPrinter(red, {40, 30}, row.profile, ORVIMG_INTENT_PERCEPTUAL, true, file("made.bmp"));
+        EXPECT_EQ(made.result, row.result);
+        if (row.result == 1)
+            EXPECT_TRUE(near(made.picture.pixelColor(20, 15), row.colour, 3))
+                << made.picture.pixelColor(20, 15).name().toStdString();
+        QFile::remove(file("made.bmp"));
+    }
+    // A request the worker does not know is refused before it starts.
+    EXPECT_NE(_RenderPictureForPrinter(path(red).constData(), 0, 40, 30, 0, 0, 40, 30, ORVIMG_SHARPEN_OFF, 300,
+                                       path(colordProfile("sRGB.icc")).constData(), 7, 1,
+                                       path(file("made.bmp")).constData()),
+              1);
+    EXPECT_FALSE(QFile::exists(file("made.bmp")));
 }
 
 }  // namespace

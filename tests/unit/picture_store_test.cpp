@@ -4,6 +4,7 @@
 #include "page/PictureStore.h"
 #include "tests/unit/orvimg_test_support.h"
 
+#include <QColorSpace>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -75,6 +76,32 @@ TEST(PictureStore, APictureKeptInTheStoreIsLosslessAndLeavesWithItsLastUser)
     EXPECT_EQ(QDir(store.Folder()).entryList(QDir::Files).size(), 2);
     alsoHeld.reset();
     EXPECT_EQ(QDir(store.Folder()).entryList(QDir::Files), QStringList());
+}
+
+// A pasted picture with a profile of its own keeps its colours and its
+// profile in the store, for the printer's profile to convert from; what
+// the screen and the page bitmap get is sRGB.
+TEST(PictureStore, APictureKeepsItsProfileAndIsShownInSrgb)
+{
+    QTemporaryDir cache;
+    PictureStore store(cache.filePath(QStringLiteral("pictures")));
+    QImage picture(64, 48, QImage::Format_RGB32);
+    picture.fill(QColor(40, 160, 90));
+    picture.setColorSpace(QColorSpace(QColorSpace::AdobeRgb));
+    QImage inSrgb = picture.convertedToColorSpace(QColorSpace(QColorSpace::SRgb));
+    const QColor expected = inSrgb.pixelColor(0, 0);
+    ASSERT_FALSE(orvimg_test::near(expected, QColor(40, 160, 90), 5)) << "Adobe RGB differs from sRGB here";
+
+    StoredPictureRef stored = store.Keep(picture);
+    ASSERT_TRUE(stored);
+    const QImage kept(stored->File());
+    EXPECT_EQ(kept.colorSpace(), picture.colorSpace());
+    EXPECT_EQ(kept.pixelColor(10, 10), QColor(40, 160, 90));
+    for (const QImage& shown : {stored->LoadScreenCopy(), stored->Load()}) {
+        ASSERT_FALSE(shown.isNull());
+        EXPECT_TRUE(orvimg_test::near(shown.pixelColor(10, 10), expected, 3))
+            << shown.pixelColor(10, 10).name().toStdString() << " for " << expected.name().toStdString();
+    }
 }
 
 TEST(PictureStore, TurnedPicturesShareTheOriginalWhichGoesWithTheLastOfThem)

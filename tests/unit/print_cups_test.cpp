@@ -3,7 +3,6 @@
 // into pixels to see where each picture stands; its photo printer keeps
 // each job as it arrived and the raster its filters made of it, which is
 // what a printer's driver would be given.
-#include "cups_raster.h"
 #include "job_waiting.h"
 #include "output/MapSlotToOutput.h"
 #include "output/OutputResolution.h"
@@ -11,6 +10,8 @@
 #include "platform/CupsJob.h"
 #include "page/PictureStore.h"
 #include "output_test_support.h"
+#include "picture_difference.h"
+#include "cups_jobs.h"
 #include "platform/MessageBox.h"
 #include "platform/PrintDialogs.h"
 #include "platform/Printer.h"
@@ -62,21 +63,6 @@ QString CorpusPhoto()
 {
     return QString::fromLocal8Bit(qgetenv("ZOLLETA_TEST_DATA")) +
            QStringLiteral("/corpus/exif-samples/fujifilm-mx1700.jpg");
-}
-
-// Peak signal to noise ratio of two pictures of one size, in decibels.
-double Psnr(const QImage& a, const QImage& b)
-{
-    double squares = 0;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x) {
-            const QRgb p = a.pixel(x, y);
-            const QRgb q = b.pixel(x, y);
-            for (const int d : {qRed(p) - qRed(q), qGreen(p) - qGreen(q), qBlue(p) - qBlue(q)})
-                squares += double(d) * d;
-        }
-    const double mean = squares / (3.0 * a.width() * a.height());
-    return mean == 0 ? 99 : 10 * std::log10(255.0 * 255.0 / mean);
 }
 
 class CupsPrintTest : public outputtest::FormFixture {
@@ -142,29 +128,6 @@ protected:
                 }};
     }
 
-    static std::set<QString> NamesIn(const QString& folder, const QString& pattern)
-    {
-        const QStringList names = QDir(folder).entryList({pattern}, QDir::Files);
-        return {names.begin(), names.end()};
-    }
-
-    // The path of the next file of folder named like pattern that was not
-    // among before, once complete says it is whole.
-    static QString WaitForNewFile(const QString& folder, const QString& pattern, const std::set<QString>& before,
-                                  const std::function<bool(const QString&)>& complete)
-    {
-        QDeadlineTimer deadline(120000);
-        while (!deadline.hasExpired()) {
-            for (const QString& name : NamesIn(folder, pattern)) {
-                const QString path = QDir(folder).filePath(name);
-                if (!before.count(name) && complete(path))
-                    return path;
-            }
-            QThread::msleep(200);
-        }
-        return QString();
-    }
-
     static std::set<QString> PdfFiles() { return NamesIn(pdfFolder, QStringLiteral("*.pdf")); }
 
     // The file cups-pdf writes for the next job, once it is complete.
@@ -178,12 +141,7 @@ protected:
 
     // The next job the printer kept: its path without the ending. Its
     // options are written last, once its document and raster are whole.
-    static QString WaitForNewJob(const std::set<QString>& before)
-    {
-        const QString options = WaitForNewFile(jobsFolder, QStringLiteral("job-*.options"), before,
-                                               [](const QString&) { return true; });
-        return options.isEmpty() ? options : options.chopped(int(strlen(".options")));
-    }
+    static QString WaitForNewJob(const std::set<QString>& before) { return ::WaitForNewJob(jobsFolder, before); }
 
     // A picture kept as the store keeps a picture file: the file itself.
     StoredPictureRef KeepFile(const QString& path)

@@ -13,6 +13,7 @@
 #include "private_environment.h"
 #include "tests/support/PlatformDoubles.h"
 
+#include <QApplication>
 #include <QDeadlineTimer>
 #include <QLabel>
 #include <QPrinter>
@@ -134,6 +135,9 @@ protected:
         ASSERT_FALSE(ink.isEmpty());
         environment = std::make_unique<PrivateEnvironment>();
         form = std::make_unique<TForm1>();
+        // Wide enough for the whole state beside the printer's name.
+        form->show();
+        form->resize(900, 700);
     }
 
     void TearDown() override
@@ -226,6 +230,12 @@ TEST_F(PrinterStateOnQueues, ASupplyTheBackendReportsLowIsShown)
     Select(ink);
     EXPECT_EQ(ShownState(QStringLiteral("Cyan ink low")), QStringLiteral("Cyan ink low"));
     EXPECT_TRUE(form->PrinterStateLabel->toolTip().contains(QStringLiteral("Cyan ink: 4%")));
+    // In a narrow window the state gives way to the printer's name.
+    form->Label6->setText(QStringLiteral("A name long enough to take the line"));
+    form->FitPrinterState();
+    form->Label6->setFixedWidth(form->Label6->fontMetrics().horizontalAdvance(form->Label6->text()) + 80);
+    QApplication::processEvents();
+    EXPECT_TRUE(form->PrinterStateLabel->text().endsWith(QChar(0x2026))) << form->PrinterStateLabel->text().toStdString();
 
     // Another printer has its own state.
     Select(server.Value("PRINTER"));

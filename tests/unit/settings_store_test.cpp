@@ -182,6 +182,60 @@ TEST_F(SettingsFile, UnreadableResolutionsAndSharpeningAreLeftOut)
     EXPECT_EQ(loaded.outputSharpening, 0);
 }
 
+// A profile file per printer, the intent and black-point compensation come
+// back as saved; a printer whose file was taken back leaves no key.
+TEST_F(SettingsFile, ColourChoicesSurviveAndAPrinterBackToNoneLeavesNoKey)
+{
+    settings::StoredSettings values;
+    EXPECT_EQ(values.renderingIntent, 0);
+    EXPECT_TRUE(values.blackPointCompensation);
+    values.printerProfiles = {{QStringLiteral("ZolletaPhoto"), QStringLiteral("/home/me/photo paper.icc")},
+                              {QStringLiteral("Office_Laser"), QStringLiteral("/usr/share/color/icc/laser.icc")}};
+    values.renderingIntent = 1;
+    values.blackPointCompensation = false;
+    {
+        QSettings store(path, QSettings::IniFormat);
+        ASSERT_TRUE(settings::SaveSettings(store, values));
+    }
+    const settings::StoredSettings loaded = Load();
+    EXPECT_EQ(loaded.printerProfiles, values.printerProfiles);
+    EXPECT_EQ(loaded.renderingIntent, 1);
+    EXPECT_FALSE(loaded.blackPointCompensation);
+    EXPECT_TRUE(Read().contains("PrinterProfile\\ZolletaPhoto=")) << Read().toStdString();
+    EXPECT_TRUE(Read().contains("RenderingIntent=1")) << Read().toStdString();
+    EXPECT_TRUE(Read().contains("BlackPointCompensation=0")) << Read().toStdString();
+
+    values.printerProfiles.remove(QStringLiteral("Office_Laser"));
+    {
+        QSettings store(path, QSettings::IniFormat);
+        ASSERT_TRUE(settings::SaveSettings(store, values));
+    }
+    EXPECT_EQ(Load().printerProfiles, values.printerProfiles);
+    EXPECT_FALSE(Read().contains("laser.icc"));
+}
+
+TEST_F(SettingsFile, UnknownIntentIsPerceptualAndOnlyZeroTurnsCompensationOff)
+{
+    const struct {
+        const char* lines;
+        int intent;
+        bool blackPoint;
+    } cases[] = {
+        {"", 0, true},
+        {"RenderingIntent=1\nBlackPointCompensation=0\n", 1, false},
+        {"RenderingIntent=3\nBlackPointCompensation=yes\n", 0, true},
+        {"RenderingIntent=-1\nBlackPointCompensation=2\nPrinterProfile\\A=\n", 0, true},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.lines);
+        Write(QByteArray("[ZolletaBrush]\n") + row.lines);
+        const settings::StoredSettings loaded = Load();
+        EXPECT_EQ(loaded.renderingIntent, row.intent);
+        EXPECT_EQ(loaded.blackPointCompensation, row.blackPoint);
+        EXPECT_TRUE(loaded.printerProfiles.isEmpty());
+    }
+}
+
 TEST_F(SettingsFile, NonZeroMeansSetAndBadNumbersGiveDefaults)
 {
     Write("[ZolletaBrush]\nWindowLeft=abc\nWindowTop=0x20\nMetric=5\nGrid=0\n"

@@ -1,15 +1,20 @@
+// What the test print server's photo printers keep of each job
+// (tests/e2e/cups_fixture.sh): the files of the jobs as they appear, and
+// the raster the queue's filters made.
 #pragma once
 
-// The raster a CUPS test queue's filters made of a job, as the driver would
-// have been given it.
-
+#include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QPoint>
 #include <QRect>
-#include <QString>
+#include <QThread>
+#include <cstring>
 #include <cups/raster.h>
 #include <fcntl.h>
+#include <functional>
+#include <set>
 #include <unistd.h>
 #include <vector>
 
@@ -60,3 +65,34 @@ inline RasterPage ReadRaster(const QString& path)
     return page;
 }
 
+inline std::set<QString> NamesIn(const QString& folder, const QString& pattern)
+{
+    const QStringList names = QDir(folder).entryList({pattern}, QDir::Files);
+    return {names.begin(), names.end()};
+}
+
+// The path of the next file of folder named like pattern that was not
+// among before, once complete says it is whole.
+inline QString WaitForNewFile(const QString& folder, const QString& pattern, const std::set<QString>& before,
+                              const std::function<bool(const QString&)>& complete)
+{
+    QDeadlineTimer deadline(120000);
+    while (!deadline.hasExpired()) {
+        for (const QString& name : NamesIn(folder, pattern)) {
+            const QString path = QDir(folder).filePath(name);
+            if (!before.count(name) && complete(path))
+                return path;
+        }
+        QThread::msleep(200);
+    }
+    return QString();
+}
+
+// The next job a printer kept in folder: its path without the ending. Its
+// options are written last, once its document and raster are whole.
+inline QString WaitForNewJob(const QString& folder, const std::set<QString>& before)
+{
+    const QString options = WaitForNewFile(folder, QStringLiteral("job-*.options"), before,
+                                           [](const QString&) { return true; });
+    return options.isEmpty() ? options : options.chopped(int(strlen(".options")));
+}
