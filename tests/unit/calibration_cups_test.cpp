@@ -2,7 +2,7 @@
 // server's photo printer, measured in the raster its filters made: what a
 // printer's driver would be given.
 #include "calibration_measure.h"
-#include "cups_raster.h"
+#include "cups_jobs.h"
 #include "cups_server.h"
 #include "job_waiting.h"
 #include "output/CalibrationDialog.h"
@@ -16,15 +16,12 @@
 #include "controls/NumEdit.h"
 
 #include <QApplication>
-#include <QDeadlineTimer>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPrinter>
 #include <QPushButton>
-#include <QThread>
 #include <QTimer>
 #include <cmath>
-#include <cstring>
 #include <ostream>
 #include <set>
 
@@ -82,22 +79,13 @@ protected:
                 }};
     }
 
-    std::set<QString> KeptJobs() const
-    {
-        const QStringList names = QDir(jobs).entryList({QStringLiteral("job-*.options")}, QDir::Files);
-        return {names.begin(), names.end()};
-    }
+    std::set<QString> KeptJobs() const { return NamesIn(jobs, QStringLiteral("job-*.options")); }
 
-    // The raster of the next job the printer keeps; its options are written
-    // last, once the raster is whole.
+    // The raster of the next job the printer keeps.
     RasterPage NextRaster(const std::set<QString>& before) const
     {
-        for (QDeadlineTimer deadline(120000); !deadline.hasExpired(); QThread::msleep(200))
-            for (const QString& name : KeptJobs())
-                if (!before.count(name))
-                    return ReadRaster(QDir(jobs).filePath(name.chopped(int(strlen(".options"))) +
-                                                          QStringLiteral(".ras")));
-        return {};
+        const QString job = WaitForNewJob(jobs, before);
+        return job.isEmpty() ? RasterPage() : ReadRaster(job + QStringLiteral(".ras"));
     }
 
     // Fills the calibration dialog once it shows with a measured square of

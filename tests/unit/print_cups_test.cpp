@@ -3,7 +3,6 @@
 // into pixels to see where each picture stands; its photo printer keeps
 // each job as it arrived and the raster its filters made of it, which is
 // what a printer's driver would be given.
-#include "cups_raster.h"
 #include "job_waiting.h"
 #include "output/MapSlotToOutput.h"
 #include "output/OutputResolution.h"
