@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QHash>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <memory>
 
@@ -56,3 +57,17 @@ private:
     std::unique_ptr<QTemporaryDir> folder_;
     QHash<QString, QString> values_;
 };
+
+// Runs a command of the CUPS client (lp, cupsdisable, ...) against the
+// server CUPS_SERVER names; true when it succeeded.
+inline bool RunCups(const QString& program, const QStringList& arguments)
+{
+    // Administration commands live in sbin, which PATH may lack.
+    QString path = QStandardPaths::findExecutable(program);
+    if (path.isEmpty())
+        path = QStandardPaths::findExecutable(program, {QStringLiteral("/usr/sbin"), QStringLiteral("/sbin")});
+    QProcess process;
+    process.start(path, arguments);
+    return process.waitForFinished(30000) && process.exitStatus() == QProcess::NormalExit &&
+           process.exitCode() == 0;
+}

@@ -3,6 +3,7 @@
 // into pixels to see where each picture stands; its photo printer keeps
 // each job as it arrived and the raster its filters made of it, which is
 // what a printer's driver would be given.
+#include "cups_server.h"
 #include "job_waiting.h"
 #include "output/MapSlotToOutput.h"
 #include "output/OutputResolution.h"
@@ -43,19 +44,6 @@ QString FixtureScript()
     if (!data.isEmpty())
         return QDir::cleanPath(QString::fromLocal8Bit(data) + QStringLiteral("/../e2e/cups_fixture.sh"));
     return QStringLiteral(QT_TESTCASE_SOURCEDIR "/e2e/cups_fixture.sh");
-}
-
-// Runs a command of the CUPS client against the private server.
-bool RunCups(const QString& program, const QStringList& arguments)
-{
-    // Administration commands live in sbin, which PATH may lack.
-    QString path = QStandardPaths::findExecutable(program);
-    if (path.isEmpty())
-        path = QStandardPaths::findExecutable(program, {QStringLiteral("/usr/sbin"), QStringLiteral("/sbin")});
-    QProcess process;
-    process.start(path, arguments);
-    return process.waitForFinished(30000) && process.exitStatus() == QProcess::NormalExit &&
-           process.exitCode() == 0;
 }
 
 // A photo of the public corpus, 640 x 480.

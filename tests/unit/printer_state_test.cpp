@@ -98,19 +98,6 @@ TEST(PrinterStatus, ReadsTheSupplyListsAsThePrintSystemEscapesThem)
 CupsServer server;
 QString startError;
 
-// Runs a command of the CUPS client against the private server.
-bool RunCups(const QString& program, const QStringList& arguments)
-{
-    // Administration commands live in sbin, which PATH may lack.
-    QString path = QStandardPaths::findExecutable(program);
-    if (path.isEmpty())
-        path = QStandardPaths::findExecutable(program, {QStringLiteral("/usr/sbin"), QStringLiteral("/sbin")});
-    QProcess process;
-    process.start(path, arguments);
-    return process.waitForFinished(30000) && process.exitStatus() == QProcess::NormalExit &&
-           process.exitCode() == 0;
-}
-
 int JobsOn(const QString& queue)
 {
     cups_job_t* jobs = nullptr;
