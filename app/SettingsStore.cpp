@@ -93,6 +93,45 @@ int IntegerFromText(const QString& text, int fallback)
     return static_cast<int>(value);
 }
 
+namespace {
+
+// The papers, borderless options and overspray, within the section.
+void LoadPaperSettings(QSettings& store, StoredSettings& values)
+{
+    store.beginGroup(QLatin1String(PrinterPaper));
+    for (const QString& printer : store.childKeys()) {
+        const QString keyword = store.value(printer).toString();
+        if (!keyword.isEmpty())
+            values.printerPapers.insert(printer, keyword);
+    }
+    store.endGroup();
+    store.beginGroup(QLatin1String(PrinterBorderless));
+    for (const QString& printer : store.childKeys())
+        values.printerBorderless.insert(printer, IntegerFromText(store.value(printer).toString(), 0) != 0);
+    store.endGroup();
+    bool isNumber = false;
+    const double overspray = store.value(QLatin1String(Overspray)).toString().toDouble(&isNumber);
+    if (isNumber && overspray >= 0.0 && overspray <= 5.0)
+        values.oversprayMillimetres = overspray;
+}
+
+void SavePaperSettings(QSettings& store, const StoredSettings& values)
+{
+    store.remove(QLatin1String(PrinterPaper));
+    store.beginGroup(QLatin1String(PrinterPaper));
+    for (auto chosen = values.printerPapers.cbegin(); chosen != values.printerPapers.cend(); ++chosen)
+        store.setValue(chosen.key(), chosen.value());
+    store.endGroup();
+    store.remove(QLatin1String(PrinterBorderless));
+    store.beginGroup(QLatin1String(PrinterBorderless));
+    for (auto chosen = values.printerBorderless.cbegin(); chosen != values.printerBorderless.cend(); ++chosen)
+        store.setValue(chosen.key(), QString::number(chosen.value() ? 1 : 0));
+    store.endGroup();
+    store.setValue(QLatin1String(Overspray), QString::number(values.oversprayMillimetres));
+}
+
+}  // namespace
+
 StoredSettings LoadSettings(QSettings& store)
 {
     StoredSettings values;
@@ -119,6 +158,7 @@ StoredSettings LoadSettings(QSettings& store)
     store.endGroup();
     const int sharpening = StoredInteger(store, OutputSharpening, 0);
     values.outputSharpening = sharpening >= 0 && sharpening <= 3 ? sharpening : 0;
+    LoadPaperSettings(store, values);
     store.endGroup();
     return values;
 }
@@ -150,6 +190,7 @@ bool SaveSettings(QSettings& store, const StoredSettings& values)
         store.setValue(chosen.key(), number(chosen.value()));
     store.endGroup();
     store.setValue(QLatin1String(OutputSharpening), number(values.outputSharpening));
+    SavePaperSettings(store, values);
     store.endGroup();
     // The file is replaced as a whole, so a failed write leaves the old one.
     store.sync();
@@ -180,6 +221,9 @@ void TForm1::RestoreSettings()
     printer.SetPrinterIndex(static_cast<int>(Geometry.ListBox1.indexOf(Geometry.PrinterName)));
     printer.SetChosenResolutions(stored.printerResolutions);
     printer.SetOutputSharpening(static_cast<platform::Sharpening>(stored.outputSharpening));
+    printer.SetOversprayMillimetres(stored.oversprayMillimetres);
+    printer.SetChosenBorderlessOptions(stored.printerBorderless);
+    printer.SetChosenPapers(stored.printerPapers);
     RecentLayouts = stored.recentLayouts;
     ShowRecentLayouts();
 }
@@ -204,6 +248,9 @@ void TForm1::StoreSettings()
     values.recentLayouts = RecentLayouts;
     values.printerResolutions = printer.ChosenResolutions();
     values.outputSharpening = static_cast<int>(printer.OutputSharpening());
+    values.printerPapers = printer.ChosenPapers();
+    values.printerBorderless = printer.ChosenBorderlessOptions();
+    values.oversprayMillimetres = printer.OversprayMillimetres();
     // The window is closing and has nobody left to show a box to; the
     // terminal or the session's log is the one place the user may look.
     if (!settings::SaveSettings(*SettingsStore, values))

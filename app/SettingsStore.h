@@ -25,6 +25,12 @@ inline constexpr char Program[] = "Program";
 // A group of one key per printer name: the resolution chosen for it.
 inline constexpr char PrinterResolution[] = "PrinterResolution";
 inline constexpr char OutputSharpening[] = "OutputSharpening";
+// Groups of one key per printer name: the driver's keyword of the paper
+// chosen for it, and whether its driver's borderless option is chosen (1).
+inline constexpr char PrinterPaper[] = "PrinterPaper";
+inline constexpr char PrinterBorderless[] = "PrinterBorderless";
+// Millimetres a picture at a borderless edge is printed past it.
+inline constexpr char Overspray[] = "Overspray";
 // Followed by 1 to MostRecentLayouts, the newest first.
 inline constexpr char RecentLayout[] = "RecentLayout";
 
@@ -43,6 +49,9 @@ struct StoredSettings {
     QStringList recentLayouts; // RecentLayout1 ...
     QMap<QString, int> printerResolutions;  // PrinterResolution/<printer>
     int outputSharpening = 0;               // OutputSharpening: 0 off to 3 high
+    QMap<QString, QString> printerPapers;     // PrinterPaper/<printer>
+    QMap<QString, bool> printerBorderless;    // PrinterBorderless/<printer>
+    double oversprayMillimetres = 0.5;        // Overspray: 0 to 5
 };
 
 // ~/.config/Orvane.ini, or Orvane.ini in XDG_CONFIG_HOME.
@@ -54,16 +63,20 @@ struct StoredSettings {
 
 // Reads in the order WindowLeft, WindowTop, Metric, Grid, Directory, Save,
 // PrinterOrient, PrinterName, the recent layouts, the printers'
-// resolutions and the sharpening. Anything missing or unreadable gives its
+// resolutions and the sharpening, the printers' papers and borderless
+// options and the overspray. Anything missing or unreadable gives its
 // default; Metric and Grid count as set when not 0, PrinterOrient as
 // landscape only when 1; a resolution that is not a positive number is
-// left out, a sharpening outside 0 to 3 is off.
+// left out, a sharpening outside 0 to 3 is off, an empty paper is left
+// out, an overspray that is no number from 0 to 5 is 0.5.
 [[nodiscard]] StoredSettings LoadSettings(QSettings& store);
 
 // Writes in the order WindowTop, WindowLeft, Metric, Grid, Directory,
 // Program, Save, PrinterOrient, Printer, PrinterName, the recent layouts
 // (a place left empty is removed), the printers' resolutions (replacing
-// the group) and the sharpening, every value as text, and flushes
+// the group) and the sharpening, the printers' papers and borderless
+// options (each replacing its group) and the overspray, every value as
+// text, and flushes
 // the file. False when the file could not be written; the
 // previous file is then left as it was.
 bool SaveSettings(QSettings& store, const StoredSettings& values);

@@ -15,7 +15,15 @@
 #                               arrived), job-N.ras (the raster the queue's
 #                               filters made of it) and, last, once both are
 #                               whole, job-N.options (the job's options as
-#                               the backend was given them, one line)
+#                               the backend was given them, one line);
+#                               BORDERLESS_PRINTER= (a printer with plain
+#                               and borderless sizes, starting borderless,
+#                               tests/data/ppd/zolleta-borderless.ppd) and,
+#                               when Gutenprint is installed,
+#                               GUTENPRINT_PRINTER= (an Epson photo printer
+#                               whose driver prints borderless as its option
+#                               StpFullBleed); both keep their jobs in
+#                               JOBS_FOLDER as the photo printer does
 #   cups_fixture.sh stop DIR    stops it
 #
 # Exit status 77 means no CUPS server can be started here; the caller then
@@ -29,6 +37,11 @@ printer=ZolletaPDF
 photo_printer=ZolletaPhoto
 here=$(cd "$(dirname "$0")" && pwd)
 photo_ppd="$here/../data/ppd/zolleta-photo.ppd"
+borderless_printer=ZolletaBorderless
+borderless_ppd="$here/../data/ppd/zolleta-borderless.ppd"
+gutenprint_printer=ZolletaGutenprint
+gutenprint_driver=/usr/lib/cups/driver/gutenprint.5.3
+gutenprint_model="gutenprint.5.3://escp2-r2400/expert"
 command=${1:-}
 dir=${2:-}
 if [ -z "$command" ] || [ -z "$dir" ]; then
@@ -211,8 +224,36 @@ if ! lpadmin -p "$photo_printer" -v zolleta-keep:/ -E -P "$photo_ppd" 2>"$dir/lo
   exit 1
 fi
 
+# The server gives a new queue its own default paper (A4 or Letter): the
+# driver's borderless default is set again.
+if ! lpadmin -p "$borderless_printer" -v zolleta-keep:/ -E -P "$borderless_ppd" \
+       -o PageSize=4x6.Borderless 2>"$dir/log/lpadmin.err"; then
+  echo "error: the borderless printer could not be set up:" >&2
+  cat "$dir/log/lpadmin.err" >&2
+  stop
+  exit 1
+fi
+# Gutenprint's PPDs are made by its driver program, large and versioned
+# with the package: one is made here rather than kept with the tests.
+gutenprint=no
+if [ -x "$gutenprint_driver" ] &&
+   "$gutenprint_driver" cat "$gutenprint_model" > "$dir/gutenprint.ppd" 2>"$dir/log/gutenprint.err" &&
+   [ -s "$dir/gutenprint.ppd" ]; then
+  if ! lpadmin -p "$gutenprint_printer" -v zolleta-keep:/ -E -P "$dir/gutenprint.ppd" 2>"$dir/log/lpadmin.err"; then
+    echo "error: the Gutenprint printer could not be set up:" >&2
+    cat "$dir/log/lpadmin.err" >&2
+    stop
+    exit 1
+  fi
+  gutenprint=yes
+fi
+
 echo "CUPS_SERVER=$socket"
 echo "PRINTER=$printer"
 echo "PDF_FOLDER=$dir/pdf"
 echo "PHOTO_PRINTER=$photo_printer"
 echo "JOBS_FOLDER=$jobs"
+echo "BORDERLESS_PRINTER=$borderless_printer"
+if [ "$gutenprint" = yes ]; then
+  echo "GUTENPRINT_PRINTER=$gutenprint_printer"
+fi
