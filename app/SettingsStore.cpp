@@ -93,6 +93,45 @@ int IntegerFromText(const QString& text, int fallback)
     return static_cast<int>(value);
 }
 
+namespace {
+
+// The papers, borderless options and overspray, within the section.
+void LoadPaperSettings(QSettings& store, StoredSettings& values)
+{
+    store.beginGroup(QLatin1String(PrinterPaper));
+    for (const QString& printer : store.childKeys()) {
+        const QString keyword = store.value(printer).toString();
+        if (!keyword.isEmpty())
+            values.printerPapers.insert(printer, keyword);
+    }
+    store.endGroup();
+    store.beginGroup(QLatin1String(PrinterBorderless));
+    for (const QString& printer : store.childKeys())
+        values.printerBorderless.insert(printer, IntegerFromText(store.value(printer).toString(), 0) != 0);
+    store.endGroup();
+    bool isNumber = false;
+    const double overspray = store.value(QLatin1String(Overspray)).toString().toDouble(&isNumber);
+    if (isNumber && overspray >= 0.0 && overspray <= 5.0)
+        values.oversprayMillimetres = overspray;
+}
+
+void SavePaperSettings(QSettings& store, const StoredSettings& values)
+{
+    store.remove(QLatin1String(PrinterPaper));
+    store.beginGroup(QLatin1String(PrinterPaper));
+    for (auto chosen = values.printerPapers.cbegin(); chosen != values.printerPapers.cend(); ++chosen)
+        store.setValue(chosen.key(), chosen.value());
+    store.endGroup();
+    store.remove(QLatin1String(PrinterBorderless));
+    store.beginGroup(QLatin1String(PrinterBorderless));
+    for (auto chosen = values.printerBorderless.cbegin(); chosen != values.printerBorderless.cend(); ++chosen)
+        store.setValue(chosen.key(), QString::number(chosen.value() ? 1 : 0));
+    store.endGroup();
+    store.setValue(QLatin1String(Overspray), QString::number(values.oversprayMillimetres));
+}
+
+}  // namespace
+
 StoredSettings LoadSettings(QSettings& store)
 {
     StoredSettings values;
@@ -134,6 +173,7 @@ StoredSettings LoadSettings(QSettings& store)
                 CalibrationFromText(store.value(printerAndPaper).toString()))
             values.calibrations.insert(printerAndPaper, *calibration);
     store.endGroup();
+    LoadPaperSettings(store, values);
     store.endGroup();
     return values;
 }
@@ -177,6 +217,7 @@ bool SaveSettings(QSettings& store, const StoredSettings& values)
     for (auto kept = values.calibrations.cbegin(); kept != values.calibrations.cend(); ++kept)
         store.setValue(kept.key(), CalibrationText(kept.value()));
     store.endGroup();
+    SavePaperSettings(store, values);
     store.endGroup();
     // The file is replaced as a whole, so a failed write leaves the old one.
     store.sync();
@@ -211,6 +252,9 @@ void TForm1::RestoreSettings()
     printer.SetIntent(static_cast<platform::RenderingIntent>(stored.renderingIntent));
     printer.SetBlackPointCompensation(stored.blackPointCompensation);
     Calibrations().SetAll(stored.calibrations);
+    printer.SetOversprayMillimetres(stored.oversprayMillimetres);
+    printer.SetChosenBorderlessOptions(stored.printerBorderless);
+    printer.SetChosenPapers(stored.printerPapers);
     RecentLayouts = stored.recentLayouts;
     ShowRecentLayouts();
 }
@@ -239,6 +283,9 @@ void TForm1::StoreSettings()
     values.renderingIntent = static_cast<int>(printer.Intent());
     values.blackPointCompensation = printer.BlackPointCompensation();
     values.calibrations = Calibrations().All();
+    values.printerPapers = printer.ChosenPapers();
+    values.printerBorderless = printer.ChosenBorderlessOptions();
+    values.oversprayMillimetres = printer.OversprayMillimetres();
     // The window is closing and has nobody left to show a box to; the
     // terminal or the session's log is the one place the user may look.
     if (!settings::SaveSettings(*SettingsStore, values))

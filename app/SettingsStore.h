@@ -35,6 +35,12 @@ inline constexpr char BlackPointCompensation[] = "BlackPointCompensation";
 // calibration measured for them, "scaleX scaleY offsetX offsetY" with the
 // offsets in millimetres.
 inline constexpr char Calibration[] = "Calibration";
+// Groups of one key per printer name: the driver's keyword of the paper
+// chosen for it, and whether its driver's borderless option is chosen (1).
+inline constexpr char PrinterPaper[] = "PrinterPaper";
+inline constexpr char PrinterBorderless[] = "PrinterBorderless";
+// Millimetres a picture at a borderless edge is printed past it.
+inline constexpr char Overspray[] = "Overspray";
 // Followed by 1 to MostRecentLayouts, the newest first.
 inline constexpr char RecentLayout[] = "RecentLayout";
 
@@ -57,6 +63,9 @@ struct StoredSettings {
     int renderingIntent = 0;                 // RenderingIntent: 0 perceptual, 1 relative colorimetric
     bool blackPointCompensation = true;      // BlackPointCompensation
     QMap<QString, PrinterCalibration> calibrations;  // Calibration/<printer>/<paper>
+    QMap<QString, QString> printerPapers;     // PrinterPaper/<printer>
+    QMap<QString, bool> printerBorderless;    // PrinterBorderless/<printer>
+    double oversprayMillimetres = 0.5;        // Overspray: 0 to 5
 };
 
 // ~/.config/Orvane.ini, or Orvane.ini in XDG_CONFIG_HOME.
@@ -69,23 +78,25 @@ struct StoredSettings {
 // Reads in the order WindowLeft, WindowTop, Metric, Grid, Directory, Save,
 // PrinterOrient, PrinterName, the recent layouts, the printers'
 // resolutions, the sharpening, the printers' profiles, the rendering intent,
-// black-point compensation and the calibrations. Anything missing or
-// unreadable gives its default; Metric and Grid count as set when not 0,
-// PrinterOrient as landscape only when 1; a resolution that is not a
-// positive number is left out, a sharpening outside 0 to 3 is off, an
-// empty profile is left out, an intent other than 1 is perceptual,
-// black-point compensation is off only when 0, and a calibration that is
-// not four numbers with positive scales is left out.
+// black-point compensation, the calibrations, the printers' papers and
+// borderless options and the overspray. Anything missing or unreadable
+// gives its default; Metric and Grid count as set when not 0, PrinterOrient
+// as landscape only when 1; a resolution that is not a positive number is
+// left out, a sharpening outside 0 to 3 is off, an empty profile is left
+// out, an intent other than 1 is perceptual, black-point compensation is
+// off only when 0, a calibration that is not four numbers with positive
+// scales is left out, an empty paper is left out, and an overspray that is
+// no number from 0 to 5 is 0.5.
 [[nodiscard]] StoredSettings LoadSettings(QSettings& store);
 
 // Writes in the order WindowTop, WindowLeft, Metric, Grid, Directory,
 // Program, Save, PrinterOrient, Printer, PrinterName, the recent layouts
 // (a place left empty is removed), the printers' resolutions (replacing
 // the group), the sharpening, the printers' profiles (replacing the
-// group), the intent, black-point compensation and the calibrations
-// (replacing the group), every value as text, and flushes the file. False
-// when the file could not be written; the previous file is then left as it
-// was.
+// group), the intent, black-point compensation, the calibrations, the
+// printers' papers and borderless options (each replacing its group) and
+// the overspray, every value as text, and flushes the file. False when the
+// file could not be written; the previous file is then left as it was.
 bool SaveSettings(QSettings& store, const StoredSettings& values);
 
 }  // namespace settings

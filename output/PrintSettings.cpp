@@ -6,6 +6,8 @@
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPrinter>
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -49,6 +51,14 @@ PrintSettings PrintSettingsOf(QPrinter& printer, const platform::Printer& chosen
     settings.paperPoints = layout.fullRect(QPageLayout::Point).size();
     settings.dpi = OutputResolution(chosen.Resolution());
     settings.printable = layout.paintRectPixels(settings.dpi);
+    // A borderless page is the whole sheet, and its pictures at the edges
+    // run past them.
+    if (chosen.Borderless()) {
+        settings.printable = layout.fullRectPixels(settings.dpi);
+        settings.placement.bleedEdges = Qt::LeftEdge | Qt::TopEdge | Qt::RightEdge | Qt::BottomEdge;
+        settings.placement.overspray = OversprayPixels(chosen.OversprayMillimetres(), settings.dpi);
+        settings.borderlessOption = chosen.BorderlessOptionValue();
+    }
     settings.grey = printer.colorMode() == QPrinter::GrayScale;
     settings.copies = std::max(1, printer.copyCount());
     settings.sides = SidesOf(printer.duplex(), layout.orientation());
@@ -69,11 +79,20 @@ PrintSettings PrintSettingsOf(QPrinter& printer, const platform::Printer& chosen
     return settings;
 }
 
+int OversprayPixels(double millimetres, int dpi)
+{
+    if (millimetres <= 0.0)
+        return 0;
+    return std::max(1, int(std::lround(millimetres / 25.4 * dpi)));
+}
+
 QList<platform::JobOption> JobOptionsOf(const PrintSettings& settings)
 {
     QList<platform::JobOption> options;
     if (!settings.mediaKeyword.isEmpty())
         options.append({QStringLiteral("media"), settings.mediaKeyword});
+    if (!settings.borderlessOption.isEmpty())
+        options.append({QString::fromLatin1(platform::BorderlessOption), settings.borderlessOption});
     if (!settings.resolutionKeyword.isEmpty()) {
         options.append({QStringLiteral("Resolution"), settings.resolutionKeyword});
         // A queue with a driver of its own takes its colour from the

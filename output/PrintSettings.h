@@ -28,6 +28,7 @@ struct PrintSettings {
     Sides sides = Sides::OneSided;
     QString mediaKeyword;       // the driver's keyword of the paper
     QString resolutionKeyword;  // the driver's keyword of its resolution
+    QString borderlessOption;   // the value of the driver's borderless option, when chosen
     platform::Sharpening sharpening = platform::Sharpening::Off;
     PrintPlacement placement;   // calibration and overspray on paper
     platform::PrinterColour colour;  // the printer's profile; none for a file
@@ -36,6 +37,10 @@ struct PrintSettings {
 // The settings of printer as the print dialog left them, with the
 // resolution, keywords and sharpening of the program's printer.
 [[nodiscard]] PrintSettings PrintSettingsOf(QPrinter& printer, const platform::Printer& chosen);
+
+// How far a picture at a borderless edge is carried past it, in output
+// pixels: at least one pixel while any overspray is set.
+[[nodiscard]] int OversprayPixels(double millimetres, int dpi);
 
 // The options the job carries to the print system. The page is made at
 // the printer's own resolution, so no filter may fit it to the paper again;

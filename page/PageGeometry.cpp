@@ -135,3 +135,25 @@ int EffectivePpi(QSize picturePixels, QSize framePixels, QSizeF inchesPerPreview
 }
 
 bool PrintsCoarse(int effectivePpi) { return effectivePpi > 0 && effectivePpi < SharpPrintPpi; }
+
+std::vector<QRect> OversprayBands(QSize pageSize, Qt::Edges bleedEdges, double oversprayInches,
+                                  QSizeF inchesPerPreviewPixel)
+{
+    std::vector<QRect> bands;
+    if (pageSize.isEmpty() || oversprayInches <= 0.0 || inchesPerPreviewPixel.isEmpty())
+        return bands;
+    const auto pixels = [&](double inchesPerPixel, int most) {
+        return std::clamp(int(std::lround(oversprayInches / inchesPerPixel)), 1, most);
+    };
+    const int across = pixels(inchesPerPreviewPixel.width(), pageSize.width());
+    const int down = pixels(inchesPerPreviewPixel.height(), pageSize.height());
+    if (bleedEdges.testFlag(Qt::LeftEdge))
+        bands.emplace_back(0, 0, across, pageSize.height());
+    if (bleedEdges.testFlag(Qt::TopEdge))
+        bands.emplace_back(0, 0, pageSize.width(), down);
+    if (bleedEdges.testFlag(Qt::RightEdge))
+        bands.emplace_back(pageSize.width() - across, 0, across, pageSize.height());
+    if (bleedEdges.testFlag(Qt::BottomEdge))
+        bands.emplace_back(0, pageSize.height() - down, pageSize.width(), down);
+    return bands;
+}

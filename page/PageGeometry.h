@@ -10,6 +10,8 @@
 #include <QSize>
 #include <QSizeF>
 #include <QString>
+#include <Qt>
+#include <vector>
 
 // Everything that changes with the display unit.
 struct UnitSettings {
@@ -107,3 +109,11 @@ inline constexpr int SharpPrintPpi = 150;
 
 // Whether a picture printing at that resolution is marked in the preview.
 [[nodiscard]] bool PrintsCoarse(int effectivePpi);
+
+// The bands along a borderless page's edges where a picture that reaches
+// an edge is printed past the paper: one inside each bleed edge of a page
+// of pageSize preview pixels, as wide as the overspray (in inches) at the
+// preview's inches per pixel on that axis, and at least one pixel wide so
+// that it always shows. None without an overspray or a bleed edge.
+[[nodiscard]] std::vector<QRect> OversprayBands(QSize pageSize, Qt::Edges bleedEdges, double oversprayInches,
+                                                QSizeF inchesPerPreviewPixel);

@@ -5,6 +5,7 @@
 #include "app/PrinterStateWatch.h"
 #include "controls/graphp.h"
 #include "controls/ruler.h"
+#include "page/OversprayZone.h"
 #include "page/PageGeometry.h"
 #include "page/PreviewEvents.h"
 #include "page/SlotWidgets.h"
@@ -33,6 +34,20 @@ QSizeF PreviewPixelOnPaper(const QWidget& page, double dpiX, double dpiY)
 {
     return InchesPerPreviewPixel(platform::CurrentPrinter().PageSizePixels(), dpiX, dpiY,
                                  page.contentsRect().size());
+}
+
+// A borderless page shows on its edges how far the pictures that reach
+// them are printed past the paper.
+void ShowOversprayZone(QWidget& page, const platform::Printer& printer)
+{
+    auto* zone = page.findChild<OversprayZone*>(QString(), Qt::FindDirectChildrenOnly);
+    if (!zone)
+        zone = new OversprayZone(&page);
+    const Qt::Edges edges = printer.Borderless() ? Qt::LeftEdge | Qt::TopEdge | Qt::RightEdge | Qt::BottomEdge
+                                                 : Qt::Edges();
+    zone->SetBands(OversprayBands(page.contentsRect().size(), edges, printer.OversprayMillimetres() / 25.4,
+                                  PreviewPixelOnPaper(page, printer.DpiX(), printer.DpiY())));
+    zone->raise();
 }
 
 }  // namespace
@@ -214,6 +229,7 @@ void TForm1::FitPageToPrinter()
 
     Panel1->resize(fit.page);
     GraphPaper1->setGeometry(Panel1->rect());
+    ShowOversprayZone(*Panel1, printer);
     ScrollContent->resize(PageOffset + fit.page.width(), PageOffset + fit.page.height());
     setFixedSize(fit.outer - frame);
     if (fit.position != pos())

@@ -5,10 +5,12 @@
 #include <QCoreApplication>
 #include <QHash>
 #include <QLocale>
+#include <QMarginsF>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <algorithm>
 
 namespace platform {
 namespace {
@@ -74,6 +76,7 @@ public:
             printer_.setPrinterName(chosen);
         }
         SetOrientation(orientation);
+        ApplyPaper();
     }
 
     PageOrientation Orientation() const override
@@ -95,8 +98,11 @@ public:
     QSize PageSizePixels() const override
     {
         const QPageLayout layout = printer_.pageLayout();
-        return QSize(layout.paintRectPixels(qRound(DpiX())).width(),
-                     layout.paintRectPixels(qRound(DpiY())).height());
+        const bool whole = Borderless();
+        const auto area = [&](double dpi) {
+            return whole ? layout.fullRectPixels(qRound(dpi)) : layout.paintRectPixels(qRound(dpi));
+        };
+        return QSize(area(DpiX()).width(), area(DpiY()).height());
     }
 
     double DpiX() const override
@@ -132,9 +138,17 @@ public:
         const QString queue = SelectedQueue();
         if (queue.isEmpty())
             return {};
-        const QSizeF paper = printer_.pageLayout().pageSize().size(QPageSize::Point);
+        const QPageSize pageSize = printer_.pageLayout().pageSize();
+        const QSizeF paper = pageSize.size(QPageSize::Point);
         const PrinterDriver& driver = Driver(queue);
-        return driver.hasPpd ? PaperKeyword(driver.papers, paper) : StandardMediaName(paper);
+        if (!driver.hasPpd)
+            return StandardMediaName(paper);
+        // Qt keeps the driver's keyword as the key of the sizes it lists: a
+        // borderless size is known by it alone.
+        if (const DriverPaper* chosen = PaperOfKeyword(driver.papers, pageSize.key());
+            chosen && PaperKeyword({*chosen}, paper) == chosen->keyword)
+            return chosen->keyword;
+        return PaperKeyword(driver.papers, paper);
     }
 
     QList<int> ResolutionsOf(const QString& queue) const override
@@ -176,10 +190,114 @@ public:
     void SetBlackPointCompensation(bool on) override { blackPointCompensation_ = on; }
 
     QString QueueName() const override { return SelectedQueue(); }
+    QList<DriverPaper> PapersOf(const QString& queue) const override { return Driver(queue).papers; }
+
+    QString ChosenPaperOf(const QString& queue) const override
+    {
+        // The selected printer's paper is the device's: the print dialog's
+        // own paper list may have changed it.
+        if (!queue.isEmpty() && queue == SelectedQueue())
+            return MediaKeyword();
+        const PrinterDriver& driver = Driver(queue);
+        const QString chosen = papers_.value(queue);
+        return PaperOfKeyword(driver.papers, chosen) ? chosen : driver.defaultPaper;
+    }
+
+    void SetPaper(const QString& keyword) override
+    {
+        const QString queue = SelectedQueue();
+        if (queue.isEmpty() || !PaperOfKeyword(Driver(queue).papers, keyword))
+            return;
+        papers_.insert(queue, keyword);
+        ApplyPaper();
+    }
+
+    bool HasBorderlessOptionOf(const QString& queue) const override
+    {
+        return !Driver(queue).borderlessChoice.isEmpty();
+    }
+
+    bool BorderlessOptionOf(const QString& queue) const override
+    {
+        return HasBorderlessOptionOf(queue) && borderlessOptions_.value(queue);
+    }
+
+    void SetBorderlessOption(bool borderless) override
+    {
+        const QString queue = SelectedQueue();
+        if (!HasBorderlessOptionOf(queue))
+            return;
+        borderlessOptions_.insert(queue, borderless);
+        ApplyMargins();
+    }
+
+    QString BorderlessOptionValue() const override
+    {
+        const QString queue = SelectedQueue();
+        return BorderlessOptionOf(queue) ? Driver(queue).borderlessChoice : QString();
+    }
+
+    bool Borderless() const override
+    {
+        const QString queue = SelectedQueue();
+        if (queue.isEmpty())
+            return false;
+        const DriverPaper* paper = PaperOfKeyword(Driver(queue).papers, MediaKeyword());
+        return (paper && paper->borderless) || BorderlessOptionOf(queue);
+    }
+
+    QMap<QString, QString> ChosenPapers() const override { return papers_; }
+    void SetChosenPapers(const QMap<QString, QString>& chosen) override
+    {
+        papers_ = chosen;
+        ApplyPaper();
+    }
+
+    QMap<QString, bool> ChosenBorderlessOptions() const override { return borderlessOptions_; }
+    void SetChosenBorderlessOptions(const QMap<QString, bool>& chosen) override
+    {
+        borderlessOptions_ = chosen;
+        ApplyMargins();
+    }
+
+    double OversprayMillimetres() const override { return oversprayMillimetres_; }
+    void SetOversprayMillimetres(double millimetres) override { oversprayMillimetres_ = std::max(0.0, millimetres); }
 
     QPrinter* Device() override { return &printer_; }
 
 private:
+    // Puts the selected queue on the paper chosen for it, else on its
+    // driver's default. Only the size object Qt lists for the queue
+    // carries the driver's keyword: a size made from its measures would be
+    // the plain size, never the borderless one.
+    void ApplyPaper()
+    {
+        const QString queue = SelectedQueue();
+        if (queue.isEmpty())
+            return;
+        const PrinterDriver& driver = Driver(queue);
+        QString keyword = papers_.value(queue);
+        if (!PaperOfKeyword(driver.papers, keyword))
+            keyword = driver.defaultPaper;
+        const QList<QPageSize> listed = QPrinterInfo::printerInfo(queue).supportedPageSizes();
+        for (const QPageSize& size : listed)
+            if (size.key() == keyword) {
+                printer_.setPageSize(size);
+                break;
+            }
+        ApplyMargins();
+    }
+
+    // Qt keeps the margins of the size chosen before: a borderless page has
+    // none, any other the least its paper needs.
+    void ApplyMargins()
+    {
+        const QPageLayout layout = printer_.pageLayout();
+        const QMarginsF margins = Borderless() ? QMarginsF() : layout.minimumMargins();
+        if (layout.margins() != margins)
+            printer_.setPageMargins(margins, layout.units());
+    }
+
     // The queue the printer prints on; empty for the PDF file. The print
     // dialog changes the device's queue directly, so it is asked each time.
     QString SelectedQueue() const
@@ -225,6 +343,9 @@ private:
     QMap<QString, QString> chosenProfiles_;
     RenderingIntent intent_ = RenderingIntent::Perceptual;
     bool blackPointCompensation_ = true;
+    QMap<QString, QString> papers_;
+    QMap<QString, bool> borderlessOptions_;
+    double oversprayMillimetres_ = DefaultOverspray;
 };
 
 SystemPrinter* systemPrinter = nullptr;

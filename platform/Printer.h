@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/ColourProfiles.h"
+#include "platform/PrinterDriver.h"
 #include "platform/Seam.h"
 
 #include <QList>
@@ -94,6 +95,37 @@ public:
     // The print system's queue of the selected printer; empty for the PDF
     // file.
     [[nodiscard]] virtual QString QueueName() const { return {}; }
+    // The paper, chosen by the driver's keyword so that a borderless size
+    // is told from the plain size it shares its measures with. A queue
+    // starts on the paper chosen for it earlier, else on its driver's
+    // default; a borderless paper makes the page the whole sheet.
+    [[nodiscard]] virtual QList<DriverPaper> PapersOf(const QString&) const { return {}; }
+    [[nodiscard]] virtual QString ChosenPaperOf(const QString&) const { return {}; }
+    // A keyword the selected printer's driver does not offer is no choice.
+    virtual void SetPaper(const QString&) {}
+    // Drivers that print any size borderless as an option: whether the
+    // named printer has that option, whether it is chosen for it, and the
+    // choice for the selected printer.
+    [[nodiscard]] virtual bool HasBorderlessOptionOf(const QString&) const { return false; }
+    [[nodiscard]] virtual bool BorderlessOptionOf(const QString&) const { return false; }
+    virtual void SetBorderlessOption(bool) {}
+    // The value the job gives the driver's BorderlessOption; empty when
+    // that option is not chosen or the driver has none.
+    [[nodiscard]] virtual QString BorderlessOptionValue() const { return {}; }
+    // Whether the page is the whole sheet, printed to its edges: a
+    // borderless paper or the driver's borderless option.
+    [[nodiscard]] virtual bool Borderless() const { return false; }
+    // The papers and the borderless option chosen for each printer, by
+    // printer name, as the settings keep them from one run to the next.
+    [[nodiscard]] virtual QMap<QString, QString> ChosenPapers() const { return {}; }
+    virtual void SetChosenPapers(const QMap<QString, QString>&) {}
+    [[nodiscard]] virtual QMap<QString, bool> ChosenBorderlessOptions() const { return {}; }
+    virtual void SetChosenBorderlessOptions(const QMap<QString, bool>&) {}
+    // How far, in millimetres, a picture at a borderless edge is printed
+    // past it, so that a sheet fed a little askew shows no white hairline.
+    [[nodiscard]] virtual double OversprayMillimetres() const { return DefaultOverspray; }
+    virtual void SetOversprayMillimetres(double) {}
+    static constexpr double DefaultOverspray = 0.5;
 
     // The device itself, for the print and page setup dialogs and for
     // painting the printed page.

@@ -59,6 +59,40 @@ QSize DefaultQueueResolution(const QString& queueName)
     return QSize(across, down);
 }
 
+// The PPD's sizes (custom size left out: it has no size of its own), the
+// names it shows for them, the one it starts with, and its borderless
+// option when it has one.
+void ReadPapers(ppd_file_t& ppd, PrinterDriver& driver)
+{
+    if (ppd_option_t* option = ppdFindOption(&ppd, BorderlessOption))
+        for (const char* on : {"True", "true", "Yes", "On"})
+            if (ppdFindChoice(option, on)) {
+                driver.borderlessChoice = QString::fromLatin1(on);
+                break;
+            }
+    // A driver with a borderless option declares every size as the whole
+    // sheet and keeps its margins unless the option is on: there only the
+    // keyword tells a borderless size.
+    const bool marginsTell = driver.borderlessChoice.isEmpty();
+    ppd_option_t* pageSize = ppdFindOption(&ppd, "PageSize");
+    for (int index = 0; index < ppd.num_sizes; ++index) {
+        const ppd_size_t& size = ppd.sizes[index];
+        if (size.width <= 0 || size.length <= 0)
+            continue;
+        const QString keyword = QString::fromLatin1(size.name);
+        const ppd_choice_t* choice = pageSize ? ppdFindChoice(pageSize, size.name) : nullptr;
+        const QSizeF points(size.width, size.length);
+        // The PPD measures the imageable area from the bottom left corner.
+        const QRectF imageable = marginsTell ? QRectF(QPointF(size.left, size.length - size.top),
+                                                      QPointF(size.right, size.length - size.bottom))
+                                             : QRectF();
+        driver.papers.append({keyword, points, choice ? QString::fromUtf8(choice->text) : keyword,
+                              IsBorderlessPaper(keyword, points, imageable)});
+    }
+    if (pageSize)
+        driver.defaultPaper = QString::fromLatin1(pageSize->defchoice);
+}
+
 }  // namespace
 
 std::optional<QSize> ResolutionFromKeyword(QStringView keyword)
@@ -81,13 +115,32 @@ QString PaperKeyword(const QList<DriverPaper>& papers, QSizeF points)
     const auto near = [](QSizeF a, QSizeF b) {
         return std::abs(a.width() - b.width()) <= 1.0 && std::abs(a.height() - b.height()) <= 1.0;
     };
-    for (const DriverPaper& paper : papers)
-        if (near(paper.points, points))
-            return paper.keyword;
-    for (const DriverPaper& paper : papers)
-        if (near(paper.points, points.transposed()))
-            return paper.keyword;
+    for (const bool borderless : {false, true})
+        for (const QSizeF size : {points, points.transposed()})
+            for (const DriverPaper& paper : papers)
+                if (paper.borderless == borderless && near(paper.points, size))
+                    return paper.keyword;
     return {};
+}
+
+bool IsBorderlessPaper(QStringView keyword, QSizeF points, const QRectF& imageable)
+{
+    if (keyword.endsWith(QLatin1String(".Borderless"), Qt::CaseInsensitive) ||
+        keyword.endsWith(QLatin1String(".Fullbleed"), Qt::CaseInsensitive))
+        return true;
+    // Sizes are declared in whole or half points: a quarter point is none.
+    constexpr double Tolerance = 0.25;
+    return !points.isEmpty() && std::abs(imageable.left()) < Tolerance && std::abs(imageable.top()) < Tolerance &&
+           std::abs(imageable.right() - points.width()) < Tolerance &&
+           std::abs(imageable.bottom() - points.height()) < Tolerance;
+}
+
+const DriverPaper* PaperOfKeyword(const QList<DriverPaper>& papers, QStringView keyword)
+{
+    for (const DriverPaper& paper : papers)
+        if (paper.keyword == keyword)
+            return &paper;
+    return nullptr;
 }
 
 QString StandardMediaName(QSizeF points)
@@ -128,10 +181,7 @@ std::optional<PrinterDriver> ReadPpdFile(const QString& path)
         if (driver.resolutions.at(index).keyword == defaultKeyword)
             driver.defaultResolution = index;
 
-    for (int index = 0; index < ppd->num_sizes; ++index) {
-        const ppd_size_t& size = ppd->sizes[index];
-        driver.papers.append({QString::fromLatin1(size.name), QSizeF(size.width, size.length)});
-    }
+    ReadPapers(*ppd, driver);
     return driver;
 }
 

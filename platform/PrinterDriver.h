@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QList>
+#include <QRectF>
 #include <QSize>
 #include <QSizeF>
 #include <QString>
@@ -22,10 +23,14 @@ struct DriverResolution {
 };
 
 // One paper the driver offers: its keyword and its size in points,
-// portrait as the driver declares it.
+// portrait as the driver declares it, the name the driver shows for it,
+// and whether the printer prints it to its very edges (a borderless
+// size: "4x6.Borderless" beside a plain "4x6" of the same size).
 struct DriverPaper {
     QString keyword;
     QSizeF points;
+    QString text;
+    bool borderless = false;
 
     bool operator==(const DriverPaper&) const = default;
 };
@@ -36,7 +41,22 @@ struct PrinterDriver {
     QList<DriverResolution> resolutions;  // never empty
     int defaultResolution = 0;            // index into resolutions
     QList<DriverPaper> papers;
+    QString defaultPaper;  // the keyword of the paper the queue starts with
+    // Drivers that print borderless as an option of any size rather than
+    // as sizes of their own (Gutenprint's "StpFullBleed"): the option's
+    // choice that turns it on, empty when the driver has no such option.
+    QString borderlessChoice;
 };
+
+// The driver's option that prints any size borderless.
+inline constexpr char BorderlessOption[] = "StpFullBleed";
+
+// Whether a paper is printed to its edges: its imageable area is the whole
+// sheet, or its keyword says so the way drivers name borderless sizes.
+[[nodiscard]] bool IsBorderlessPaper(QStringView keyword, QSizeF points, const QRectF& imageable);
+
+// The paper of that keyword; null when the driver has none.
+[[nodiscard]] const DriverPaper* PaperOfKeyword(const QList<DriverPaper>& papers, QStringView keyword);
 
 // A printer that tells nothing about its resolution (a raw queue, the PDF
 // file) is laid out for 300 dpi: fine enough for photos, and light enough
@@ -50,7 +70,9 @@ inline constexpr int FallbackResolution = 300;
 
 // The driver's keyword of the paper of the given size in points, either
 // way round; a point of tolerance allows for sizes rounded from
-// millimetres. Empty when the driver has no such paper.
+// millimetres. A plain size goes before a borderless one of the same size:
+// only a paper chosen by its keyword is borderless. Empty when the driver
+// has no such paper.
 [[nodiscard]] QString PaperKeyword(const QList<DriverPaper>& papers, QSizeF points);
 
 // The name IPP gives the paper of that size ("na_letter_8.5x11in",

@@ -3,7 +3,9 @@
 #include "platform/ColourChoices.h"
 
 #include <QAbstractPrintDialog>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QFormLayout>
 #include <QLabel>
 
@@ -28,14 +30,21 @@ PrintingChoices::PrintingChoices(Printer& printer, QWidget* parent)
     form->addRow(resolutionLabel_, resolution_);
     form->addRow(tr("Output sharpening:"), sharpening_);
     colour_ = new ColourChoices(printer, *this, *form);
+    AddPaperRows(*form);
 
     Offer(printer.Resolutions(), printer.Resolution());
+    const QString selected = printer.PrinterIndex() >= 0 && printer.PrinterIndex() < printer.Printers().size()
+                                 ? printer.Printers().at(printer.PrinterIndex())
+                                 : QString();
+    OfferPapers(selected);
+    startPrinter_ = selected;
 }
 
 void PrintingChoices::ShowPrinter(const QString& printerName)
 {
     Offer(printer_.ResolutionsOf(printerName), printer_.ChosenResolutionOf(printerName));
     colour_->ShowPrinter(printerName);
+    OfferPapers(printerName);
 }
 
 void PrintingChoices::Offer(const QList<int>& offered, int chosen)
@@ -78,6 +87,95 @@ void PrintingChoices::Apply() const
         printer_.SetResolution(dpi);
     printer_.SetOutputSharpening(ChosenSharpening());
     colour_->Apply();
+    ApplyPaper();
+}
+
+void PrintingChoices::AddPaperRows(QFormLayout& form)
+{
+    paperLabel_ = new QLabel(tr("Paper:"), this);
+    paper_ = new QComboBox(this);
+    paper_->setObjectName(QStringLiteral("paper"));
+    paperLabel_->setBuddy(paper_);
+    borderless_ = new QCheckBox(tr("Borderless"), this);
+    borderless_->setObjectName(QStringLiteral("borderless"));
+    oversprayLabel_ = new QLabel(tr("Overspray (mm):"), this);
+    overspray_ = new QDoubleSpinBox(this);
+    overspray_->setObjectName(QStringLiteral("overspray"));
+    overspray_->setRange(0.0, 5.0);
+    overspray_->setDecimals(1);
+    overspray_->setSingleStep(0.1);
+    overspray_->setValue(printer_.OversprayMillimetres());
+    oversprayLabel_->setBuddy(overspray_);
+    form.addRow(paperLabel_, paper_);
+    form.addRow(QString(), borderless_);
+    form.addRow(oversprayLabel_, overspray_);
+    connect(paper_, &QComboBox::currentIndexChanged, this, &PrintingChoices::ShowOversprayWhenBorderless);
+    connect(borderless_, &QCheckBox::toggled, this, &PrintingChoices::ShowOversprayWhenBorderless);
+}
+
+void PrintingChoices::OfferPapers(const QString& printerName)
+{
+    shownPrinter_ = printerName;
+    const QList<DriverPaper> papers = printer_.PapersOf(printerName);
+    offeredPaper_ = printer_.ChosenPaperOf(printerName);
+    const QSignalBlocker quiet(paper_);
+    paper_->clear();
+    for (const DriverPaper& paper : papers) {
+        paper_->addItem(paper.text, paper.keyword);
+        if (paper.keyword == offeredPaper_)
+            paper_->setCurrentIndex(paper_->count() - 1);
+    }
+    const bool choice = papers.size() > 1;
+    paperLabel_->setVisible(choice);
+    paper_->setVisible(choice);
+    borderless_->setVisible(printer_.HasBorderlessOptionOf(printerName));
+    borderless_->setChecked(printer_.BorderlessOptionOf(printerName));
+    ShowOversprayWhenBorderless();
+}
+
+void PrintingChoices::ShowOversprayWhenBorderless()
+{
+    bool borderless = borderless_->isVisibleTo(this) && borderless_->isChecked();
+    for (const DriverPaper& paper : printer_.PapersOf(shownPrinter_))
+        if (paper.keyword == ChosenPaper())
+            borderless = borderless || paper.borderless;
+    oversprayLabel_->setVisible(borderless);
+    overspray_->setVisible(borderless);
+}
+
+QString PrintingChoices::ChosenPaper() const
+{
+    return paper_->isVisibleTo(this) ? paper_->currentData().toString() : QString();
+}
+
+bool PrintingChoices::ChosenBorderlessOption() const
+{
+    return borderless_->isVisibleTo(this) && borderless_->isChecked();
+}
+
+double PrintingChoices::ChosenOverspray() const { return overspray_->value(); }
+
+void PrintingChoices::ApplyPaper() const
+{
+    printer_.SetOversprayMillimetres(ChosenOverspray());
+    if (borderless_->isVisibleTo(this))
+        printer_.SetBorderlessOption(borderless_->isChecked());
+    // The print dialog's own paper list may have chosen another size for
+    // the printer it started with: that choice stands, unless a paper was
+    // picked here.
+    const QString chosen = ChosenPaper();
+    if (chosen.isEmpty())
+        return;
+    const QString now = printer_.ChosenPaperOf(shownPrinter_);
+    const auto sizeOf = [this](const QString& keyword) {
+        for (const DriverPaper& paper : printer_.PapersOf(shownPrinter_))
+            if (paper.keyword == keyword)
+                return paper.points;
+        return QSizeF();
+    };
+    const bool pickedHere = chosen != offeredPaper_;
+    const bool pickedInDialog = shownPrinter_ == startPrinter_ && sizeOf(now) != sizeOf(offeredPaper_);
+    printer_.SetPaper(pickedHere || !pickedInDialog ? chosen : now);
 }
 
 }  // namespace platform

@@ -1,6 +1,9 @@
 // The program's own page in the print and printer setup dialogs: the
 // printer's resolution, offered when its driver has more than one, how
 // much the printed pictures are sharpened, and the printer's colour.
+// much the printed pictures are sharpened, and the paper by the driver's
+// own names, borderless sizes among them, with the overspray of a
+// borderless page.
 #pragma once
 
 #include "platform/Printer.h"
@@ -8,7 +11,10 @@
 #include <QWidget>
 
 class QAbstractPrintDialog;
+class QCheckBox;
 class QComboBox;
+class QDoubleSpinBox;
+class QFormLayout;
 class QLabel;
 
 namespace platform {
@@ -34,17 +40,38 @@ public:
     [[nodiscard]] int ChosenResolution() const;
     [[nodiscard]] Sharpening ChosenSharpening() const;
 
+    // The driver's keyword of the paper chosen here; empty while no paper
+    // is offered.
+    [[nodiscard]] QString ChosenPaper() const;
+    [[nodiscard]] bool ChosenBorderlessOption() const;
+    [[nodiscard]] double ChosenOverspray() const;
+
     // Gives the printer what is chosen here.
     void Apply() const;
 
 private:
     void Offer(const QList<int>& offered, int chosen);
 
+    void AddPaperRows(QFormLayout& form);
+    void OfferPapers(const QString& printerName);
+    // The overspray is asked only of a borderless page.
+    void ShowOversprayWhenBorderless();
+    void ApplyPaper() const;
+
     Printer& printer_;
     QLabel* resolutionLabel_;
     QComboBox* resolution_;
     QComboBox* sharpening_;
     ColourChoices* colour_;
+
+    QString startPrinter_;
+    QString shownPrinter_;
+    QString offeredPaper_;
+    QLabel* paperLabel_ = nullptr;
+    QComboBox* paper_ = nullptr;
+    QCheckBox* borderless_ = nullptr;
+    QLabel* oversprayLabel_ = nullptr;
+    QDoubleSpinBox* overspray_ = nullptr;
 };
 
 }  // namespace platform

@@ -36,6 +36,8 @@ test_packages=(
   # a real X server, window tools, clipboard, print queue, PDF to pixels
   xvfb xauth xdotool x11-utils xclip openbox
   cups cups-client cups-bsd printer-driver-cups-pdf poppler-utils
+  # a real photo printer driver whose borderless printing is an option
+  printer-driver-gutenprint
   imagemagick python3 procps
   fonts-dejavu-core
   # the desktop entry's and AppStream metainfo's validators

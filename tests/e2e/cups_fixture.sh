@@ -18,7 +18,15 @@
 #                               the backend was given them, one line);
 #                               INK_PRINTER= names a queue of the same
 #                               driver and backend that, once it has printed
-#                               a job, reports its ink levels (cyan low)
+#                               a job, reports its ink levels (cyan low);
+#                               BORDERLESS_PRINTER= (a printer with plain
+#                               and borderless sizes, starting borderless,
+#                               tests/data/ppd/zolleta-borderless.ppd) and,
+#                               when Gutenprint is installed,
+#                               GUTENPRINT_PRINTER= (an Epson photo printer
+#                               whose driver prints borderless as its option
+#                               StpFullBleed); both keep their jobs in
+#                               JOBS_FOLDER as the photo printer does
 #   cups_fixture.sh stop DIR    stops it
 #
 # With ZOLLETA_CUPS_COLORD=1 in the environment, start also starts a system
@@ -45,6 +53,11 @@ photo_ppd="$here/../data/ppd/zolleta-photo.ppd"
 colour_printer=ZolletaColour
 colour_ppd="$here/../data/ppd/zolleta-colour.ppd"
 with_colord=${ZOLLETA_CUPS_COLORD:-0}
+borderless_printer=ZolletaBorderless
+borderless_ppd="$here/../data/ppd/zolleta-borderless.ppd"
+gutenprint_printer=ZolletaGutenprint
+gutenprint_driver=/usr/lib/cups/driver/gutenprint.5.3
+gutenprint_model="gutenprint.5.3://escp2-r2400/expert"
 command=${1:-}
 dir=${2:-}
 if [ -z "$command" ] || [ -z "$dir" ]; then
@@ -333,9 +346,37 @@ if [ "$with_colord" = 1 ]; then
   echo "COLOUR_PRINTER=$colour_printer"
 fi
 
+# The server gives a new queue its own default paper (A4 or Letter): the
+# driver's borderless default is set again.
+if ! lpadmin -p "$borderless_printer" -v zolleta-keep:/ -E -P "$borderless_ppd" \
+       -o PageSize=4x6.Borderless 2>"$dir/log/lpadmin.err"; then
+  echo "error: the borderless printer could not be set up:" >&2
+  cat "$dir/log/lpadmin.err" >&2
+  stop
+  exit 1
+fi
+# Gutenprint's PPDs are made by its driver program, large and versioned
+# with the package: one is made here rather than kept with the tests.
+gutenprint=no
+if [ -x "$gutenprint_driver" ] &&
+   "$gutenprint_driver" cat "$gutenprint_model" > "$dir/gutenprint.ppd" 2>"$dir/log/gutenprint.err" &&
+   [ -s "$dir/gutenprint.ppd" ]; then
+  if ! lpadmin -p "$gutenprint_printer" -v zolleta-keep:/ -E -P "$dir/gutenprint.ppd" 2>"$dir/log/lpadmin.err"; then
+    echo "error: the Gutenprint printer could not be set up:" >&2
+    cat "$dir/log/lpadmin.err" >&2
+    stop
+    exit 1
+  fi
+  gutenprint=yes
+fi
+
 echo "CUPS_SERVER=$socket"
 echo "PRINTER=$printer"
 echo "PDF_FOLDER=$dir/pdf"
 echo "PHOTO_PRINTER=$photo_printer"
 echo "JOBS_FOLDER=$jobs"
 echo "INK_PRINTER=$ink_printer"
+echo "BORDERLESS_PRINTER=$borderless_printer"
+if [ "$gutenprint" = yes ]; then
+  echo "GUTENPRINT_PRINTER=$gutenprint_printer"
+fi

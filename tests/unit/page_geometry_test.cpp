@@ -257,3 +257,32 @@ TEST(StatusTexts, DecimalPointWhateverTheLocale)
 }
 
 }  // namespace
+
+TEST(OversprayBands, OneBandInsideEachBleedEdgeAtLeastOnePixelWide)
+{
+    const Qt::Edges all = Qt::LeftEdge | Qt::TopEdge | Qt::RightEdge | Qt::BottomEdge;
+    struct Case {
+        const char* name;
+        QSize page;
+        Qt::Edges edges;
+        double inches;
+        QSizeF inchesPerPixel;
+        std::vector<QRect> bands;
+    };
+    const Case cases[] = {
+        // 0.1 inch at 40 preview pixels per inch is 4 pixels.
+        {"all edges", QSize(160, 240), all, 0.1, QSizeF(0.025, 0.025),
+         {QRect(0, 0, 4, 240), QRect(0, 0, 160, 4), QRect(156, 0, 4, 240), QRect(0, 236, 160, 4)}},
+        // Half a millimetre is a fraction of a pixel: one pixel shows it.
+        {"thinner than a pixel", QSize(160, 240), Qt::LeftEdge | Qt::BottomEdge, 0.5 / 25.4, QSizeF(0.025, 0.025),
+         {QRect(0, 0, 1, 240), QRect(0, 239, 160, 1)}},
+        // Each axis at its own scale.
+        {"axes differ", QSize(100, 100), Qt::RightEdge | Qt::TopEdge, 0.1, QSizeF(0.05, 0.01),
+         {QRect(0, 0, 100, 10), QRect(98, 0, 2, 100)}},
+        {"no edges", QSize(160, 240), Qt::Edges(), 0.1, QSizeF(0.025, 0.025), {}},
+        {"no overspray", QSize(160, 240), all, 0.0, QSizeF(0.025, 0.025), {}},
+        {"no page", QSize(), all, 0.1, QSizeF(0.025, 0.025), {}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(OversprayBands(c.page, c.edges, c.inches, c.inchesPerPixel), c.bands) << c.name;
+}

@@ -214,6 +214,33 @@ TEST_F(SettingsFile, ColourChoicesSurviveAndAPrinterBackToNoneLeavesNoKey)
     EXPECT_FALSE(Read().contains("laser.icc"));
 }
 
+TEST_F(SettingsFile, PaperAndBorderlessPerPrinterAndOverspraySurvive)
+{
+    settings::StoredSettings values;
+    values.printerPapers = {{QStringLiteral("ZolletaBorderless"), QStringLiteral("A4.Borderless")},
+                            {QStringLiteral("Office_Laser"), QStringLiteral("Letter")}};
+    values.printerBorderless = {{QStringLiteral("Epson"), true}, {QStringLiteral("Canon"), false}};
+    values.oversprayMillimetres = 1.5;
+    {
+        QSettings store(path, QSettings::IniFormat);
+        ASSERT_TRUE(settings::SaveSettings(store, values));
+    }
+    const settings::StoredSettings loaded = Load();
+    EXPECT_EQ(loaded.printerPapers, values.printerPapers);
+    EXPECT_EQ(loaded.printerBorderless, values.printerBorderless);
+    EXPECT_EQ(loaded.oversprayMillimetres, 1.5);
+    for (const char* line : {"PrinterPaper\\ZolletaBorderless=A4.Borderless", "PrinterBorderless\\Epson=1",
+                             "PrinterBorderless\\Canon=0", "Overspray=1.5"})
+        EXPECT_TRUE(Read().contains(line)) << line << "\n" << Read().toStdString();
+
+    // Unreadable values give their defaults.
+    Write("[ZolletaBrush]\nPrinterPaper\\A=\nPrinterPaper\\B=4x6\nOverspray=wide\n");
+    EXPECT_EQ(Load().printerPapers, (QMap<QString, QString>{{QStringLiteral("B"), QStringLiteral("4x6")}}));
+    EXPECT_EQ(Load().oversprayMillimetres, 0.5);
+    Write("[ZolletaBrush]\nOverspray=-1\n");
+    EXPECT_EQ(Load().oversprayMillimetres, 0.5);
+}
+
 TEST_F(SettingsFile, UnknownIntentIsPerceptualAndOnlyZeroTurnsCompensationOff)
 {
     const struct {
