@@ -118,12 +118,21 @@ protected:
         printer.SetChosenBorderlessOptions({});
         printer.SetChosenResolutions({});
         printer.SetOversprayMillimetres(platform::Printer::DefaultOverspray);
+        FormFixture::SetUp();
     }
 
     void TearDown() override
     {
         FormFixture::TearDown();
         printer.SetPrinterIndex(-1);
+    }
+
+    // The printer setup command, its dialog cancelled: the page is fitted
+    // to the printer as it stands.
+    void FitPageAfterSetup()
+    {
+        platform::ScriptedPrintDialogs cancelled;
+        form->SpeedButton3Click();
     }
 
     void Select(const QString& queue)
@@ -211,7 +220,7 @@ TEST_F(Borderless, AQueueThatStartsBorderlessShowsTheWholeSheetWithItsOversprayZ
 
     // A plain size takes the zone away and the driver's margins back.
     printer.SetPaper(QStringLiteral("4x6"));
-    form->SpeedButton3Click();
+    FitPageAfterSetup();
     EXPECT_FALSE(printer.Borderless());
     EXPECT_TRUE(zone->Bands().empty());
     EXPECT_FALSE(zone->isVisibleTo(form->Panel1));
@@ -383,7 +392,7 @@ RasterEdges ReadRasterEdges(const QString& path)
 TEST_F(Borderless, ThePrintedSheetIsInkedToItsEdges)
 {
     Select(borderless);
-    form->SpeedButton3Click();  // fits the page to the printer, as after set-up
+    FitPageAfterSetup();
     Place(0, form->Panel1->rect(), SolidPicture(40, 60, red));
     const int before = KeptJobs();
     PrintThePage();
@@ -413,21 +422,25 @@ TEST_F(Borderless, TheDriversBorderlessOptionIsChosenPerPrinterAndSent)
     printer.SetPaper(QStringLiteral("w288h432"));
     printer.SetBorderlessOption(true);
     EXPECT_TRUE(printer.Borderless());
-    EXPECT_EQ(printer.PageSizePixels(), SheetPixels(QSizeF(288, 432), 360));
+    // The driver's 360 dpi may be finer across than down ("360x180dpi").
+    EXPECT_EQ(printer.PageSizePixels(), QSize(qRound(4 * printer.DpiX()), qRound(6 * printer.DpiY())));
     EXPECT_EQ(printer.ChosenBorderlessOptions(), (QMap<QString, bool>{{gutenprint, true}}));
     const PrintSettings settings = PrintSettingsOf(*printer.Device(), printer);
     EXPECT_EQ(settings.placement.overspray, OversprayPixels(0.5, 360));
     EXPECT_TRUE(JobOptionsOf(settings).contains(platform::JobOption{QStringLiteral("StpFullBleed"),
                                                                     QStringLiteral("True")}));
 
-    form->SpeedButton3Click();
+    FitPageAfterSetup();
     Place(0, form->Panel1->rect(), SolidPicture(40, 60, red));
     const int before = KeptJobs();
     PrintThePage();
     const QString job = WaitForJob(before);
     ASSERT_FALSE(job.isEmpty()) << "no job kept in " << jobs.toStdString();
     const QStringList options = Options(job).split(QLatin1Char(' '));
-    EXPECT_TRUE(options.contains(QStringLiteral("StpFullBleed=True"))) << Options(job).toStdString();
+    // The print system takes "True" as a boolean and hands the driver a
+    // true boolean by its bare name ("noStpFullBleed" when false).
+    EXPECT_TRUE(options.contains(QStringLiteral("StpFullBleed")) || options.contains(QStringLiteral("StpFullBleed=True")))
+        << Options(job).toStdString();
     EXPECT_TRUE(options.contains(QStringLiteral("media=w288h432"))) << Options(job).toStdString();
 
     printer.SetBorderlessOption(false);
