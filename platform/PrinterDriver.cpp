@@ -71,9 +71,16 @@ void ReadPapers(ppd_file_t& ppd, PrinterDriver& driver)
                 break;
             }
     // A driver with a borderless option declares every size as the whole
-    // sheet and keeps its margins unless the option is on: there only the
-    // keyword tells a borderless size.
-    const bool marginsTell = driver.borderlessChoice.isEmpty();
+    // sheet and keeps its margins unless the option is on, and a driver
+    // that declares no margins anywhere (a PDF writer) has no borderless
+    // sizes to tell apart: there only the keyword tells a borderless size.
+    bool someMargins = false;
+    for (int index = 0; index < ppd.num_sizes; ++index) {
+        const ppd_size_t& size = ppd.sizes[index];
+        someMargins = someMargins || size.left > 0 || size.bottom > 0 || size.right < size.width ||
+                      size.top < size.length;
+    }
+    const bool marginsTell = driver.borderlessChoice.isEmpty() && someMargins;
     ppd_option_t* pageSize = ppdFindOption(&ppd, "PageSize");
     for (int index = 0; index < ppd.num_sizes; ++index) {
         const ppd_size_t& size = ppd.sizes[index];

@@ -14,10 +14,9 @@ from cups_support import start_cups
 
 RED, BLUE = (230, 0, 0), (0, 0, 230)
 PREVIEW_SCALE = 40  # preview pixels per inch of paper, in inches
-# Qt's printer keeps its default margins of 10 points on every side where
-# the printer allows less (the PDF printer's imageable area is the whole
-# sheet); the printable area, the program's page, lies inside them.
-QT_MARGIN_POINTS = 10
+# The page is the driver's imageable area: the PDF printer's is the whole
+# sheet, so it has no margins.
+DRIVER_MARGIN_POINTS = 0
 OVERVIEW_DPI = 50
 
 
@@ -120,7 +119,7 @@ class PrintQueue(unittest.TestCase):
         # sheet in whole points, and the page the preview made of it.
         sheet = re.search(r"^Page size:\s+([\d.]+) x ([\d.]+) pts", info, re.M)
         sheet_points = (round(float(sheet.group(1))), round(float(sheet.group(2))))
-        margin = [round(QT_MARGIN_POINTS * dpi / 72) for dpi in (dpi_x, dpi_y)]
+        margin = [round(DRIVER_MARGIN_POINTS * dpi / 72) for dpi in (dpi_x, dpi_y)]
         printable = [round(points * dpi / 72) - 2 * edge
                      for points, dpi, edge in zip(sheet_points, (dpi_x, dpi_y), margin)]
         preview = [int(pixels / dpi * PREVIEW_SCALE) for pixels, dpi in zip(printable, (dpi_x, dpi_y))]
