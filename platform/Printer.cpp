@@ -292,6 +292,10 @@ private:
     // none, any other the least its paper needs.
     void ApplyMargins()
     {
+        // The PDF file keeps Qt's margins: its page may be printed later on
+        // any printer.
+        if (SelectedQueue().isEmpty())
+            return;
         const QPageLayout layout = printer_.pageLayout();
         const QMarginsF margins = Borderless() ? QMarginsF() : layout.minimumMargins();
         if (layout.margins() != margins)

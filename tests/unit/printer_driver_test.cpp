@@ -109,8 +109,8 @@ TEST_F(PpdFile, ResolutionsInAscendingOrderWithTheirKeywordsAndTheDefault)
         const DriverResolution& standard = driver->resolutions.at(driver->defaultResolution);
         EXPECT_EQ(standard.keyword, c.defaultKeyword) << c.name;
         EXPECT_EQ(standard.dpi, c.defaultDpi) << c.name;
-        EXPECT_EQ(driver->papers, (QList<DriverPaper>{{QStringLiteral("Letter"), {612, 792}},
-                                                      {QStringLiteral("A4"), {595, 842}}}))
+        EXPECT_EQ(driver->papers, (QList<DriverPaper>{{QStringLiteral("Letter"), {612, 792}, QStringLiteral("US Letter")},
+                                                      {QStringLiteral("A4"), {595, 842}, QStringLiteral("A4")}}))
             << c.name;
     }
 }
