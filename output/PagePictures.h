@@ -17,6 +17,7 @@ class QWidget;
 struct PagePicture {
     QRect frame;
     StoredPictureRef stored;
+    PictureView view;
 };
 
 // The placed pictures in slot order, lowest slot first.

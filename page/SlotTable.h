@@ -4,6 +4,7 @@
 // through this header alone.
 #pragma once
 
+#include "page/PictureView.h"
 #include "page/StoredPicture.h"
 
 #include <QRect>
@@ -29,6 +30,7 @@ struct ImageSlot {
     double WidthToHeight = 1.0;
     double HeightToWidth = 1.0;
     StoredPictureRef Stored;
+    PictureView View;
 };
 
 using SlotArray = std::array<ImageSlot, SlotCount>;
@@ -53,6 +55,7 @@ struct PlacedPicture {
     double widthToHeight = 1.0;
     double heightToWidth = 1.0;
     StoredPictureRef picture;
+    PictureView view;
 
     bool operator==(const PlacedPicture&) const = default;
 };

@@ -105,6 +105,14 @@ public:
         return QSize(area(DpiX()).width(), area(DpiY()).height());
     }
 
+    Sheet PaperSheet() const override
+    {
+        const QPageLayout layout = printer_.pageLayout();
+        const QRectF sheet = layout.fullRect(QPageLayout::Millimeter);
+        return {layout.pageSize().name(), sheet.size(),
+                Borderless() ? sheet : layout.paintRect(QPageLayout::Millimeter)};
+    }
+
     double DpiX() const override
     {
         const QSize dpi = Chosen().dpi;
@@ -362,6 +370,17 @@ void ReleaseSystemPrinter()
 }
 
 }  // namespace
+
+Printer::Sheet Printer::PaperSheet() const
+{
+    // A printer that knows nothing of its sheet prints on its printable
+    // area alone.
+    const QSize page = PageSizePixels();
+    if (DpiX() <= 0.0 || DpiY() <= 0.0)
+        return {};
+    const QSizeF size(page.width() / DpiX() * 25.4, page.height() / DpiY() * 25.4);
+    return {QString(), size, QRectF(QPointF(0.0, 0.0), size)};
+}
 
 PrinterColour Printer::ColourOf(const QString& printerName) const
 {

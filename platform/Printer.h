@@ -10,6 +10,7 @@
 #include <QList>
 #include <QMap>
 #include <QSize>
+#include <QRectF>
 #include <QSizeF>
 #include <QString>
 #include <QStringList>
@@ -127,6 +128,16 @@ public:
     virtual void SetOversprayMillimetres(double) {}
     static constexpr double DefaultOverspray = 0.5;
 
+    // The sheet the page is printed on and where the page lies on it, in
+    // millimetres, turned as the page is; the page is the printable area,
+    // or the whole sheet when it is borderless. name is the paper's name
+    // as the print dialog shows it.
+    struct Sheet {
+        QString name;
+        QSizeF size;
+        QRectF page;
+    };
+    [[nodiscard]] virtual Sheet PaperSheet() const;
     // The device itself, for the print and page setup dialogs and for
     // painting the printed page.
     [[nodiscard]] virtual QPrinter* Device() = 0;
