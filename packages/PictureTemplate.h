@@ -24,8 +24,9 @@ enum class PackageFill { OnePictureManyTimes, PicturesInOrder };
 enum class PictureFit { FillAndCut, WholePicture };
 
 // One cell of a template, in millimetres on paper from the sheet's
-// top-left corner; quarterTurn turns the picture in it a quarter clockwise
-// (a portrait photo in a landscape cell).
+// top-left corner. quarterTurn lets the picture turn a quarter clockwise
+// in it: a picture that stands the other way than the cell (a portrait
+// photo in a landscape cell) is turned to stand as the cell does.
 struct TemplateCell {
     QRectF place;
     bool quarterTurn = false;
@@ -35,8 +36,10 @@ struct TemplateCell {
 
 // Cells that repeat over the paper. AsManyAsFit: cells of cellSize, gap
 // apart, as many columns and rows as fit on the page (the printable
-// area), the block centred on it, at most `most` of them when most > 0.
-// Divided: the page split into columns x rows equal cells, gap apart.
+// area), the block centred on it; when count > 0, exactly count of them
+// (the first count in reading order), and a page that holds fewer is one
+// the template does not fit. Divided: the page split into columns x rows
+// equal cells, gap apart, reading order.
 struct CellGrid {
     enum class Kind { None, AsManyAsFit, Divided };
     Kind kind = Kind::None;
@@ -44,7 +47,7 @@ struct CellGrid {
     int columns = 0;  // Divided
     int rows = 0;     // Divided
     double gap = 0.0;  // mm
-    int most = 0;
+    int count = 0;  // AsManyAsFit
     bool quarterTurn = false;
 
     bool operator==(const CellGrid&) const = default;
