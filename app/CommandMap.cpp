@@ -214,6 +214,9 @@ void TForm1::CreateCommandMap()
     build.Separator(AllImages1, "N8");
     build.Item(AllImages1, "DeleteAllImages2", QStringLiteral("&Delete"),
                &TForm1::SpeedButton6Click, ctrl(Qt::Key_Delete));
+    build.Separator(AllImages1, "N15");
+    build.Item(AllImages1, "PicturePackage1", QStringLiteral("&Picture package…"),
+               &TForm1::PicturePackage1Click);
 
     Help1 = MainMenu1->addAction(QStringLiteral("&Help"));
     build.Bind(Help1, "Help1", &TForm1::Help1Click);
@@ -259,6 +262,9 @@ void TForm1::CreateCommandMap()
     build.Separator(PopupMenu2, "N4");
     build.Item(PopupMenu2, "ExitProgram1", QStringLiteral("Exit Program"),
                &TForm1::SpeedButton4Click);
+    build.Separator(PopupMenu2, "N16");
+    build.Item(PopupMenu2, "PicturePackage2", QStringLiteral("Picture package…"),
+               &TForm1::PicturePackage1Click);
     connect(PopupMenu2, &QMenu::aboutToShow, this, [this] { PopupMenu2Popup(PopupMenu2); });
 
     // The toolbar; the page preview lays it out above the page.

@@ -43,6 +43,9 @@ struct ConvertedPicture;
 struct PictureOrigin;
 enum class PictureRefusal;
 struct PageUndo;
+struct PictureTemplate;
+enum class PackageFill;
+enum class PictureFit;
 struct OpenedLayout;
 class JobStrip;
 class PrinterStateWatch;
@@ -209,6 +212,20 @@ public:
     // Puts picture where the current one is, as wide as it was; the
     // replaced picture goes to the clipboard.
     void ReplaceCurrentPicture(const StoredPictureRef& picture);
+
+    // Picture packages (packages/PicturePackage.cpp).
+    void PicturePackage1Click(QObject* Sender = nullptr);
+    // Fills the page with the cells of layout on the printer's paper: with
+    // the current picture in every cell (the page's other pictures go), or
+    // with the placed pictures in slot order, one a cell (pictures left
+    // over stay where they are); each fitted into its cell by fit. One
+    // undo step. Why nothing was placed, or empty: placed, or queued behind
+    // the turning of pictures that go into their cells turned.
+    QString ApplyPicturePackage(const PictureTemplate& layout, PackageFill fill, PictureFit fit);
+    // The template of that name (the program's or the user's) applied as
+    // it is meant to be filled; a name that is none, or a template that
+    // does not fit the paper, is told in a message.
+    void ApplyPicturePackageNamed(const QString& name);
 
     // Printing (output/Printing.cpp).
     void SpeedButton2Click(QObject* Sender = nullptr);

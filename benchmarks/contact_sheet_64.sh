@@ -1,0 +1,70 @@
+#!/usr/bin/env bash
+# A contact sheet of 64 photos from the command line to a print job: the
+# real program under Xvfb started with 64 photos (24 MP JPEGs) and
+# --package "Contact sheet 8 x 8", printed to the private print server's
+# photo printer (600 dpi, Letter) as soon as its window shows; the time
+# from the command to the job's document reaching the printer's backend.
+# Beside it the same 64 photos placed without a package (the grid that
+# pictures given together get), printed the same way. Needs root for the
+# print server (see tests/e2e/cups_fixture.sh).
+#
+#   benchmarks/contact_sheet_64.sh [build-folder] [runs]     (default: build, 3)
+set -euo pipefail
+
+# shellcheck source=measure.sh
+. "$(dirname "$0")/measure.sh"
+root="$(cd "$(dirname "$0")/.." && pwd)"
+build="$(build_benchmarks "${1:-}" runtime)"
+runs="${2:-3}"
+
+work="$(mktemp -d)"
+xvfb=""
+cleanup() {
+  [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
+  "$root/tests/e2e/cups_fixture.sh" stop "$work/cups" >/dev/null 2>&1 || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+mkdir -p "$work/cups"
+eval "$("$root/tests/e2e/cups_fixture.sh" start "$work/cups")"
+export CUPS_SERVER
+make_page_photos
+photos=("$work"/photo_*.jpg)
+
+Xvfb -displayfd 1 -screen 0 1280x1024x24 -nolisten tcp >"$work/display" 2>/dev/null &
+xvfb=$!
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+export DISPLAY=":$(head -1 "$work/display")" QT_QPA_PLATFORM=xcb
+
+# Milliseconds from the command to the next job's document at the
+# backend, for the program started with the arguments given.
+time_to_job() {
+  export XDG_CACHE_HOME="$work/cache" XDG_CONFIG_HOME="$work/config" XDG_STATE_HOME="$work/state"
+  export XDG_RUNTIME_DIR="$work/runtime" TEMP="$work/temp" HOME="$work/home"
+  rm -rf "$XDG_CACHE_HOME" "$XDG_STATE_HOME" "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR"
+  mkdir -p "$XDG_RUNTIME_DIR" "$TEMP" "$HOME" "$XDG_CONFIG_HOME" && chmod 700 "$XDG_RUNTIME_DIR"
+  printf '[ZolletaBrush]\nPrinterName=%s\n' "$PHOTO_PRINTER" >"$XDG_CONFIG_HOME/Orvane.ini"
+  local before start window dialog program
+  before="$(ls "$JOBS_FOLDER" | grep -c '\.document$' || true)"
+  start=$(date +%s%N)
+  "$build/zolleta" "$@" >/dev/null 2>&1 &
+  program=$!
+  window="$(xdotool search --sync --onlyvisible --name '^\.Zolleta' | head -1)"
+  # Print waits for the pictures (and the package) asked for before it.
+  xdotool windowactivate --sync "$window" key p
+  dialog="$(xdotool search --sync --onlyvisible --name '^Print$' | head -1)"
+  xdotool windowactivate --sync "$dialog" key Return
+  until [ "$(ls "$JOBS_FOLDER" | grep -c '\.document$' || true)" -gt "$before" ]; do sleep 0.05; done
+  local arrived=$(date +%s%N)
+  kill -TERM "$program"; wait "$program" || true
+  echo $(((arrived - start) / 1000000))
+}
+
+echo "64 photos of 24 MP, printed at 600 dpi on Letter: milliseconds from the command to the job"
+for run in $(seq "$runs"); do
+  sheet="$(time_to_job --package "Contact sheet 8 x 8" "${photos[@]}")"
+  plain="$(time_to_job "${photos[@]}")"
+  printf 'run %d: contact sheet %6d ms, placed without a package %6d ms, ratio %s\n' "$run" "$sheet" "$plain" \
+    "$(python3 -c "print(f'{$sheet / $plain:.2f}')")"
+done
