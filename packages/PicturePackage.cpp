@@ -49,6 +49,15 @@ double WidthToHeightShown(QSize size, const QRectF& crop)
     return height > 0.0 ? size.width() * crop.width() / height : 1.0;
 }
 
+// A template's name as typed on a command line: case, runs of spaces and
+// an "x" for the "×" of its sizes do not matter.
+QString TypedName(const QString& name)
+{
+    QString typed = name.simplified().toCaseFolded();
+    typed.replace(QChar(0x00D7), QLatin1Char('x'));
+    return typed;
+}
+
 void TellPackageFault(const QString& text)
 {
     platform::ShowMessage(text, QStringLiteral("Zolleta"), platform::MessageIcon::Warning,
@@ -76,7 +85,7 @@ void TForm1::ApplyPicturePackageNamed(const QString& name)
 {
     const ChoosableTemplates all = TemplatesToChoose();
     for (const PictureTemplate& layout : all.templates) {
-        if (layout.name.compare(name, Qt::CaseInsensitive) != 0)
+        if (TypedName(layout.name) != TypedName(name))
             continue;
         const QString fault = ApplyPicturePackage(layout, layout.fill, layout.fit);
         if (!fault.isEmpty())

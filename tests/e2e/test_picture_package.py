@@ -122,9 +122,7 @@ class PicturePackage(unittest.TestCase):
 
         # All Images > Picture package…: the first template, ID photos, is
         # chosen; the current picture goes into every cell.
-        self.session.key(self.window, "alt+a")
-        time.sleep(0.3)
-        self.session.key(self.window, "p")
+        self.session.key(self.window, "alt+a", "p")
         dialog, _ = self.session.wait_window(r"^Picture package$", timeout=15)
         self.session.key(dialog, "Return")
         wait_until(lambda: not self.session.windows(r"^Picture package$"), 10, message="the dialog to close")
