@@ -36,8 +36,8 @@ QString PaperMismatch(const PictureTemplate& layout, const PackagePaper& paper)
     const bool upright = SameSize(layout.paperSize, paper.sheet);
     const bool turned = SameSize(layout.paperSize.transposed(), paper.sheet);
     if (!upright && !turned)
-        return QStringLiteral("%1 is for %2 paper; the chosen paper is %3.")
-            .arg(Quoted(layout.name), PaperText(layout.paper, layout.paperSize), PaperText(paper.name, paper.sheet));
+        return QStringLiteral("%1 is made for %2 paper (%3); the chosen paper is %4.")
+            .arg(Quoted(layout.name), layout.paper, SizeText(layout.paperSize), PaperText(paper.name, paper.sheet));
     if (!upright && !layout.cells.empty())
         return QStringLiteral("%1 places its cells on %2 standing upright; turn the page to portrait.")
             .arg(Quoted(layout.name), layout.paper);

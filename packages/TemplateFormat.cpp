@@ -181,7 +181,7 @@ QString TemplateReader::ReadName(const QString& value)
         return QStringLiteral("a second name; a template has one.");
     if (value.isEmpty())
         return QStringLiteral("the name is empty.");
-    layout_.name = value;
+    layout_.name = value.simplified();
     named_ = true;
     return {};
 }
@@ -362,7 +362,7 @@ QString TemplateReader::ReadGrid(const QString& value)
                 .arg(grid.rows)
                 .arg(SlotCount);
     } else {
-        return QStringLiteral("a grid is “as-many …” or “divided …”, not %1.").arg(Quoted(kind));
+        return QStringLiteral("a grid is “as-many …” or “divided …”, not %1.").arg(Quoted(value));
     }
     while (!words.isEmpty()) {
         const QString word = words.takeFirst().toLower();
