@@ -389,6 +389,24 @@ TEST(PaperSizeNamed, NamesAndSizes)
     EXPECT_FALSE(PaperSizeNamed(QStringLiteral("0x6in")));
 }
 
+TEST(TemplateFormat, TheGuidesExampleReadsAndFits)
+{
+    QFile guide(qEnvironmentVariable("ZOLLETA_TEST_DATA") + QStringLiteral("/../../resources/guide/ZolletaGuide.md"));
+    ASSERT_TRUE(guide.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(guide.readAll());
+    const qsizetype section = text.indexOf(QStringLiteral("\n## Picture package templates\n"));
+    ASSERT_GE(section, 0);
+    const QString fence = QStringLiteral("```\n");
+    const qsizetype start = text.indexOf(fence, section) + fence.size();
+    const qsizetype end = text.indexOf(fence, start);
+    ASSERT_GT(end, start);
+    const ParsedTemplate parsed = ParseTemplate(text.mid(start, end - start));
+    ASSERT_TRUE(parsed.layout) << parsed.error.toStdString();
+    ASSERT_EQ(parsed.layout->cells.size(), 3u);
+    EXPECT_EQ(parsed.layout->cells[2], (TemplateCell{QRectF(12.0, 60.0, 3 * Inch, 2.25 * Inch), true}));
+    EXPECT_EQ(CellsOnPaper(*parsed.layout, Paper("10x15", 100.0, 150.0, 3.175)).cells.size(), 3u);
+}
+
 struct TemplateFolder : ::testing::Test {
     QTemporaryDir folder;
 
