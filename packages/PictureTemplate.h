@@ -1,8 +1,10 @@
 // Picture packages: pages of cells of exact sizes on paper (ID photos,
-// wallet prints, contact sheets), each cell taking one picture. A template
-// describes such a page; these rules place its cells on the chosen paper
-// and fit a picture into a cell. Plain values in, plain values out: the
-// window, the print and the tests call them alike.
+// wallet prints, contact sheets), each cell taking one picture. This folder
+// owns the rules of such pages and nothing that shows them: a template
+// describes a page; these rules place its cells on the chosen paper and fit
+// a picture into a cell, and they give the templates that come with the
+// program and read the user's own template files. Plain values in, plain
+// values out: the window, the print and the tests call them alike.
 #pragma once
 
 #include "page/PictureView.h"
@@ -38,8 +40,11 @@ struct TemplateCell {
 // apart, as many columns and rows as fit on the page (the printable
 // area), the block centred on it; when count > 0, exactly count of them
 // (the first count in reading order), and a page that holds fewer is one
-// the template does not fit. Divided: the page split into columns x rows
-// equal cells, gap apart, reading order.
+// the template does not fit. The cells never turn to fit more. Divided:
+// the page split into columns x rows equal cells, gap apart, reading
+// order; cells under MinimumDividedCell either way do not fit. A page
+// holds at most SlotCount pictures (page/SlotTable.h): as many as fit
+// stops there, and a division into more cells does not fit.
 struct CellGrid {
     enum class Kind { None, AsManyAsFit, Divided };
     Kind kind = Kind::None;
@@ -81,12 +86,19 @@ struct PackagePaper {
 // The cells of a template on a paper, in millimetres on the sheet, in the
 // template's order; or why the template cannot go on that paper (it names
 // another paper, a cell lies off the page, not one cell fits), in one
-// sentence for the user, and no cells.
+// sentence for the user, and no cells. A template's paper other than any
+// must be the sheet within PaperTolerance either way round; a landscape
+// sheet takes its grid, but not its fixed cells, which are placed for the
+// paper standing upright. Fixed cells must lie within the page (to
+// CellSlack).
 struct PackageCells {
     std::vector<TemplateCell> cells;
     QString error;
 };
 [[nodiscard]] PackageCells CellsOnPaper(const PictureTemplate& layout, const PackagePaper& paper);
+inline constexpr double PaperTolerance = 1.0;      // mm
+inline constexpr double CellSlack = 0.01;          // mm
+inline constexpr double MinimumDividedCell = 5.0;  // mm
 
 // A cell on paper as a frame in preview pixels, measured from the page's
 // top-left corner (the page lies at pageOrigin on the sheet), each edge
@@ -113,13 +125,22 @@ struct FittedPicture {
 // fit (A3, Tabloid), contact sheets of 4 x 5, 5 x 7 and 8 x 8 with names.
 [[nodiscard]] std::vector<PictureTemplate> BuiltInTemplates();
 
+// The size in millimetres, standing upright, of a paper a template names:
+// A3, A4, A5, A6, Letter, Legal, Tabloid (Ledger), or a size such as
+// "4x6in", "4 × 6 in", "10x15cm", "100x150mm", in any case; an empty size
+// for "any"; nothing for a name it does not know.
+[[nodiscard]] std::optional<QSizeF> PaperSizeNamed(const QString& paper);
+
 // A template file read, or what is wrong with it (with its line number).
+// The format is described in the user guide ("Picture package templates")
+// and at ParseTemplate in TemplateFormat.cpp.
 struct ParsedTemplate {
     std::optional<PictureTemplate> layout;
     QString error;
 };
 [[nodiscard]] ParsedTemplate ParseTemplate(const QString& text);
-// The text of a template, which ParseTemplate reads back to the same one.
+// The text of a template, which ParseTemplate reads back to the same one
+// (but for file, which is not written).
 [[nodiscard]] QString TemplateText(const PictureTemplate& layout);
 
 // The folder of the user's own templates: $XDG_DATA_HOME/zolleta/templates
