@@ -40,15 +40,41 @@ QtMessageHandler passOn = nullptr;
 std::vector<HeldMessage> held;
 QString fatalLine;
 
+// Whether the X11 or Wayland platform said it could not reach its display,
+// as it does before Qt gives up; a platform plug-in that is missing or
+// broken says nothing of the kind, and Qt's own advice then stands.
+bool DisplayRefused(const std::vector<HeldMessage>& messages)
+{
+    for (const HeldMessage& message : messages)
+        if (message.category.startsWith("qt.qpa.xcb") || message.category.startsWith("qt.qpa.wayland"))
+            return true;
+    return false;
+}
+
+void PassOn(const HeldMessage& message)
+{
+    const QMessageLogContext context(message.file.isNull() ? nullptr : message.file.constData(), message.line,
+                                     message.function.isNull() ? nullptr : message.function.constData(),
+                                     message.category.isNull() ? nullptr : message.category.constData());
+    passOn(message.type, context, message.text);
+}
+
 void HoldMessage(QtMsgType type, const QMessageLogContext& context, const QString& text)
 {
-    if (type == QtFatalMsg) {
+    const QMutexLocker lock(&heldLock);
+    held.push_back({type, context.file, context.function, context.category, context.line, text});
+    if (type != QtFatalMsg)
+        return;
+    if (DisplayRefused(held)) {
         std::fputs(fatalLine.toLocal8Bit().constData(), stderr);
         std::fflush(stderr);
         std::_Exit(NoDesktopStatus);
     }
-    const QMutexLocker lock(&heldLock);
-    held.push_back({type, context.file, context.function, context.category, context.line, text});
+    // Said as Qt says it; Qt then ends the process.
+    if (passOn)
+        for (const HeldMessage& message : held)
+            PassOn(message);
+    held.clear();
 }
 
 }  // namespace
@@ -91,10 +117,6 @@ DisplayOpening::~DisplayOpening()
     }
     if (!passOn)
         return;
-    for (const HeldMessage& message : messages) {
-        const QMessageLogContext context(message.file.isNull() ? nullptr : message.file.constData(), message.line,
-                                         message.function.isNull() ? nullptr : message.function.constData(),
-                                         message.category.isNull() ? nullptr : message.category.constData());
-        passOn(message.type, context, message.text);
-    }
+    for (const HeldMessage& message : messages)
+        PassOn(message);
 }

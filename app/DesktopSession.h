@@ -19,10 +19,12 @@ inline constexpr int NoDesktopStatus = 1;
 // opened (ending in "\n").
 [[nodiscard]] QString UnopenableDisplay(const platform::EnvironmentLookup& lookup);
 
-// While it lives, Qt's messages are held back; a fatal one (the platform
-// plug-in could not open the display) writes UnopenableDisplay's line alone
-// and ends the process with NoDesktopStatus. Once it goes, the messages it
-// held are passed on as they came. Made around the application object's
+// While it lives, Qt's messages are held back. When Qt gives up because the
+// X11 or Wayland platform could not reach its display, UnopenableDisplay's
+// line alone is written and the process ends with NoDesktopStatus; any other
+// fatal message (a missing platform plug-in) is passed on with those held,
+// and Qt ends the process as it does. Once it goes, the messages it held are
+// passed on as they came. Made around the application object's
 // construction, where Qt opens the display.
 class DisplayOpening {
 public:
