@@ -106,7 +106,6 @@ TEST(ParseCommandLine, HelpListsEveryOptionInShortLines)
         EXPECT_LE(line.size(), 79) << line.toStdString();
 }
 
-
 class HandOver : public ::testing::Test {
 protected:
     void SetUp() override
