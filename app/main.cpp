@@ -1,25 +1,57 @@
-// Process entry: one copy per user; a second start hands over to the running
-// copy and ends. SIGTERM, SIGINT and SIGHUP close the window as its close box
-// does. The exit code is 0 in every case.
+// Process entry: the command line is read first, so that --help, --version
+// and a mistyped option answer without a display; then one copy per user: a
+// second start hands over to the running copy and ends. SIGTERM, SIGINT and
+// SIGHUP close the window as its close box does. The exit code is 0 for a
+// run, CommandLineErrorStatus for a command line the program does not
+// understand and NoDesktopStatus without a display.
 #include "app/Application.h"
-#include "app/Unit1.h"
 #include "app/CommandLine.h"
+#include "app/DesktopSession.h"
+#include "app/Unit1.h"
 #include "platform/SingleInstance.h"
 #include "platform/TerminationSignals.h"
 
-#include <QCoreApplication>
 #include <QTimer>
 
 #include <cstdio>
 #include <exception>
 #include <memory>
+#include <optional>
 
 int main(int argc, char** argv)
 {
-    Application application(argc, argv);
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    const CommandLineRequest request = ParseCommandLine(arguments);
+    switch (request.action) {
+    case CommandLineRequest::Action::Help:
+    case CommandLineRequest::Action::Version:
+        std::fputs(request.message.toLocal8Bit().constData(), stdout);
+        return std::fflush(stdout) == 0 ? 0 : 1;
+    case CommandLineRequest::Action::Error:
+        std::fputs(request.message.toLocal8Bit().constData(), stderr);
+        return CommandLineErrorStatus;
+    case CommandLineRequest::Action::Run:
+        break;
+    }
+    if (const QString missing = MissingDesktopSession(platform::SystemEnvironment); !missing.isEmpty()) {
+        std::fputs(missing.toLocal8Bit().constData(), stderr);
+        return NoDesktopStatus;
+    }
+
+    // Qt is given the program's name alone: the arguments are read above,
+    // and Qt would take some picture names ("-title", "-reverse") for
+    // options of its own.
+    int applicationArgc = 1;
+    std::optional<Application> application;
+    {
+        const DisplayOpening opening;
+        application.emplace(applicationArgc, argv);
+    }
 
     platform::SingleInstance instance;
-    switch (instance.Claim(CommandLinePictures(QCoreApplication::arguments()))) {
+    switch (instance.Claim(request.pictures)) {
     case platform::SingleInstance::Outcome::HandedOver:
         return 0;
     case platform::SingleInstance::Outcome::NoAnswer:
@@ -45,10 +77,10 @@ int main(int argc, char** argv)
                          form1.get(), [window = form1.get()] { CloseAfterDialogs(window); });
         // The window first; its pictures arrive one by one as each is read.
         form1->show();
-        QTimer::singleShot(0, form1.get(), [window = form1.get()] {
-            window->StartWork(CommandLinePictures(QCoreApplication::arguments()));
+        QTimer::singleShot(0, form1.get(), [window = form1.get(), pictures = request.pictures] {
+            window->StartWork(pictures);
         });
-        application.exec();
+        application->exec();
     } catch (const std::exception& error) {
         ShowUnhandledError(error.what());
     }

@@ -59,7 +59,8 @@ class Installed(unittest.TestCase):
         share = os.path.join(self.prefix, "share")
         for path in ("applications/org.orvane.Zolleta.desktop", "metainfo/org.orvane.Zolleta.metainfo.xml",
                      "icons/hicolor/scalable/apps/org.orvane.Zolleta.svg",
-                     "icons/hicolor/48x48/apps/org.orvane.Zolleta.png", "doc/zolleta/copyright"):
+                     "icons/hicolor/48x48/apps/org.orvane.Zolleta.png", "doc/zolleta/copyright",
+                     "man/man1/zolleta.1.gz"):
             self.assertTrue(os.path.isfile(os.path.join(share, path)), path)
 
     def test_runs_read_only_with_pictures_from_both_starts_and_saves_the_page(self):

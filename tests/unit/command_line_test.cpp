@@ -20,16 +20,90 @@ namespace {
 TEST(CommandLinePictures, EveryPictureInOrderMadeAbsoluteUpToAPageFull)
 {
     const QString here = QDir::currentPath();
-    EXPECT_EQ(CommandLinePictures({QStringLiteral("zolleta")}), QStringList());
-    EXPECT_EQ(CommandLinePictures({QStringLiteral("zolleta"), QStringLiteral("b.png"), QString(),
-                                   QStringLiteral("/pictures/a.jpg")}),
+    const auto pictures = [](const QStringList& arguments) { return ParseCommandLine(arguments).pictures; };
+    EXPECT_EQ(pictures({QStringLiteral("zolleta")}), QStringList());
+    EXPECT_EQ(pictures({QStringLiteral("zolleta"), QStringLiteral("b.png"), QString(),
+                        QStringLiteral("/pictures/a.jpg")}),
               (QStringList{here + QStringLiteral("/b.png"), QStringLiteral("/pictures/a.jpg")}));
     QStringList many{QStringLiteral("zolleta")};
     for (int i = 0; i < 70; ++i)
         many << QStringLiteral("/p/%1.png").arg(i);
-    const QStringList taken = CommandLinePictures(many);
+    const QStringList taken = pictures(many);
     ASSERT_EQ(taken.size(), 64);
     EXPECT_EQ(taken.last(), QStringLiteral("/p/63.png"));
+}
+
+// What each command line asks for: the action, the pictures, the package,
+// and the first line of what is written.
+struct CommandLineCase {
+    QStringList arguments;  // after the program's name
+    CommandLineRequest::Action action;
+    QStringList pictures;
+    QString package;
+    QString firstLine;
+};
+
+TEST(ParseCommandLine, OptionsPicturesAndMistakes)
+{
+    using Action = CommandLineRequest::Action;
+    const QString version = QStringLiteral("zolleta ") + QStringLiteral(ZOLLETA_TEST_VERSION);
+    const QString usage = QStringLiteral("Usage: zolleta [OPTION]... [PICTURE]...");
+    const QString hint = QStringLiteral("Try 'zolleta --help' for more information.");
+    const QList<CommandLineCase> cases{
+        {{}, Action::Run, {}, {}, {}},
+        {{"--help"}, Action::Help, {}, {}, usage},
+        {{"-h"}, Action::Help, {}, {}, usage},
+        {{"--version"}, Action::Version, {}, {}, version},
+        {{"-v"}, Action::Version, {}, {}, version},
+        // The first of help and version answers, whatever follows it.
+        {{"/p/a.png", "--version", "--help", "--bogus"}, Action::Version, {}, {}, version},
+        {{"-x"}, Action::Error, {}, {}, "zolleta: unknown option '-x'"},
+        {{"-x.jpg"}, Action::Error, {}, {}, "zolleta: unknown option '-x.jpg'"},
+        {{"--bogus=1", "--help"}, Action::Error, {}, {}, "zolleta: unknown option '--bogus'"},
+        {{"-hv"}, Action::Error, {}, {}, "zolleta: unknown option '-hv'"},
+        {{"--help=yes"}, Action::Error, {}, {}, "zolleta: option '--help' takes no value"},
+        {{"--package"}, Action::Error, {}, {}, "zolleta: option '--package' needs a value (NAME)"},
+        {{"--package="}, Action::Error, {}, {}, "zolleta: option '--package' needs a value (NAME)"},
+        // "--" ends the options: what follows is a picture, whatever its name.
+        {{"--", "-x.jpg", "--help", "/p/b.png"}, Action::Run, {"-x.jpg", "--help", "/p/b.png"}, {}, {}},
+        {{"/p/a.png", "--", "--"}, Action::Run, {"/p/a.png", "--"}, {}, {}},
+        {{"-"}, Action::Run, {"-"}, {}, {}},
+        // Options may stand between and after the pictures; a value may
+        // begin with "-" and be given either way; the last one counts.
+        {{"/p/a.png", "--package", "ID photo 35 x 45 mm", "/p/b.png"}, Action::Run, {"/p/a.png", "/p/b.png"},
+         "ID photo 35 x 45 mm", {}},
+        {{"--package=Wallet", "--package", "-odd-", "/p/a.png"}, Action::Run, {"/p/a.png"}, "-odd-", {}},
+        {{"--", "--package", "x"}, Action::Run, {"--package", "x"}, {}, {}},
+    };
+    const QString here = QDir::currentPath();
+    for (const CommandLineCase& row : cases) {
+        const std::string shown = row.arguments.join(QLatin1Char(' ')).toStdString();
+        const CommandLineRequest request = ParseCommandLine(QStringList{QStringLiteral("zolleta")} + row.arguments);
+        EXPECT_EQ(request.action, row.action) << shown;
+        EXPECT_EQ(request.package, row.package) << shown;
+        EXPECT_EQ(request.message.section(QLatin1Char('\n'), 0, 0), row.firstLine) << shown;
+        EXPECT_TRUE(request.message.isEmpty() || request.message.endsWith(QLatin1Char('\n'))) << shown;
+        if (row.action == Action::Error)
+            EXPECT_EQ(request.message.section(QLatin1Char('\n'), 1), hint + QLatin1Char('\n')) << shown;
+        // A relative name is taken from the working folder.
+        QStringList expected;
+        for (const QString& picture : row.pictures)
+            expected << (picture.startsWith(QLatin1Char('/')) ? picture : here + QLatin1Char('/') + picture);
+        EXPECT_EQ(request.pictures, expected) << shown;
+    }
+}
+
+// The help names every option, the pictures and "--", in lines that fit a
+// terminal.
+TEST(ParseCommandLine, HelpListsEveryOptionInShortLines)
+{
+    const QString help = ParseCommandLine({QStringLiteral("zolleta"), QStringLiteral("--help")}).message;
+    EXPECT_EQ(help.section(QLatin1Char('\n'), 1, 1),
+              QStringLiteral("Lays out up to 64 pictures on one printed page."));
+    for (const char* shown : {"-h, --help", "-v, --version", "    --package NAME", "  --  ", "PICTURE"})
+        EXPECT_TRUE(help.contains(QLatin1String(shown))) << shown;
+    for (const QString& line : help.split(QLatin1Char('\n')))
+        EXPECT_LE(line.size(), 79) << line.toStdString();
 }
 
 class HandOver : public ::testing::Test {
