@@ -99,12 +99,14 @@ TForm1::~TForm1()
     _UseWorkFolder(nullptr);
 }
 
-void TForm1::StartWork(const QStringList& pictures)
+void TForm1::StartWork(const QStringList& pictures, const QString& package)
 {
     // The page a run that did not close left, offered back before any new
     // picture joins it; from here on the page is kept as it changes.
     StartPageRecovery();
     LoadImageFiles(pictures);
+    if (!package.isEmpty())
+        Jobs().AddStep([this, package] { ApplyPicturePackageNamed(package); });
 }
 
 bool TForm1::WaitForJobs(void (TForm1::*command)(QObject*))

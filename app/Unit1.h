@@ -69,8 +69,10 @@ public:
 
     // Life of the window (app/Unit1.cpp).
     // What comes once the window shows: the page a crashed run left is
-    // offered back, then the pictures named on the command line are queued.
-    void StartWork(const QStringList& pictures);
+    // offered back, then the pictures named on the command line are queued,
+    // and the page is filled with the named picture package (if any) once
+    // they have arrived.
+    void StartWork(const QStringList& pictures, const QString& package = {});
     void HandOverRequest();
     void HandOverPictures(const QStringList& pictures);
     void FormClose();

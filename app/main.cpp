@@ -77,9 +77,10 @@ int main(int argc, char** argv)
                          form1.get(), [window = form1.get()] { CloseAfterDialogs(window); });
         // The window first; its pictures arrive one by one as each is read.
         form1->show();
-        QTimer::singleShot(0, form1.get(), [window = form1.get(), pictures = request.pictures] {
-            window->StartWork(pictures);
-        });
+        QTimer::singleShot(0, form1.get(),
+                           [window = form1.get(), pictures = request.pictures, package = request.package] {
+                               window->StartWork(pictures, package);
+                           });
         application->exec();
     } catch (const std::exception& error) {
         ShowUnhandledError(error.what());
