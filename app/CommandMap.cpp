@@ -2,7 +2,7 @@
 // its command, and the rules that enable menu items.
 #include "app/KeyDispatch.h"
 #include "app/Unit1.h"
-#include "page/UndoCommands.h"
+#include "undo/UndoCommands.h"
 
 #include <QClipboard>
 #include <QFrame>

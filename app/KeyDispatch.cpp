@@ -2,7 +2,7 @@
 
 #include "app/MenuKeyboard.h"
 #include "app/Unit1.h"
-#include "page/UndoCommands.h"
+#include "undo/UndoCommands.h"
 
 #include <QApplication>
 #include <QFrame>

@@ -1,5 +1,5 @@
 #include "app/PrinterStateWatch.h"
-#include "app/PrinterStatus.h"
+#include "output/PrinterStatus.h"
 #include "app/Unit1.h"
 
 #include <QHBoxLayout>

@@ -2,7 +2,7 @@
 
 #include "app/Unit1.h"
 #include "controls/graphp.h"
-#include "page/LayoutFile.h"
+#include "layouts/LayoutFile.h"
 #include "platform/Printer.h"
 
 #include <QCoreApplication>

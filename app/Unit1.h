@@ -5,7 +5,7 @@
 #pragma once
 
 #include "page/ExactCoordinates.h"
-#include "page/PageHistory.h"
+#include "undo/PageHistory.h"
 #include "page/SlotTable.h"
 
 #include <QMainWindow>
@@ -180,7 +180,7 @@ public:
     void SpeedButton5Click(QObject* Sender = nullptr);
     void BringtoFront1Click(QObject* Sender = nullptr);
 
-    // Layout files (page/LayoutCommands.cpp).
+    // Layout files (layouts/LayoutCommands.cpp).
     void SaveLayoutAs1Click(QObject* Sender = nullptr);
     void OpenLayout1Click(QObject* Sender = nullptr);
     // Queues the reading of the layout at path; its page replaces this one
@@ -189,11 +189,11 @@ public:
     void PlaceOpenedLayout(const QString& path, OpenedLayout& result);
     void ShowRecentLayouts();
 
-    // Keeping the page for after a crash (page/Recovery.cpp).
+    // Keeping the page for after a crash (layouts/Recovery.cpp).
     void StartPageRecovery();
     void OfferRecoveredPage();
     void KeepPageForRecovery();
-    // Undo and redo of the page (page/UndoCommands.cpp).
+    // Undo and redo of the page (undo/UndoCommands.cpp).
     void Undo1Click(QObject* Sender = nullptr);
     void Redo1Click(QObject* Sender = nullptr);
 
@@ -273,7 +273,7 @@ public:
     void UseScratchFile(const QString& file);
 
     // Marks the work of a command that may change the page
-    // (page/UndoCommands.h).
+    // (undo/UndoCommands.h).
     class PageChange;
 
     // ---- The state of each feature, read through these calls ----
@@ -395,7 +395,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    // Mouse gestures and the page's history (page/UndoCommands.cpp).
+    // Mouse gestures and the page's history (undo/UndoCommands.cpp).
     void BeginGesture();
     void EndGesture();
     void ForgetHistory();

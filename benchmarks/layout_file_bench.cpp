@@ -6,7 +6,7 @@
 //
 // The work folder (a new temporary folder by default) needs about 7 GB;
 // pictures already in it are used again.
-#include "page/LayoutFile.h"
+#include "layouts/LayoutFile.h"
 
 #include <QDir>
 #include <QElapsedTimer>

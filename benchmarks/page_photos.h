@@ -4,7 +4,7 @@
 #pragma once
 
 #include "output/PageOutput.h"
-#include "page/PictureStore.h"
+#include "store/PictureStore.h"
 
 #include <QRect>
 #include <QString>

@@ -10,7 +10,7 @@
 //   picture_road_bench arrive64 picture  64 placings queued at once
 //   picture_road_bench layout64 picture  a layout of 64 pictures opened
 #include "app/Unit1.h"
-#include "page/LayoutFile.h"
+#include "layouts/LayoutFile.h"
 #include "window_application.h"
 
 #include <QApplication>

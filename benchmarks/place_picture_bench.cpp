@@ -8,7 +8,7 @@
 //
 //   place_picture_bench picture [--empty | --pictures N]
 #include "app/Unit1.h"
-#include "page/PictureStore.h"
+#include "store/PictureStore.h"
 #include "page/SlotWidgets.h"
 #include "window_application.h"
 

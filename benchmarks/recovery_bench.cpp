@@ -9,8 +9,8 @@
 // file system, and the pictures are 6000 x 4000 (72 MB each as the store's
 // BMP, 4.6 GB in all). A recovery folder on another file system shows the
 // copying fallback.
-#include "page/PageRecovery.h"
-#include "page/PictureStore.h"
+#include "layouts/PageRecovery.h"
+#include "store/PictureStore.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "app/JobStrip.h"
+#include "controls/JobStrip.h"
 
 #include "platform/JobQueue.h"
 

@@ -1,8 +1,8 @@
 // Rules of the layout commands, as plain functions.
 #pragma once
 
-#include "page/LayoutFile.h"
-#include "page/StoredPicture.h"
+#include "layouts/LayoutFile.h"
+#include "store/StoredPicture.h"
 
 #include <QRectF>
 #include <QString>

@@ -1,7 +1,7 @@
-#include "page/LayoutFile.h"
+#include "layouts/LayoutFile.h"
 
-#include "page/LayoutJson.h"
-#include "page/SavingZip.h"
+#include "layouts/LayoutJson.h"
+#include "layouts/SavingZip.h"
 
 #include <QDir>
 #include <QFile>

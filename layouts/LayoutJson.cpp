@@ -1,4 +1,4 @@
-#include "page/LayoutJson.h"
+#include "layouts/LayoutJson.h"
 
 #include "page/SlotTable.h"
 #include "platform/FilePaths.h"

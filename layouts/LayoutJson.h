@@ -2,7 +2,7 @@
 // as JSON, and the rules a layout must keep to be written or read.
 #pragma once
 
-#include "page/LayoutFile.h"
+#include "layouts/LayoutFile.h"
 
 #include <QByteArray>
 #include <QJsonValue>

@@ -1,4 +1,4 @@
-#include "page/LayoutFile.h"
+#include "layouts/LayoutFile.h"
 
 #include <QDir>
 #include <QFileInfo>

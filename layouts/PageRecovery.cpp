@@ -1,8 +1,8 @@
-#include "page/PageRecovery.h"
+#include "layouts/PageRecovery.h"
 
-#include "page/Bmp24Reader.h"
-#include "page/LayoutJson.h"
-#include "page/PictureStore.h"
+#include "store/Bmp24Reader.h"
+#include "layouts/LayoutJson.h"
+#include "store/PictureStore.h"
 #include "platform/FilePaths.h"
 #include "platform/ReplacingDevice.h"
 

@@ -2,8 +2,8 @@
 // has changed, offered back at the next start after a run that did not close.
 #include "app/Unit1.h"
 #include "page/PageLayout.h"
-#include "page/PageRecovery.h"
-#include "page/PictureStore.h"
+#include "layouts/PageRecovery.h"
+#include "store/PictureStore.h"
 #include "page/StatusNotice.h"
 #include "platform/JobQueue.h"
 #include "platform/MessageBox.h"

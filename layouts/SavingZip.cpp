@@ -1,4 +1,4 @@
-#include "page/SavingZip.h"
+#include "layouts/SavingZip.h"
 
 #include "platform/ReplacingDevice.h"
 

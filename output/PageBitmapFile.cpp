@@ -1,6 +1,6 @@
 #include "output/PageBitmapFile.h"
 
-#include "page/BmpWriter.h"
+#include "store/BmpWriter.h"
 
 OutputResult WritePageBitmap(const QString& path, const PageRequest& request, const OutputProgress& progress,
                              qint64 bandBytes)

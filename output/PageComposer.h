@@ -5,7 +5,7 @@
 #pragma once
 
 #include "output/PagePieces.h"
-#include "page/Bmp24Reader.h"
+#include "store/Bmp24Reader.h"
 
 #include <QByteArray>
 #include <QColor>

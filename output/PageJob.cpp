@@ -1,8 +1,8 @@
 #include "output/PageJob.h"
 
-#include "app/PrinterStatus.h"
+#include "output/PrinterStatus.h"
 #include "app/Unit1.h"
-#include "page/PictureStore.h"
+#include "store/PictureStore.h"
 #include "page/SlotTable.h"
 #include "platform/JobQueue.h"
 #include "platform/MessageBox.h"

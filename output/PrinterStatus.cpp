@@ -1,4 +1,4 @@
-#include "app/PrinterStatus.h"
+#include "output/PrinterStatus.h"
 
 #include <QStringList>
 

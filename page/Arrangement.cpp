@@ -3,9 +3,9 @@
 #include "app/Unit1.h"
 #include "controls/graphp.h"
 #include "page/FrameSize.h"
-#include "page/PictureStore.h"
+#include "store/PictureStore.h"
 #include "page/SlotWidgets.h"
-#include "page/UndoCommands.h"
+#include "undo/UndoCommands.h"
 #include "platform/JobQueue.h"
 
 #include <QFrame>

@@ -1,7 +1,7 @@
 // Rules of the arrangement commands, as plain functions.
 #pragma once
 
-#include "page/StoredPicture.h"
+#include "store/StoredPicture.h"
 
 #include <QPoint>
 #include <QSize>

@@ -6,9 +6,9 @@
 #include "app/Unit1.h"
 #include "page/ImageSlots.h"
 #include "page/PictureMimeData.h"
-#include "page/PictureStore.h"
+#include "store/PictureStore.h"
 #include "page/SlotWidgets.h"
-#include "page/UndoCommands.h"
+#include "undo/UndoCommands.h"
 #include "platform/JobQueue.h"
 #include "platform/MessageBox.h"
 

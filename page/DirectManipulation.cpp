@@ -3,7 +3,7 @@
 #include "app/Unit1.h"
 #include "page/FrameSize.h"
 #include "page/SlotWidgets.h"
-#include "page/UndoCommands.h"
+#include "undo/UndoCommands.h"
 
 #include <QFrame>
 

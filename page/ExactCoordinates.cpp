@@ -3,7 +3,7 @@
 #include "app/Unit1.h"
 #include "controls/NumEdit.h"
 #include "page/FrameSize.h"
-#include "page/UndoCommands.h"
+#include "undo/UndoCommands.h"
 
 #include <QApplication>
 #include <QFrame>

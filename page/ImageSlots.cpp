@@ -2,14 +2,14 @@
 
 #include "controls/graphp.h"
 #include "orvimg/orvimg.h"
-#include "page/Bmp24Reader.h"
+#include "store/Bmp24Reader.h"
 #include "page/FrameSize.h"
 #include "page/PictureRefusal.h"
-#include "page/PictureStore.h"
-#include "page/UndoCommands.h"
+#include "store/PictureStore.h"
+#include "undo/UndoCommands.h"
 #include "page/SlotWidgets.h"
 #include "page/StatusNotice.h"
-#include "sources/HostSentPictures.h"
+#include "store/HostSentPictures.h"
 #include "platform/JobQueue.h"
 #include "platform/MessageBox.h"
 

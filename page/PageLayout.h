@@ -3,7 +3,7 @@
 // after a crash.
 #pragma once
 
-#include "page/LayoutFile.h"
+#include "layouts/LayoutFile.h"
 #include "page/PageSettings.h"
 #include "page/SlotTable.h"
 

@@ -1,7 +1,7 @@
 // The page preview in the main window: building it, switching its unit,
 // fitting it to the printer's page and the screen, and the status line.
 #include "app/Unit1.h"
-#include "app/JobStrip.h"
+#include "controls/JobStrip.h"
 #include "app/PrinterStateWatch.h"
 #include "controls/graphp.h"
 #include "controls/ruler.h"

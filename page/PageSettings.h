@@ -3,7 +3,7 @@
 // orientation, which the page's size follows.
 #pragma once
 
-#include "page/LayoutFile.h"
+#include "layouts/LayoutFile.h"
 
 struct PageSettings {
     DisplayUnit unit = DisplayUnit::Inches;

@@ -9,7 +9,7 @@
 #include "page/PictureRefusal.h"
 #include "platform/JobQueue.h"
 #include "platform/MessageBox.h"
-#include "sources/HostSentPictures.h"
+#include "store/HostSentPictures.h"
 
 #include <QFileInfo>
 #include <QFrame>

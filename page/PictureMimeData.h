@@ -4,7 +4,7 @@
 // placed as it is, without passing through a file again.
 #pragma once
 
-#include "page/StoredPicture.h"
+#include "store/StoredPicture.h"
 
 #include <QMimeData>
 

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "page/PictureView.h"
-#include "page/StoredPicture.h"
+#include "store/StoredPicture.h"
 
 #include <QRect>
 

@@ -1,6 +1,6 @@
 #include "page/SlotWidgets.h"
 
-#include "page/Bmp24Reader.h"
+#include "store/Bmp24Reader.h"
 
 #include <QContextMenuEvent>
 #include <QFile>

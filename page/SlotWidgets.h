@@ -2,7 +2,7 @@
 // frame, and the yellow marker that shows it is the current one.
 #pragma once
 
-#include "page/StoredPicture.h"
+#include "store/StoredPicture.h"
 
 #include <QImage>
 #include <QPixmap>

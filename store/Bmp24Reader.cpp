@@ -1,7 +1,7 @@
-#include "page/Bmp24Reader.h"
+#include "store/Bmp24Reader.h"
 
 #include "orvimg/picture_limits.h"
-#include "page/BmpWriter.h"
+#include "store/BmpWriter.h"
 
 #include <QFile>
 #include <QIODevice>

@@ -1,4 +1,4 @@
-#include "page/BmpWriter.h"
+#include "store/BmpWriter.h"
 
 #include "orvimg/bitmap_layout.h"
 

@@ -1,4 +1,4 @@
-#include "sources/HostSentPictures.h"
+#include "store/HostSentPictures.h"
 
 #include "host/gimp-plugin/sent-pictures.h"
 

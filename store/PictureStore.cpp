@@ -1,6 +1,6 @@
-#include "page/PictureStore.h"
+#include "store/PictureStore.h"
 
-#include "page/BmpWriter.h"
+#include "store/BmpWriter.h"
 #include "page/SlotWidgets.h"
 
 #include <QColorSpace>

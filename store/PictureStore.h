@@ -7,7 +7,7 @@
 // once no running copy holds it.
 #pragma once
 
-#include "page/StoredPicture.h"
+#include "store/StoredPicture.h"
 
 #include <QString>
 #include <atomic>

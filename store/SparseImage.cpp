@@ -1,4 +1,4 @@
-#include "page/SparseImage.h"
+#include "store/SparseImage.h"
 
 #include <sys/mman.h>
 

@@ -1,9 +1,9 @@
-#include "page/StoredPicture.h"
+#include "store/StoredPicture.h"
 
 #include "orvimg/orvimg.h"
-#include "page/Bmp24Reader.h"
+#include "store/Bmp24Reader.h"
 #include "page/SlotWidgets.h"
-#include "page/SparseImage.h"
+#include "store/SparseImage.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "page/PageHistory.h"
+#include "undo/PageHistory.h"
 
 #include "page/PageGeometry.h"
 

@@ -1,10 +1,10 @@
-#include "page/UndoCommands.h"
+#include "undo/UndoCommands.h"
 
 #include "app/Unit1.h"
 #include "controls/graphp.h"
 #include "page/ImageSlots.h"
 #include "page/PageLayout.h"
-#include "page/PictureStore.h"
+#include "store/PictureStore.h"
 #include "page/SlotWidgets.h"
 
 #include <QAction>

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "app/Unit1.h"
-#include "page/PageHistory.h"
+#include "undo/PageHistory.h"
 
 #include <optional>
 

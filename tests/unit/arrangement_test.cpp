@@ -2,7 +2,7 @@
 // zooming to the page and the quarter turn.
 #include "page/Arrangement.h"
 #include "controls/graphp.h"
-#include "page/PictureStore.h"
+#include "store/PictureStore.h"
 #include "tests/unit/page_editing_support.h"
 
 namespace {

@@ -1,8 +1,8 @@
 // Reading the library's 24-bit bitmaps back, including those larger than
 // Qt's own reader accepts.
-#include "page/Bmp24Reader.h"
-#include "page/BmpWriter.h"
-#include "page/SparseImage.h"
+#include "store/Bmp24Reader.h"
+#include "store/BmpWriter.h"
+#include "store/SparseImage.h"
 #include "page/SlotWidgets.h"
 
 #include <QBuffer>

@@ -10,7 +10,7 @@
 #include "output/PagePrinter.h"
 #include "output/PrinterCalibration.h"
 #include "output_test_support.h"
-#include "page/PictureStore.h"
+#include "store/PictureStore.h"
 #include "platform/Printer.h"
 #include "tests/support/PlatformDoubles.h"
 #include "controls/NumEdit.h"

@@ -1,6 +1,6 @@
 // Pictures from GIMP's "Send to Zolleta": known by their folder and name,
 // and removed only when they are such a picture.
-#include "sources/HostSentPictures.h"
+#include "store/HostSentPictures.h"
 
 #include <QDir>
 #include <QFile>

@@ -3,7 +3,7 @@
 // and files that give no picture.
 #include "page/ImageSlots.h"
 #include "output/PageOutput.h"
-#include "page/PictureStore.h"
+#include "store/PictureStore.h"
 #include "platform/MessageBox.h"
 #include "tests/unit/slot_test_support.h"
 

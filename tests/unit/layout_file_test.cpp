@@ -1,6 +1,6 @@
 // Saving and opening layout files: what goes in comes back, pictures are
 // found again after a move, and a bad or hostile file opens nothing.
-#include "page/LayoutFile.h"
+#include "layouts/LayoutFile.h"
 #include "control_test_support.h"
 
 #include <QDir>

@@ -8,7 +8,7 @@
 #include "job_waiting.h"
 #include "output/ColourSample.h"
 #include "output/Unit2.h"
-#include "page/PictureStore.h"
+#include "store/PictureStore.h"
 #include "page/SlotWidgets.h"
 #include "private_environment.h"
 #include "tests/unit/file_size_limit.h"

@@ -7,7 +7,7 @@
 #include "output/PdfPageWriter.h"
 #include "output/PrintSettings.h"
 #include "output_test_support.h"
-#include "page/PictureStore.h"
+#include "store/PictureStore.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,8 +1,8 @@
 // The page kept for after a crash: written only when it changes, its
 // pictures linked once; offered back at the next start after a run that did
 // not close, never while a running copy holds it; gone after a normal close.
-#include "page/PageRecovery.h"
-#include "page/PictureStore.h"
+#include "layouts/PageRecovery.h"
+#include "store/PictureStore.h"
 #include "tests/unit/file_size_limit.h"
 #include "tests/unit/slot_test_support.h"
 

@@ -1,11 +1,11 @@
 // The page bitmap: what the file holds, how it is written, and the save and
 // send commands around it.
-#include "page/BmpWriter.h"
+#include "store/BmpWriter.h"
 #include "output/PageBitmapFile.h"
 #include "output/WholeFileCopy.h"
 #include "output_test_support.h"
-#include "app/JobStrip.h"
-#include "page/PictureStore.h"
+#include "controls/JobStrip.h"
+#include "store/PictureStore.h"
 #include "platform/FileDialogs.h"
 #include "platform/MessageBox.h"
 #include "tests/unit/orvimg_test_support.h"

@@ -3,7 +3,7 @@
 #include "packages/PackageDialog.h"
 #include "packages/PackagePage.h"
 #include "packages/PictureTemplate.h"
-#include "page/UndoCommands.h"
+#include "undo/UndoCommands.h"
 #include "tests/unit/page_editing_support.h"
 
 #include <QLabel>

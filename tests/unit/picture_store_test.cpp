@@ -1,7 +1,7 @@
 // The picture store: a private folder per run in the user's cache folder,
 // gone when the run ends; what a killed run left is removed at a later
 // start, never what a running copy still holds.
-#include "page/PictureStore.h"
+#include "store/PictureStore.h"
 #include "tests/unit/orvimg_test_support.h"
 
 #include <QColorSpace>

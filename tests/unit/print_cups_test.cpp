@@ -9,7 +9,7 @@
 #include "output/OutputResolution.h"
 #include "output/PagePrinter.h"
 #include "platform/CupsJob.h"
-#include "page/PictureStore.h"
+#include "store/PictureStore.h"
 #include "output_test_support.h"
 #include "picture_difference.h"
 #include "cups_jobs.h"

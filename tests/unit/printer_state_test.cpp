@@ -3,7 +3,7 @@
 // real print queue paused, and one whose backend reports its ink, seen by
 // the window and by the print command.
 #include "app/PrinterStateWatch.h"
-#include "app/PrinterStatus.h"
+#include "output/PrinterStatus.h"
 #include "app/Unit1.h"
 #include "cups_server.h"
 #include "job_waiting.h"

@@ -1,7 +1,7 @@
 // The disk that pictures kept only for undo and redo take is bounded: past
 // the budget the oldest steps go, and with them the files nothing else needs.
-#include "page/PageHistory.h"
-#include "page/PictureStore.h"
+#include "undo/PageHistory.h"
+#include "store/PictureStore.h"
 
 #include <QFileInfo>
 #include <QImage>

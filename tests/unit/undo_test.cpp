@@ -3,7 +3,7 @@
 #include "app/MenuKeyboard.h"
 #include "controls/NumEdit.h"
 #include "page/PageGeometry.h"
-#include "page/UndoCommands.h"
+#include "undo/UndoCommands.h"
 #include "tests/unit/page_editing_support.h"
 
 #include <QAction>
