@@ -25,17 +25,11 @@ bool Application::notify(QObject* receiver, QEvent* event)
     try {
         return QApplication::notify(receiver, event);
     } catch (const std::exception& error) {
-        ShowUnhandledError(error.what());
+        platform::ShowUnhandledError(error.what());
     } catch (...) {
-        ShowUnhandledError("Unknown error");
+        platform::ShowUnhandledError("Unknown error");
     }
     return false;
-}
-
-void ShowUnhandledError(const char* what)
-{
-    platform::ShowMessage(QString::fromUtf8(what), QStringLiteral("Zolleta"),
-                          platform::MessageIcon::Error, platform::MessageButtons::Ok);
 }
 
 void CloseAfterDialogs(QWidget* window)

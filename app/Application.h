@@ -12,9 +12,6 @@ public:
     bool notify(QObject* receiver, QEvent* event) override;
 };
 
-// Shows the standard error box for an error that escaped a command.
-void ShowUnhandledError(const char* what);
-
 // Closes the window as the window manager's close does, once every open
 // dialog, question and menu has been dismissed (each answered as Cancel or
 // No), so that no command is left running on a closed window.

@@ -59,6 +59,12 @@ void TForm1::CreatePrinterStateLabel()
     connect(PrinterWatch, &PrinterStateWatch::Changed, this, &TForm1::ShowPrinterState);
 }
 
+void TForm1::FollowPrinterState(const QString& queue)
+{
+    if (PrinterWatch)
+        PrinterWatch->Follow(queue);
+}
+
 void TForm1::ShowPrinterState(const platform::PrinterState& state)
 {
     PrinterStateLabel->setProperty(WholeStateProperty, DescribePrinterState(state));

@@ -95,7 +95,11 @@ public:
     void SpeedButton9Click(QObject* Sender = nullptr);
     void FitPageToPrinter();
     void SyncPrinterName();
+    // The printer's state at the status line's right end
+    // (app/PrinterStatusLine.cpp): the state of the queue followed, which
+    // is the selected printer's.
     void CreatePrinterStateLabel();
+    void FollowPrinterState(const QString& queue);
     void ShowPrinterState(const platform::PrinterState& state);
     // Fits the printer's state beside the status label's text; run
     // whenever either changes.
@@ -272,9 +276,27 @@ public:
     void UseExchangeFolder(const QString& folder);
     void UseScratchFile(const QString& file);
 
-    // Marks the work of a command that may change the page
-    // (undo/UndoCommands.h).
-    class PageChange;
+    // Marks the work of a command that may change the page, from
+    // construction to destruction (undo/UndoCommands.cpp). Commands run by
+    // other commands make no step of their own: the outermost change is the
+    // step, recorded only when the page differs afterwards (a command that
+    // did nothing, or a question answered No, leaves no step). Declared with
+    // the window, so that every feature's commands mark their changes
+    // without reaching into the undo folder.
+    class PageChange {
+    public:
+        explicit PageChange(TForm1& form);
+        // A change that joins the step of the run of the same kind before it.
+        PageChange(TForm1& form, ChangeRun run);
+        ~PageChange();
+        PageChange(const PageChange&) = delete;
+        PageChange& operator=(const PageChange&) = delete;
+
+    private:
+        TForm1& form_;
+        std::optional<ChangeRun> run_;
+        bool outermost_ = false;
+    };
 
     // ---- The state of each feature, read through these calls ----
 

@@ -8,6 +8,7 @@
 #include "app/CommandLine.h"
 #include "app/DesktopSession.h"
 #include "app/Unit1.h"
+#include "platform/MessageBox.h"
 #include "platform/SingleInstance.h"
 #include "platform/TerminationSignals.h"
 
@@ -83,7 +84,7 @@ int main(int argc, char** argv)
                            });
         application->exec();
     } catch (const std::exception& error) {
-        ShowUnhandledError(error.what());
+        platform::ShowUnhandledError(error.what());
     }
     return 0;
 }

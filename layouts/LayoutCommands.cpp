@@ -9,7 +9,6 @@
 #include "page/PageLayout.h"
 #include "page/PictureRefusal.h"
 #include "store/PictureStore.h"
-#include "undo/UndoCommands.h"
 #include "platform/FileDialogs.h"
 #include "platform/JobQueue.h"
 #include "platform/MessageBox.h"
@@ -50,6 +49,34 @@ QString NameInLayout(const LayoutPicture& picture)
 
 
 }  // namespace
+
+Layout LayoutOfPage(const std::vector<PlacedPicture>& pictures, double previewScale, const PageSettings& settings)
+{
+    Layout layout;
+    layout.unit = settings.unit;
+    layout.grid = settings.grid;
+    layout.orientation = settings.orientation;
+    for (const PlacedPicture& placed : pictures) {
+        LayoutPicture picture;
+        picture.slot = placed.slot;
+        picture.paperInches = FrameOnPaper(placed.frame, previewScale);
+        const PictureOrigin& origin = placed.picture->Origin();
+        if (origin.sourceFile.isEmpty()) {
+            picture.carriedFile = placed.picture->File();
+            picture.quarterTurns = placed.picture->Turns();
+        } else {
+            picture.absolutePath = origin.sourceFile;
+            picture.quarterTurns = origin.quarterTurns;
+        }
+        layout.pictures.push_back(picture);
+    }
+    return layout;
+}
+
+PageSettings SettingsOfLayout(const Layout& layout)
+{
+    return {layout.unit, layout.grid, layout.orientation};
+}
 
 QString LayoutDialogFolder(const QStringList& recentLayouts)
 {

@@ -2,12 +2,23 @@
 #pragma once
 
 #include "layouts/LayoutFile.h"
+#include "page/PageSettings.h"
+#include "page/SlotTable.h"
 #include "store/StoredPicture.h"
 
 #include <QRectF>
 #include <QString>
 #include <QStringList>
 #include <vector>
+
+// The layout of a page whose frames are measured at previewScale preview
+// pixels per inch: a picture read from a file is named by that file with the
+// turns it has had since; any other carries the store's original with the
+// turns it needs.
+[[nodiscard]] Layout LayoutOfPage(const std::vector<PlacedPicture>& pictures, double previewScale,
+                                  const PageSettings& settings);
+
+[[nodiscard]] PageSettings SettingsOfLayout(const Layout& layout);
 
 // What the layout dialogs offer.
 inline constexpr char LayoutFilter[] = "Zolleta layouts (*.zolleta);;All Files (*)";

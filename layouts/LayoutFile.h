@@ -3,6 +3,8 @@
 // layout.json and the pictures the layout carries along).
 #pragma once
 
+#include "page/PageSettings.h"
+
 #include <QRectF>
 #include <QString>
 #include <QStringList>
@@ -21,9 +23,6 @@ struct LayoutPicture {
     QString relativePath;   // the same from the layout file's folder (worked out when writing)
     QString carriedFile;    // writing: the file whose bytes are carried; reading: where they were extracted
 };
-
-enum class DisplayUnit { Inches, Millimetres };
-enum class PaperOrientation { Portrait, Landscape };
 
 struct Layout {
     DisplayUnit unit = DisplayUnit::Inches;

@@ -5,7 +5,6 @@
 #include "page/FrameSize.h"
 #include "store/PictureStore.h"
 #include "page/SlotWidgets.h"
-#include "undo/UndoCommands.h"
 #include "platform/JobQueue.h"
 
 #include <QFrame>

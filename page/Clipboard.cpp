@@ -2,13 +2,11 @@
 
 #include "page/FrameSize.h"
 
-#include "app/Application.h"
 #include "app/Unit1.h"
 #include "page/ImageSlots.h"
 #include "page/PictureMimeData.h"
 #include "store/PictureStore.h"
 #include "page/SlotWidgets.h"
-#include "undo/UndoCommands.h"
 #include "platform/JobQueue.h"
 #include "platform/MessageBox.h"
 
@@ -175,7 +173,7 @@ void TForm1::loadclipClick(QObject*)
     if (encoded.bytes.isEmpty()) {
         const QImage picture = PictureFromMimeData(data);
         if (picture.isNull()) {
-            ShowUnhandledError("Invalid clipboard format");
+            platform::ShowUnhandledError("Invalid clipboard format");
             return;
         }
         PasteDecodedPicture(*this, OpaqueOnWhite(picture));

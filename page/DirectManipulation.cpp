@@ -3,7 +3,6 @@
 #include "app/Unit1.h"
 #include "page/FrameSize.h"
 #include "page/SlotWidgets.h"
-#include "undo/UndoCommands.h"
 
 #include <QFrame>
 

@@ -3,7 +3,6 @@
 #include "app/Unit1.h"
 #include "controls/NumEdit.h"
 #include "page/FrameSize.h"
-#include "undo/UndoCommands.h"
 
 #include <QApplication>
 #include <QFrame>

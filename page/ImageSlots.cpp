@@ -1,12 +1,12 @@
 #include "page/ImageSlots.h"
 
+#include "app/Unit1.h"
 #include "controls/graphp.h"
 #include "orvimg/orvimg.h"
 #include "store/Bmp24Reader.h"
 #include "page/FrameSize.h"
 #include "page/PictureRefusal.h"
 #include "store/PictureStore.h"
-#include "undo/UndoCommands.h"
 #include "page/SlotWidgets.h"
 #include "page/StatusNotice.h"
 #include "store/HostSentPictures.h"

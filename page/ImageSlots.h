@@ -1,14 +1,17 @@
 // Rules of the table of picture slots, as plain functions.
 #pragma once
 
-#include "app/Unit1.h"
 #include "page/PictureRefusal.h"
+#include "page/SlotTable.h"
 
 #include <QImage>
 #include <QRect>
 #include <QSize>
 
 #include <optional>
+
+class PictureStore;
+class TForm1;
 
 // A picture file converted into the picture store, or why not: no picture
 // and no refusal means the user cancelled.

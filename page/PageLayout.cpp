@@ -2,7 +2,6 @@
 
 #include "app/Unit1.h"
 #include "page/ImageSlots.h"
-#include "page/PageGeometry.h"
 #include "platform/Printer.h"
 
 #include <QFrame>
@@ -17,34 +16,6 @@ std::vector<PlacedPicture> PicturesOnPage(const SlotArray& slots)
             pictures.push_back({index, slot.Frame->geometry(), slot.WidthToHeight, slot.HeightToWidth, slot.Stored});
     }
     return pictures;
-}
-
-Layout LayoutOfPage(const std::vector<PlacedPicture>& pictures, double previewScale, const PageSettings& settings)
-{
-    Layout layout;
-    layout.unit = settings.unit;
-    layout.grid = settings.grid;
-    layout.orientation = settings.orientation;
-    for (const PlacedPicture& placed : pictures) {
-        LayoutPicture picture;
-        picture.slot = placed.slot;
-        picture.paperInches = FrameOnPaper(placed.frame, previewScale);
-        const PictureOrigin& origin = placed.picture->Origin();
-        if (origin.sourceFile.isEmpty()) {
-            picture.carriedFile = placed.picture->File();
-            picture.quarterTurns = placed.picture->Turns();
-        } else {
-            picture.absolutePath = origin.sourceFile;
-            picture.quarterTurns = origin.quarterTurns;
-        }
-        layout.pictures.push_back(picture);
-    }
-    return layout;
-}
-
-PageSettings SettingsOfLayout(const Layout& layout)
-{
-    return {layout.unit, layout.grid, layout.orientation};
 }
 
 PageSettings CurrentPageSettings(const TForm1& form)

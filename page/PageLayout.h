@@ -1,9 +1,8 @@
 // The page as a whole: its settings and the pictures placed on it, read from
-// the window and put back, for saving layouts and keeping the page for
-// after a crash.
+// the window and put back, for saving layouts, undo and keeping the page for
+// after a crash (layouts/ and undo/ turn it into their own forms).
 #pragma once
 
-#include "layouts/LayoutFile.h"
 #include "page/PageSettings.h"
 #include "page/SlotTable.h"
 
@@ -15,15 +14,6 @@ class TForm1;
 // The pictures in use on the page, in slot order; a slot without a stored
 // picture has nothing to keep and is left out.
 [[nodiscard]] std::vector<PlacedPicture> PicturesOnPage(const SlotArray& slots);
-
-// The layout of a page whose frames are measured at previewScale preview
-// pixels per inch: a picture read from a file is named by that file with the
-// turns it has had since; any other carries the store's original with the
-// turns it needs.
-[[nodiscard]] Layout LayoutOfPage(const std::vector<PlacedPicture>& pictures, double previewScale,
-                                  const PageSettings& settings);
-
-[[nodiscard]] PageSettings SettingsOfLayout(const Layout& layout);
 
 // The window's unit, grid and the printer's orientation.
 [[nodiscard]] PageSettings CurrentPageSettings(const TForm1& form);

@@ -2,7 +2,6 @@
 // fitting it to the printer's page and the screen, and the status line.
 #include "app/Unit1.h"
 #include "controls/JobStrip.h"
-#include "app/PrinterStateWatch.h"
 #include "controls/graphp.h"
 #include "controls/ruler.h"
 #include "page/OversprayZone.h"
@@ -252,8 +251,7 @@ void TForm1::SyncPrinterName()
     // last name stays.
     if (index >= 0 && index < Geometry.ListBox1.size())
         Geometry.PrinterName = PrinterDisplayName(Geometry.ListBox1.at(index));
-    if (PrinterWatch)
-        PrinterWatch->Follow(printer.QueueName());
+    FollowPrinterState(printer.QueueName());
 }
 
 void TForm1::UpdateStatus()

@@ -3,7 +3,8 @@
 // orientation, which the page's size follows.
 #pragma once
 
-#include "layouts/LayoutFile.h"
+enum class DisplayUnit { Inches, Millimetres };
+enum class PaperOrientation { Portrait, Landscape };
 
 struct PageSettings {
     DisplayUnit unit = DisplayUnit::Inches;

@@ -1,48 +1,8 @@
 #include "page/SlotWidgets.h"
 
-#include "store/Bmp24Reader.h"
-
 #include <QContextMenuEvent>
-#include <QFile>
-#include <QImageReader>
 #include <QMouseEvent>
 #include <QPainter>
-
-#include <climits>
-
-QSize ScreenSourceSize(QSize bitmapSize, int limit)
-{
-    const int longer = qMax(bitmapSize.width(), bitmapSize.height());
-    if (longer <= limit || bitmapSize.isEmpty())
-        return bitmapSize;
-    const double factor = double(limit) / double(longer);
-    return QSize(qMax(1, qRound(bitmapSize.width() * factor)), qMax(1, qRound(bitmapSize.height() * factor)));
-}
-
-QImage ReadBitmapFile(const QString& path)
-{
-    QFile file(path);
-    if (file.open(QIODevice::ReadOnly)) {
-        QImage bitmap = ReadBmp24(file);
-        if (!bitmap.isNull())
-            return bitmap;
-    }
-    // Not the library's own kind of bitmap: Qt reads it, within a memory
-    // limit raised to what the picture needs.
-    QImageReader reader(path);
-    const QSize size = reader.size();
-    // Four bytes a pixel as Qt holds it, plus room for the row padding.
-    const qint64 neededMegabytes =
-        size.isValid() ? (qint64(size.width()) * size.height() * 4) / (1024 * 1024) + 16 : 0;
-    const int previousLimit = QImageReader::allocationLimit();
-    const bool raise = previousLimit > 0 && neededMegabytes > previousLimit;
-    if (raise)
-        QImageReader::setAllocationLimit(int(qMin<qint64>(neededMegabytes, INT_MAX)));
-    QImage bitmap = reader.read();
-    if (raise)
-        QImageReader::setAllocationLimit(previousLimit);
-    return bitmap;
-}
 
 SlotPicture::SlotPicture(int tag, QWidget* frame)
     : QWidget(frame), tag_(tag)

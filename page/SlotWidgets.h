@@ -8,23 +8,9 @@
 #include <QPixmap>
 #include <QWidget>
 
-// The longest side of the reduced copy a large picture is shown from: more
-// than a page preview ever shows on a high-density screen.
-inline constexpr int ScreenSourceLimit = 1280;
-
 // The most pixels a frame's ready-scaled screen copy may have (a few
 // screens' worth); a larger frame is drawn scaled part by part.
 inline constexpr qint64 LargestScreenCopyPixels = 16'000'000;
-
-// The size of the reduced copy of a bitmap of the given size: the bitmap's
-// own size when it fits within limit, otherwise limit on the longer side
-// and the other side in proportion (at least 1).
-[[nodiscard]] QSize ScreenSourceSize(QSize bitmapSize, int limit = ScreenSourceLimit);
-
-// Reads a bitmap file of any size that fits in memory. Qt refuses pictures
-// above a fixed allocation limit by default, which would leave a large photo
-// the graphics library has converted without a place on the page.
-[[nodiscard]] QImage ReadBitmapFile(const QString& path);
 
 class SlotPicture : public QWidget {
     Q_OBJECT

@@ -66,4 +66,9 @@ MessageAnswer ShowMessage(const QString& text, const QString& caption, MessageIc
     return Seam<MessageBoxes>::Current().Ask(MessageRequest{text, caption, icon, buttons});
 }
 
+void ShowUnhandledError(const char* what)
+{
+    ShowMessage(QString::fromUtf8(what), QStringLiteral("Zolleta"), MessageIcon::Error, MessageButtons::Ok);
+}
+
 }  // namespace platform

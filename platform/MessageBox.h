@@ -23,6 +23,9 @@ struct MessageRequest {
 MessageAnswer ShowMessage(const QString& text, const QString& caption, MessageIcon icon,
                           MessageButtons buttons);
 
+// Shows the standard error box for an error that escaped a command.
+void ShowUnhandledError(const char* what);
+
 // Who answers message boxes: the real dialogs, or a script.
 class MessageBoxes {
 public:

@@ -7,7 +7,6 @@
 #include "store/PictureStore.h"
 #include "page/SlotWidgets.h"
 #include "page/StatusNotice.h"
-#include "undo/UndoCommands.h"
 #include "platform/Launcher.h"
 #include "platform/JobQueue.h"
 #include "platform/MessageBox.h"

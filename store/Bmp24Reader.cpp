@@ -5,9 +5,11 @@
 
 #include <QFile>
 #include <QIODevice>
+#include <QImageReader>
 #include <QtEndian>
 
 #include <algorithm>
+#include <climits>
 
 namespace {
 
@@ -101,4 +103,29 @@ bool ReadBmp24Rows(QIODevice& file, const Bmp24Layout& layout, int first, int co
         done += rows;
     }
     return true;
+}
+
+QImage ReadBitmapFile(const QString& path)
+{
+    QFile file(path);
+    if (file.open(QIODevice::ReadOnly)) {
+        QImage bitmap = ReadBmp24(file);
+        if (!bitmap.isNull())
+            return bitmap;
+    }
+    // Not the library's own kind of bitmap: Qt reads it, within a memory
+    // limit raised to what the picture needs.
+    QImageReader reader(path);
+    const QSize size = reader.size();
+    // Four bytes a pixel as Qt holds it, plus room for the row padding.
+    const qint64 neededMegabytes =
+        size.isValid() ? (qint64(size.width()) * size.height() * 4) / (1024 * 1024) + 16 : 0;
+    const int previousLimit = QImageReader::allocationLimit();
+    const bool raise = previousLimit > 0 && neededMegabytes > previousLimit;
+    if (raise)
+        QImageReader::setAllocationLimit(int(qMin<qint64>(neededMegabytes, INT_MAX)));
+    QImage bitmap = reader.read();
+    if (raise)
+        QImageReader::setAllocationLimit(previousLimit);
+    return bitmap;
 }

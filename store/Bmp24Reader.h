@@ -36,3 +36,8 @@ struct Bmp24Layout {
 // bitmap's size; the other rows of into are not touched. False when the file
 // cannot give them.
 [[nodiscard]] bool ReadBmp24Rows(QIODevice& file, const Bmp24Layout& layout, int first, int count, QImage& into);
+
+// Reads a bitmap file of any size that fits in memory. Qt refuses pictures
+// above a fixed allocation limit by default, which would leave a large photo
+// the graphics library has converted without a place on the page.
+[[nodiscard]] QImage ReadBitmapFile(const QString& path);

@@ -1,7 +1,6 @@
 #include "store/PictureStore.h"
 
 #include "store/BmpWriter.h"
-#include "page/SlotWidgets.h"
 
 #include <QColorSpace>
 #include <QDir>

@@ -2,7 +2,6 @@
 
 #include "orvimg/orvimg.h"
 #include "store/Bmp24Reader.h"
-#include "page/SlotWidgets.h"
 #include "store/SparseImage.h"
 
 #include <QFile>
@@ -96,4 +95,13 @@ QImage StoredPicture::TakePreparedScreenCopy(QSize pixels) const
     QImage prepared;
     std::swap(prepared, prepared_);
     return prepared.size() == pixels ? prepared : QImage();
+}
+
+QSize ScreenSourceSize(QSize bitmapSize, int limit)
+{
+    const int longer = qMax(bitmapSize.width(), bitmapSize.height());
+    if (longer <= limit || bitmapSize.isEmpty())
+        return bitmapSize;
+    const double factor = double(limit) / double(longer);
+    return QSize(qMax(1, qRound(bitmapSize.width() * factor)), qMax(1, qRound(bitmapSize.height() * factor)));
 }

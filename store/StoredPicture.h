@@ -11,6 +11,15 @@
 #include <memory>
 #include <mutex>
 
+// The longest side of the reduced copy a large picture is shown from: more
+// than a page preview ever shows on a high-density screen.
+inline constexpr int ScreenSourceLimit = 1280;
+
+// The size of the reduced copy of a bitmap of the given size: the bitmap's
+// own size when it fits within limit, otherwise limit on the longer side
+// and the other side in proportion (at least 1).
+[[nodiscard]] QSize ScreenSourceSize(QSize bitmapSize, int limit = ScreenSourceLimit);
+
 // Where a placed picture came from: the picture file it was read from, and
 // how often it has been turned a quarter clockwise since. A picture without
 // a file of its own (clipboard, scanner, host) has no source file; a layout

@@ -3,7 +3,6 @@
 #include "store/Bmp24Reader.h"
 #include "store/BmpWriter.h"
 #include "store/SparseImage.h"
-#include "page/SlotWidgets.h"
 
 #include <QBuffer>
 #include <QFile>

@@ -2,6 +2,7 @@
 // pictures linked once; offered back at the next start after a run that did
 // not close, never while a running copy holds it; gone after a normal close.
 #include "layouts/PageRecovery.h"
+#include "store/Bmp24Reader.h"
 #include "store/PictureStore.h"
 #include "tests/unit/file_size_limit.h"
 #include "tests/unit/slot_test_support.h"
