@@ -1,7 +1,8 @@
 // The main window: the page preview with its pictures, the toolbar and menus,
 // and every command of the program. Each command is a handler named after the
 // control that first carried it; the handlers live in the folder of their
-// feature (page/, sources/, output/, about/), one file per feature.
+// feature (page/, layouts/, undo/, sources/, output/, packages/, about/),
+// one file per feature.
 #pragma once
 
 #include "page/ExactCoordinates.h"
