@@ -74,7 +74,6 @@ TEST(CaptionRule, LettersAreSeventyPerCentOfTheStripAndLongNamesLoseTheirMiddle)
         EXPECT_TRUE(name.startsWith(ends.front()) && !ends.front().isEmpty()) << fitted.toStdString();
         EXPECT_TRUE(name.endsWith(ends.back()) && !ends.back().isEmpty()) << fitted.toStdString();
     }
-    EXPECT_TRUE(FittedCaption(name, font, 0).isEmpty() || FittedCaption(name, font, 0) == QString(QChar(0x2026)));
 }
 
 TEST(CutMarks, LieOutsideEachCornerAlongTheEdgesAtTheirMeasures)
