@@ -252,10 +252,12 @@ TEST_F(SettingsFile, CutMarksSurviveAndAnyNumberButZeroChoosesThem)
     }
     EXPECT_TRUE(Load().cutMarks);
     EXPECT_TRUE(Read().contains("CutMarks=1")) << Read().toStdString();
+    // Each file is of another length: the settings of one file are read
+    // anew only when it has changed as far as its time and size tell.
     const struct {
         const char* line;
         bool chosen;
-    } rows[] = {{"CutMarks=0\n", false}, {"CutMarks=2\n", true}, {"CutMarks=yes\n", false}, {"", false}};
+    } rows[] = {{"CutMarks=0\n", false}, {"CutMarks=12\n", true}, {"CutMarks=yes\n", false}, {"", false}};
     for (const auto& row : rows) {
         Write(QByteArray("[ZolletaBrush]\n") + row.line);
         EXPECT_EQ(Load().cutMarks, row.chosen) << row.line;
