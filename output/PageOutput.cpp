@@ -34,7 +34,8 @@ OutputResult ComposePage(const PageRequest& request, BandOrder order, const Band
     if (!made.error.isEmpty())
         return {OutputOutcome::Failed, made.error};
 
-    PageComposer composer(made.pieces, request.outputSize, request.paper);
+    PageComposer composer(made.pieces, request.outputSize, request.paper,
+                          PageMarksOf(plans, request.outputSize, request.pieces.dpi, request.cutMarks));
     const qint64 bytesPerRow = qint64(width) * 4;
     const int bandRows = int(std::clamp<qint64>(bandBytes / bytesPerRow, 1, std::max(height, 1)));
     QImage band(width, bandRows, QImage::Format_RGB32);

@@ -30,6 +30,9 @@ struct PageRequest {
     // How a print is fitted to its printer on paper; the page bitmap has
     // none.
     PrintPlacement placement;
+    // Whether each picture gets cut marks at its corners (PageMarks.h),
+    // measured at pieces.dpi.
+    bool cutMarks = false;
     // Where the pieces are made, in a folder of their own that goes when
     // the page is done: the picture store, which is on disk.
     QString workFolder;

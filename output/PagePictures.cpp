@@ -11,7 +11,7 @@ std::vector<PagePicture> PlacedPictures(const SlotArray& slots)
     for (const ImageSlot& slot : slots) {
         if (!slot.InUse || !slot.Frame || !slot.Stored)
             continue;
-        pictures.push_back(PagePicture{slot.Frame->geometry(), slot.Stored});
+        pictures.push_back(PagePicture{slot.Frame->geometry(), slot.Stored, slot.View});
     }
     return pictures;
 }
@@ -46,6 +46,9 @@ std::vector<PiecePlan> PlanPieces(const std::vector<PagePicture>& pictures, QSiz
         plan.size = QSize(mapped.width(), mapped.height());
         plan.crop = area.translated(-mapped.left, -mapped.top);
         plan.area = area;
+        plan.placed = mapped.toRect();
+        if (picture.view.caption)
+            plan.caption = CaptionText(origin);
         plans.push_back(plan);
     }
     return plans;

@@ -36,6 +36,8 @@ struct PiecePlan {
     QSize size;       // the whole picture on the output, in output pixels
     QRect crop;       // the part on the output, within size
     QRect area;       // the same part in output pixels: crop moved to its place
+    QRect placed;     // the frame's whole rectangle on the output, in output pixels
+    QString caption;  // what is written under the picture; empty for nothing
 };
 
 // The pieces of the pictures (slot order kept) on an output of outputSize

@@ -25,6 +25,7 @@ void TForm1::SpeedButton2Click(QObject*)
     request.pieces.dpi = settings.dpi;
     request.pieces.colour = settings.colour;
     request.placement = settings.placement;
+    request.cutMarks = settings.cutMarks;
     platform::Job job;
     job.verb = QStringLiteral("Printing the page");
     job.work = [settings, request](platform::JobControl& control) mutable {

@@ -5,6 +5,7 @@
 #include "app/PrinterStateWatch.h"
 #include "controls/graphp.h"
 #include "controls/ruler.h"
+#include "page/CaptionLayer.h"
 #include "page/OversprayZone.h"
 #include "page/PageGeometry.h"
 #include "page/PreviewEvents.h"
@@ -48,6 +49,23 @@ void ShowOversprayZone(QWidget& page, const platform::Printer& printer)
     zone->SetBands(OversprayBands(page.contentsRect().size(), edges, printer.OversprayMillimetres() / 25.4,
                                   PreviewPixelOnPaper(page, printer.DpiX(), printer.DpiY())));
     zone->raise();
+}
+
+// The captions of the pictures whose names are written under them.
+void ShowCaptions(QWidget& page, const SlotArray& slots)
+{
+    auto* layer = page.findChild<CaptionLayer*>(QString(), Qt::FindDirectChildrenOnly);
+    if (!layer)
+        return;
+    std::vector<CaptionLayer::Caption> captions;
+    for (const ImageSlot& slot : slots) {
+        if (!slot.InUse || !slot.Frame || !slot.Stored || !slot.View.caption)
+            continue;
+        const QString text = CaptionText(slot.Stored->Origin().sourceFile);
+        if (!text.isEmpty())
+            captions.push_back(CaptionLayer::Caption{slot.Frame, text});
+    }
+    layer->SetCaptions(captions);
 }
 
 }  // namespace
@@ -101,6 +119,7 @@ void TForm1::CreatePagePreview()
     GraphPaper1->setMidColor(SystemColor::BtnFace);
     GraphPaper1->setVisible(false);
     GraphPaper1->lower();
+    new CaptionLayer(Panel1, GraphPaper1);
 
     ScrollBox1->setWidget(ScrollContent);
 
@@ -268,6 +287,7 @@ void TForm1::UpdateStatus()
             slot.Picture->SetCoarse(
                 PrintsCoarse(EffectivePpi(slot.Stored->Size(), slot.Frame->size(), pixelOnPaper)));
     }
+    ShowCaptions(*Panel1, Page.SlotTable);
     Images1->menuAction()->setEnabled(Page.CurrentImage != -1);
     AllImages1->menuAction()->setEnabled(Page.ImageCount != 0);
 

@@ -385,6 +385,42 @@ TEST_F(PageBitmapCommandTest, CancelledDialogsLeaveFilesAlone)
     EXPECT_TRUE(form->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
 }
 
+// The cut marks chosen with the printing options come on the page bitmap
+// too, measured on the paper the page stands for.
+class PageBitmapOnAPrinter : public PageBitmapCommandTest {
+protected:
+    // 8 inches across: the 640 pixels of factor 5 are 80 per inch, which
+    // puts the marks 3 pixels from a corner and makes them 9 long.
+    platform::FixedPrinter printer {8.0, 10.6, 300, 300};
+};
+
+TEST_F(PageBitmapOnAPrinter, CarriesTheCutMarksWhenChosen)
+{
+    platform::ScriptedMessageBoxes boxes;
+    for (const bool cutMarks : {false, true}) {
+        printer.SetCutMarks(cutMarks);
+        platform::ScriptedFileDialogs dialogs;
+        const QString chosen = home.filePath(cutMarks ? QStringLiteral("marked.bmp") : QStringLiteral("plain.bmp"));
+        dialogs.QueueAnswer(chosen);
+        AnswerOptionsDialog(5, true, paper);
+        form->SavecurrentpageasBitmap1Click();
+        WaitForJobs(*form);
+        const QImage saved(chosen);
+        ASSERT_EQ(saved.size(), QSize(640, 848));
+        // Red covers (0, 0) - (320, 424): a mark goes on from its top edge
+        // to the right, one from its left edge downwards.
+        const QColor mark = cutMarks ? QColor(Qt::black) : paper;
+        EXPECT_EQ(saved.pixelColor(322, 0), paper);
+        EXPECT_EQ(saved.pixelColor(323, 0), mark);
+        EXPECT_EQ(saved.pixelColor(331, 0), mark);
+        EXPECT_EQ(saved.pixelColor(332, 0), paper);
+        EXPECT_EQ(saved.pixelColor(323, 1), paper);
+        EXPECT_EQ(saved.pixelColor(0, 431), mark);
+        EXPECT_EQ(saved.pixelColor(1, 431), paper);
+    }
+    EXPECT_TRUE(boxes.Shown().empty());
+}
+
 TEST_F(PageBitmapCommandTest, FailedSaveIsReported)
 {
     platform::ScriptedMessageBoxes boxes;

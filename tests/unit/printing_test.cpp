@@ -120,6 +120,44 @@ TEST_F(PrintingTest, PicturesStandWhereTheLayoutPutsThem)
     }
 }
 
+// Cut marks chosen with the printing options come on the print, outside
+// each corner of every picture.
+TEST_F(PrintingTest, CutMarksArePrintedWhenChosen)
+{
+    platform::ScriptedMessageBoxes boxes;
+    platform::ScriptedPrintDialogs dialogs;
+    Place(0, QRect(30, 40, 90, 60), SolidPicture(30, 20, red));
+    constexpr int RenderDpi = 300;
+    const auto darkestNear = [](const QImage& page, QPointF at) {
+        int darkest = 255;
+        for (int y = int(at.y()) - 2; y <= int(at.y()) + 2; ++y)
+            for (int x = int(at.x()) - 2; x <= int(at.x()) + 2; ++x)
+                darkest = std::min(darkest, qGray(page.pixel(x, y)));
+        return darkest;
+    };
+    for (const bool cutMarks : {false, true}) {
+        platform::CurrentPrinter().SetCutMarks(cutMarks);
+        dialogs.QueueAnswer(PrintToPdf());
+        form->SpeedButton2Click();
+        WaitForJobs(*form);
+        ASSERT_TRUE(boxes.Shown().empty());
+        const QRect printable = platform::CurrentPrinter().Device()->pageLayout().paintRectPixels(RenderDpi);
+        const QRect red = MapSlotToOutput(QRect(30, 40, 90, 60), 300, 400, printable.width(), printable.height())
+                              .toRect()
+                              .translated(printable.topLeft());
+        const QImage page = PdfPage(pdf, RenderDpi);
+        ASSERT_FALSE(page.isNull());
+        // 2.5 mm out from each corner, in the middle of its marks.
+        const double out = 2.5 * RenderDpi / 25.4;
+        for (const QPointF at : {QPointF(red.left() - out, red.top()), QPointF(red.left(), red.top() - out),
+                                 QPointF(red.right() + out, red.bottom()), QPointF(red.right(), red.bottom() + out)})
+            EXPECT_EQ(darkestNear(page, at) < 100, cutMarks) << at.x() << ',' << at.y() << " marks " << cutMarks;
+        // Nothing between the marks.
+        EXPECT_GT(darkestNear(page, QPointF(red.left() - out, red.top() - out)), 200);
+    }
+    platform::CurrentPrinter().SetCutMarks(false);
+}
+
 // The file holds the printable area as one lossless image at the output
 // resolution, in grey when grey is chosen.
 TEST_F(PrintingTest, TheFileHoldsOneLosslessImageAtTheOutputResolution)
