@@ -232,13 +232,14 @@ public:
 
     // Placing and selecting pictures (page/ImageSlots.cpp).
     // Creates a free slot's frame, picture and marker, shows the frame at the
-    // given place on top of the others and counts the picture.
+    // given place on top of the others, showing the picture as view tells,
+    // and counts the picture.
     void PutPictureInSlot(int index, StoredPictureRef picture, const QRect& frame, double widthToHeight,
-                          double heightToWidth);
+                          double heightToWidth, const PictureView& view = {});
     // The same for a picture made in memory, which goes to the picture store
     // first; false when it cannot be stored.
     bool PutPictureInSlot(int index, const QImage& bitmap, const QRect& frame, double widthToHeight,
-                          double heightToWidth);
+                          double heightToWidth, const PictureView& view = {});
     // Places picture in the slot a new picture goes to, in frame or else at
     // the first place and size, and makes it the current one; false when
     // every slot is in use.
