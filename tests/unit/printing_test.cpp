@@ -102,7 +102,7 @@ TEST_F(PrintingTest, PicturesStandWhereTheLayoutPutsThem)
     const QImage page = PdfPage(pdf, Dpi);
     ASSERT_FALSE(page.isNull());
     const auto expected = [&](const QRect& frame) {
-        const OutputRect mapped = MapSlotToOutput(frame, 300, 400, printable.width(), printable.height());
+        const OutputRect mapped = outputtest::PrintedFrame(*form, frame, printable.size(), Dpi);
         return mapped.toRect().translated(printable.topLeft()) & printable;
     };
     const struct {
