@@ -315,20 +315,6 @@ TEST_F(Undo, EveryKindOfChangeIsOneStepUndoneAndRedoneToIdenticalFrames)
     EXPECT_EQ(Shown(), centred);
 }
 
-// Whether picture's screen is near colour at a grid of points (clear of
-// the coarse picture's badge in the bottom right corner).
-bool ShowsOnly(SlotPicture* picture, const QColor& colour)
-{
-    const QImage shown = picture->grab().toImage();
-    if (shown.isNull())
-        return false;
-    for (int y = 1; y < 7; ++y)
-        for (int x = 1; x < 7; ++x)
-            if (!orvimg_test::near(shown.pixelColor(shown.width() * x / 8, shown.height() * y / 8), colour, 10))
-                return false;
-    return true;
-}
-
 // The part a picture shows, as a picture package cuts it to its cell, is
 // part of the page: giving it is a step, undone and redone with the frame;
 // the picture paints only that part, and a quarter turn turns the part.
@@ -348,7 +334,7 @@ TEST_F(Undo, ThePartAPictureShowsIsKeptByEveryStep)
     EXPECT_EQ(UndoSteps(), before + 1);
     EXPECT_EQ(slot.View, (PictureView{topRight, true}));
     EXPECT_EQ(slot.Picture->Crop(), topRight);
-    EXPECT_TRUE(ShowsOnly(slot.Picture, orvimg_test::kTopRight));
+    EXPECT_TRUE(slot_test::ShowsOnly(slot.Picture, orvimg_test::kTopRight));
 
     // The same frame with another part is a change of its own.
     {
@@ -363,10 +349,10 @@ TEST_F(Undo, ThePartAPictureShowsIsKeptByEveryStep)
     UndoKey();
     EXPECT_TRUE(slot.View.ShowsWhole());
     EXPECT_TRUE(slot.Picture->Crop() == QRectF(0, 0, 1, 1));
-    EXPECT_FALSE(ShowsOnly(slot.Picture, orvimg_test::kTopRight));
+    EXPECT_FALSE(slot_test::ShowsOnly(slot.Picture, orvimg_test::kTopRight));
     RedoKey();
     EXPECT_EQ(slot.Picture->Crop(), topRight);
-    EXPECT_TRUE(ShowsOnly(slot.Picture, orvimg_test::kTopRight));
+    EXPECT_TRUE(slot_test::ShowsOnly(slot.Picture, orvimg_test::kTopRight));
 
     // Turned clockwise, the top right quadrant stands at the bottom right,
     // in a frame turned with it.
@@ -375,7 +361,7 @@ TEST_F(Undo, ThePartAPictureShowsIsKeptByEveryStep)
     WaitForJobs(*form);
     EXPECT_EQ(slot.View.crop, QRectF(0.5, 0.5, 0.5, 0.5));
     EXPECT_EQ(slot.Frame->size(), QSize(60, 90));
-    EXPECT_TRUE(ShowsOnly(slot.Picture, orvimg_test::kTopRight));
+    EXPECT_TRUE(slot_test::ShowsOnly(slot.Picture, orvimg_test::kTopRight));
     UndoKey();
     EXPECT_EQ(slot.View.crop, topRight);
     EXPECT_EQ(slot.Frame->size(), QSize(90, 60));
@@ -386,7 +372,7 @@ TEST_F(Undo, ThePartAPictureShowsIsKeptByEveryStep)
     const ImageSlot& front = form->PageState().SlotTable[form->PageState().CurrentImage];
     EXPECT_EQ(front.View.crop, topRight);
     EXPECT_EQ(front.Frame->geometry(), QRect(10, 10, 90, 60));
-    EXPECT_TRUE(ShowsOnly(front.Picture, orvimg_test::kTopRight));
+    EXPECT_TRUE(slot_test::ShowsOnly(front.Picture, orvimg_test::kTopRight));
 
     // A slot freed and filled again shows its new picture whole.
     boxes.QueueAnswer(platform::MessageAnswer::Yes);
