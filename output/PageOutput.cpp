@@ -19,7 +19,8 @@ OutputResult ComposePage(const PageRequest& request, BandOrder order, const Band
 {
     const int width = request.outputSize.width();
     const int height = request.outputSize.height();
-    const std::vector<PiecePlan> plans = PlanPieces(request.pictures, request.previewSize, request.outputSize, request.placement);
+    const std::vector<PiecePlan> plans =
+        PlanPieces(request.pictures, request.previewSize, request.outputSize, request.placement, request.previewExtent);
 
     const QString root = request.workFolder.isEmpty() ? QDir::tempPath() : request.workFolder;
     QTemporaryDir folder(root + QStringLiteral("/pieces-XXXXXX"));

@@ -161,8 +161,8 @@ OpenedLayout ReadLayoutPictures(const QString& path, const QString& unpackFolder
         }
         // The page shows it in the layout's own unit.
         const double previewScale = UnitSettingsFor(result.reading.layout->unit == DisplayUnit::Millimetres).previewScale;
-        turned->PrepareScreenCopy(FrameFromPaper(picture.paperInches, previewScale).size());
-        result.opened.push_back({picture.slot, picture.paperInches, std::move(turned)});
+        turned->PrepareScreenCopy(FrameFromPaper(picture.paperInches, previewScale).size(), picture.view.crop);
+        result.opened.push_back({picture.slot, picture.paperInches, std::move(turned), picture.view});
     }
     return result;
 }
@@ -217,7 +217,7 @@ void TForm1::PlaceOpenedLayout(const QString& path, OpenedLayout& result)
         ClearPageFor(*this, SettingsOfLayout(layout));
         for (OpenedPicture& picture : result.opened)
             PutPictureAt(*this, picture.slot, FrameFromPaper(picture.paperInches, Geometry.PreviewScale),
-                         std::move(picture.picture));
+                         std::move(picture.picture), picture.view);
         MakeCurrent(-1);
     }
     RecentLayouts = WithRecentLayout(RecentLayouts, path);

@@ -3,6 +3,8 @@
 // layout.json and the pictures the layout carries along).
 #pragma once
 
+#include "page/PictureView.h"
+
 #include <QRectF>
 #include <QString>
 #include <QStringList>
@@ -20,6 +22,7 @@ struct LayoutPicture {
     QString absolutePath;   // a file picture: where it was; empty for a carried picture
     QString relativePath;   // the same from the layout file's folder (worked out when writing)
     QString carriedFile;    // writing: the file whose bytes are carried; reading: where they were extracted
+    PictureView view;       // the part shown, of the picture turned, and whether its name is written under it
 };
 
 enum class DisplayUnit { Inches, Millimetres };

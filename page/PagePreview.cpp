@@ -285,7 +285,7 @@ void TForm1::UpdateStatus()
             slot.Marker->hide();
         if (slot.InUse && slot.Picture && slot.Frame && slot.Stored)
             slot.Picture->SetCoarse(
-                PrintsCoarse(EffectivePpi(slot.Stored->Size(), slot.Frame->size(), pixelOnPaper)));
+                PrintsCoarse(EffectivePpi(slot.Stored->Size(), slot.Frame->size(), pixelOnPaper, slot.View.crop)));
     }
     ShowCaptions(*Panel1, Page.SlotTable);
     Images1->menuAction()->setEnabled(Page.CurrentImage != -1);
@@ -301,7 +301,7 @@ void TForm1::UpdateStatus()
         if (slot.Marker)
             slot.Marker->show();
         const int effectivePpi =
-            slot.Stored ? EffectivePpi(slot.Stored->Size(), slot.Frame->size(), pixelOnPaper) : 0;
+            slot.Stored ? EffectivePpi(slot.Stored->Size(), slot.Frame->size(), pixelOnPaper, slot.View.crop) : 0;
         texts = ImageStatus(Page.CurrentImage, slot.Frame->geometry(), Geometry.UnitFactor,
                             SpeedButton9()->isChecked(), effectivePpi);
     }

@@ -8,7 +8,9 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <algorithm>
 #include <climits>
+#include <cmath>
 
 QSize ScreenSourceSize(QSize bitmapSize, int limit)
 {
@@ -44,6 +46,31 @@ QImage ReadBitmapFile(const QString& path)
     return bitmap;
 }
 
+QRect CropInPixels(QSize size, const QRectF& crop)
+{
+    if (size.isEmpty())
+        return {};
+    const auto edge = [](double fraction, int pixels) {
+        return std::clamp(int(std::lround(fraction * pixels)), 0, pixels);
+    };
+    const int left = std::min(edge(crop.left(), size.width()), size.width() - 1);
+    const int top = std::min(edge(crop.top(), size.height()), size.height() - 1);
+    const int right = std::max(edge(crop.right(), size.width()), left + 1);
+    const int bottom = std::max(edge(crop.bottom(), size.height()), top + 1);
+    return QRect(left, top, right - left, bottom - top);
+}
+
+QImage ScreenCopyOf(const QImage& source, const QRectF& crop, QSize pixels)
+{
+    if (source.isNull() || pixels.isEmpty())
+        return {};
+    // The whole picture is scaled as it is; a part is cut first, so that
+    // the scale costs no more than the part's pixels.
+    const QRect part = CropInPixels(source.size(), crop);
+    const QImage shown = part == source.rect() ? source : source.copy(part);
+    return shown.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
 SlotPicture::SlotPicture(int tag, QWidget* frame)
     : QWidget(frame), tag_(tag)
 {
@@ -72,6 +99,15 @@ void SlotPicture::SetPicture(StoredPictureRef picture)
     update();
 }
 
+void SlotPicture::SetCrop(const QRectF& crop)
+{
+    if (crop == crop_)
+        return;
+    crop_ = crop;
+    screenCopy_ = QPixmap();
+    update();
+}
+
 void SlotPicture::SetImageVisible(bool visible)
 {
     if (imageVisible_ == visible)
@@ -93,17 +129,18 @@ void SlotPicture::paintEvent(QPaintEvent*)
         // gigabytes, which cannot be made: the painter scales just the part
         // that is shown, straight from the source.
         screenCopy_ = QPixmap();
+        const QImage source = picture_->LoadScreenCopy();
         QPainter painter(this);
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        painter.drawImage(rect(), picture_->LoadScreenCopy());
+        painter.drawImage(QRectF(rect()), source, QRectF(CropInPixels(source.size(), crop_)));
         return;
     }
-    // The reduced copy is read from the store for each new frame size and
-    // let go again: the window keeps only what it shows.
+    // The reduced copy is read from the store for each new frame size (or
+    // part shown) and let go again: the window keeps only what it shows.
     if (screenCopy_.size() != devicePixels) {
-        QImage scaled = picture_->TakePreparedScreenCopy(devicePixels);
+        QImage scaled = picture_->TakePreparedScreenCopy(devicePixels, crop_);
         if (scaled.isNull())
-            scaled = picture_->LoadScreenCopy().scaled(devicePixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+            scaled = ScreenCopyOf(picture_->LoadScreenCopy(), crop_, devicePixels);
         screenCopy_ = QPixmap::fromImage(scaled);
         screenCopy_.setDevicePixelRatio(ratio);
     }

@@ -6,6 +6,7 @@
 
 #include <QImage>
 #include <QPixmap>
+#include <QRectF>
 #include <QWidget>
 
 // The longest side of the reduced copy a large picture is shown from: more
@@ -25,6 +26,15 @@ inline constexpr qint64 LargestScreenCopyPixels = 16'000'000;
 // above a fixed allocation limit by default, which would leave a large photo
 // the graphics library has converted without a place on the page.
 [[nodiscard]] QImage ReadBitmapFile(const QString& path);
+
+// The pixels of a picture of size that the part crop (fractions of the
+// picture, page/PictureView.h) covers: its edges rounded to whole pixels,
+// kept within the picture and at least one pixel on each side.
+[[nodiscard]] QRect CropInPixels(QSize size, const QRectF& crop);
+
+// The part crop of source scaled to pixels, smoothly: what a frame of that
+// size shows of its picture.
+[[nodiscard]] QImage ScreenCopyOf(const QImage& source, const QRectF& crop, QSize pixels);
 
 class SlotPicture : public QWidget {
     Q_OBJECT
@@ -48,6 +58,11 @@ public:
 
     // The picture always covers its whole frame.
     void FillFrame();
+
+    // The part of the picture the frame shows, in fractions of the picture
+    // (the whole picture at first); the picture repaints when it changes.
+    void SetCrop(const QRectF& crop);
+    const QRectF& Crop() const { return crop_; }
 
     // While a resize runs only the frame is drawn, not the picture.
     void SetImageVisible(bool visible);
@@ -79,6 +94,7 @@ protected:
 private:
     int tag_;
     StoredPictureRef picture_;
+    QRectF crop_{0.0, 0.0, 1.0, 1.0};
     QPixmap screenCopy_;
     bool imageVisible_ = true;
     class CoarseBadge* badge_ = nullptr;

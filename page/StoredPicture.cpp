@@ -84,16 +84,17 @@ QImage StoredPicture::LoadRows(int first, int count) const
 
 QImage StoredPicture::LoadScreenCopy() const { return ReadBitmapFile(screenFile_); }
 
-void StoredPicture::PrepareScreenCopy(QSize pixels) const
+void StoredPicture::PrepareScreenCopy(QSize pixels, const QRectF& crop) const
 {
     if (pixels.isEmpty())
         return;
-    prepared_ = LoadScreenCopy().scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    prepared_ = ScreenCopyOf(LoadScreenCopy(), crop, pixels);
+    preparedCrop_ = crop;
 }
 
-QImage StoredPicture::TakePreparedScreenCopy(QSize pixels) const
+QImage StoredPicture::TakePreparedScreenCopy(QSize pixels, const QRectF& crop) const
 {
     QImage prepared;
     std::swap(prepared, prepared_);
-    return prepared.size() == pixels ? prepared : QImage();
+    return prepared.size() == pixels && preparedCrop_ == crop ? prepared : QImage();
 }

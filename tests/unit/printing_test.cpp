@@ -102,7 +102,7 @@ TEST_F(PrintingTest, PicturesStandWhereTheLayoutPutsThem)
     const QImage page = PdfPage(pdf, Dpi);
     ASSERT_FALSE(page.isNull());
     const auto expected = [&](const QRect& frame) {
-        const OutputRect mapped = MapSlotToOutput(frame, 300, 400, printable.width(), printable.height());
+        const OutputRect mapped = outputtest::PrintedFrame(*form, frame, printable.size(), Dpi);
         return mapped.toRect().translated(printable.topLeft()) & printable;
     };
     const struct {
@@ -142,7 +142,7 @@ TEST_F(PrintingTest, CutMarksArePrintedWhenChosen)
         WaitForJobs(*form);
         ASSERT_TRUE(boxes.Shown().empty());
         const QRect printable = platform::CurrentPrinter().Device()->pageLayout().paintRectPixels(RenderDpi);
-        const QRect red = MapSlotToOutput(QRect(30, 40, 90, 60), 300, 400, printable.width(), printable.height())
+        const QRect red = outputtest::PrintedFrame(*form, QRect(30, 40, 90, 60), printable.size(), RenderDpi)
                               .toRect()
                               .translated(printable.topLeft());
         const QImage page = PdfPage(pdf, RenderDpi);
