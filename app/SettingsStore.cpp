@@ -95,7 +95,8 @@ int IntegerFromText(const QString& text, int fallback)
 
 namespace {
 
-// The papers, borderless options and overspray, within the section.
+// The papers, borderless options, overspray and cut marks, within the
+// section.
 void LoadPaperSettings(QSettings& store, StoredSettings& values)
 {
     store.beginGroup(QLatin1String(PrinterPaper));
@@ -113,6 +114,7 @@ void LoadPaperSettings(QSettings& store, StoredSettings& values)
     const double overspray = store.value(QLatin1String(Overspray)).toString().toDouble(&isNumber);
     if (isNumber && overspray >= 0.0 && overspray <= 5.0)
         values.oversprayMillimetres = overspray;
+    values.cutMarks = StoredInteger(store, CutMarks, 0) != 0;
 }
 
 void SavePaperSettings(QSettings& store, const StoredSettings& values)
@@ -128,6 +130,7 @@ void SavePaperSettings(QSettings& store, const StoredSettings& values)
         store.setValue(chosen.key(), QString::number(chosen.value() ? 1 : 0));
     store.endGroup();
     store.setValue(QLatin1String(Overspray), QString::number(values.oversprayMillimetres));
+    store.setValue(QLatin1String(CutMarks), QString::number(values.cutMarks ? 1 : 0));
 }
 
 }  // namespace
@@ -253,6 +256,7 @@ void TForm1::RestoreSettings()
     printer.SetBlackPointCompensation(stored.blackPointCompensation);
     Calibrations().SetAll(stored.calibrations);
     printer.SetOversprayMillimetres(stored.oversprayMillimetres);
+    printer.SetCutMarks(stored.cutMarks);
     printer.SetChosenBorderlessOptions(stored.printerBorderless);
     printer.SetChosenPapers(stored.printerPapers);
     RecentLayouts = stored.recentLayouts;
@@ -286,6 +290,7 @@ void TForm1::StoreSettings()
     values.printerPapers = printer.ChosenPapers();
     values.printerBorderless = printer.ChosenBorderlessOptions();
     values.oversprayMillimetres = printer.OversprayMillimetres();
+    values.cutMarks = printer.CutMarks();
     // The window is closing and has nobody left to show a box to; the
     // terminal or the session's log is the one place the user may look.
     if (!settings::SaveSettings(*SettingsStore, values))

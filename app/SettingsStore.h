@@ -41,6 +41,8 @@ inline constexpr char PrinterPaper[] = "PrinterPaper";
 inline constexpr char PrinterBorderless[] = "PrinterBorderless";
 // Millimetres a picture at a borderless edge is printed past it.
 inline constexpr char Overspray[] = "Overspray";
+// Whether pictures are printed with cut marks at their corners (1).
+inline constexpr char CutMarks[] = "CutMarks";
 // Followed by 1 to MostRecentLayouts, the newest first.
 inline constexpr char RecentLayout[] = "RecentLayout";
 
@@ -66,6 +68,7 @@ struct StoredSettings {
     QMap<QString, QString> printerPapers;     // PrinterPaper/<printer>
     QMap<QString, bool> printerBorderless;    // PrinterBorderless/<printer>
     double oversprayMillimetres = 0.5;        // Overspray: 0 to 5
+    bool cutMarks = false;                    // CutMarks
 };
 
 // ~/.config/Orvane.ini, or Orvane.ini in XDG_CONFIG_HOME.
@@ -79,14 +82,14 @@ struct StoredSettings {
 // PrinterOrient, PrinterName, the recent layouts, the printers'
 // resolutions, the sharpening, the printers' profiles, the rendering intent,
 // black-point compensation, the calibrations, the printers' papers and
-// borderless options and the overspray. Anything missing or unreadable
-// gives its default; Metric and Grid count as set when not 0, PrinterOrient
+// borderless options, the overspray and the cut marks. Anything missing or
+// unreadable gives its default; Metric and Grid count as set when not 0, PrinterOrient
 // as landscape only when 1; a resolution that is not a positive number is
 // left out, a sharpening outside 0 to 3 is off, an empty profile is left
 // out, an intent other than 1 is perceptual, black-point compensation is
 // off only when 0, a calibration that is not four numbers with positive
 // scales is left out, an empty paper is left out, and an overspray that is
-// no number from 0 to 5 is 0.5.
+// no number from 0 to 5 is 0.5; cut marks count as chosen when not 0.
 [[nodiscard]] StoredSettings LoadSettings(QSettings& store);
 
 // Writes in the order WindowTop, WindowLeft, Metric, Grid, Directory,
@@ -94,9 +97,10 @@ struct StoredSettings {
 // (a place left empty is removed), the printers' resolutions (replacing
 // the group), the sharpening, the printers' profiles (replacing the
 // group), the intent, black-point compensation, the calibrations, the
-// printers' papers and borderless options (each replacing its group) and
-// the overspray, every value as text, and flushes the file. False when the
-// file could not be written; the previous file is then left as it was.
+// printers' papers and borderless options (each replacing its group), the
+// overspray and the cut marks, every value as text, and flushes the file.
+// False when the file could not be written; the previous file is then left
+// as it was.
 bool SaveSettings(QSettings& store, const StoredSettings& values);
 
 }  // namespace settings

@@ -256,13 +256,21 @@ public:
 
     // Placing and selecting pictures (page/ImageSlots.cpp).
     // Creates a free slot's frame, picture and marker, shows the frame at the
-    // given place on top of the others and counts the picture.
+    // given place on top of the others, showing the picture as view tells,
+    // and counts the picture.
     void PutPictureInSlot(int index, StoredPictureRef picture, const QRect& frame, double widthToHeight,
-                          double heightToWidth);
+                          double heightToWidth, const PictureView& view = {});
     // The same for a picture made in memory, which goes to the picture store
     // first; false when it cannot be stored.
     bool PutPictureInSlot(int index, const QImage& bitmap, const QRect& frame, double widthToHeight,
-                          double heightToWidth);
+                          double heightToWidth, const PictureView& view = {});
+    // Makes the page what page says: pictures that stay keep their widgets
+    // and are given their frames and views, the others are freed or placed
+    // again from their stored pictures; then the frames are stacked in order
+    // and the current picture is set. Undo and redo walk the history with
+    // it; inside a PageChange it lays out a whole page as one step (a
+    // picture package).
+    void RestorePage(const PageSnapshot& page);
     // Places picture in the slot a new picture goes to, in frame or else at
     // the first place and size, and makes it the current one; false when
     // every slot is in use.
@@ -423,11 +431,6 @@ private:
     void EndGesture();
     void ForgetHistory();
     void UpdateUndoItems();
-    // Makes the page what page says: pictures that stay keep their widgets
-    // and are given their frames, the others are freed or placed again from
-    // their stored pictures; then the frames are stacked in order and the
-    // current picture is set.
-    void RestorePage(const PageSnapshot& page);
     void TravelInHistory(std::optional<PageSnapshot> (PageHistory::*direction)(PageSnapshot));
     // Fills the exact-coordinates editor for the picture in slot index
     // (page/ExactCoordinates.cpp).

@@ -60,6 +60,7 @@ Layout LayoutOfPage(const std::vector<PlacedPicture>& pictures, double previewSc
         LayoutPicture picture;
         picture.slot = placed.slot;
         picture.paperInches = FrameOnPaper(placed.frame, previewScale);
+        picture.view = placed.view;
         const PictureOrigin& origin = placed.picture->Origin();
         if (origin.sourceFile.isEmpty()) {
             picture.carriedFile = placed.picture->File();
@@ -188,8 +189,8 @@ OpenedLayout ReadLayoutPictures(const QString& path, const QString& unpackFolder
         }
         // The page shows it in the layout's own unit.
         const double previewScale = UnitSettingsFor(result.reading.layout->unit == DisplayUnit::Millimetres).previewScale;
-        turned->PrepareScreenCopy(FrameFromPaper(picture.paperInches, previewScale).size());
-        result.opened.push_back({picture.slot, picture.paperInches, std::move(turned)});
+        turned->PrepareScreenCopy(FrameFromPaper(picture.paperInches, previewScale).size(), picture.view.crop);
+        result.opened.push_back({picture.slot, picture.paperInches, std::move(turned), picture.view});
     }
     return result;
 }
@@ -244,7 +245,7 @@ void TForm1::PlaceOpenedLayout(const QString& path, OpenedLayout& result)
         ClearPageFor(*this, SettingsOfLayout(layout));
         for (OpenedPicture& picture : result.opened)
             PutPictureAt(*this, picture.slot, FrameFromPaper(picture.paperInches, Geometry.PreviewScale),
-                         std::move(picture.picture));
+                         std::move(picture.picture), picture.view);
         MakeCurrent(-1);
     }
     RecentLayouts = WithRecentLayout(RecentLayouts, path);

@@ -41,6 +41,7 @@ struct OpenedPicture {
     int slot;
     QRectF paperInches;
     StoredPictureRef picture;
+    PictureView view;
 };
 
 // What reading a layout and its pictures off the window's thread brought.

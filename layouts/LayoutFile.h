@@ -4,6 +4,7 @@
 #pragma once
 
 #include "page/PageSettings.h"
+#include "page/PictureView.h"
 
 #include <QRectF>
 #include <QString>
@@ -22,6 +23,7 @@ struct LayoutPicture {
     QString absolutePath;   // a file picture: where it was; empty for a carried picture
     QString relativePath;   // the same from the layout file's folder (worked out when writing)
     QString carriedFile;    // writing: the file whose bytes are carried; reading: where they were extracted
+    PictureView view;       // the part shown, of the picture turned, and whether its name is written under it
 };
 
 struct Layout {

@@ -22,7 +22,18 @@ constexpr char FormatName[] = "zolleta-layout";
 // carried picture is read by the picture worker, whatever its kind, and
 // then turned by its quarter turns, in every version so far: earlier ones
 // carried bitmaps already turned, with no turns, and read the same way.
-constexpr int FormatVersion = 1;
+// Version 2 adds the part of each picture its frame shows: a program of
+// version 1 would stretch the whole picture over a frame of the part's
+// proportions, so a layout that crops any picture is written as version 2,
+// which such a program refuses as newer. A layout that crops none is still
+// written as version 1, byte for byte as before; a caption alone keeps
+// version 1 too, as a program without captions shows the page rightly
+// otherwise.
+constexpr int FormatVersion = 2;
+constexpr int UncroppedFormatVersion = 1;
+// Turning a part's fractions a few times may leave them a rounding past
+// the whole picture.
+constexpr double CropSlack = 1e-9;
 constexpr char CarriedFolder[] = "pictures/";
 
 constexpr std::array<std::pair<DisplayUnit, const char*>, 2> UnitNames{{
@@ -75,6 +86,7 @@ QJsonObject PictureToJson(const LayoutPicture& picture, const QDir& layoutFolder
         {QStringLiteral("height"), picture.paperInches.height()},
         {QStringLiteral("quarterTurns"), picture.quarterTurns},
     };
+    ViewToJson(json, picture.view);
     if (!picture.carriedFile.isEmpty()) {
         json.insert(QStringLiteral("carried"), CarriedMemberName(picture));
     } else {
@@ -96,9 +108,11 @@ std::optional<LayoutPicture> PictureFromJson(const QJsonValue& value)
     const auto y = Number(json.value(QStringLiteral("y")));
     const auto width = Number(json.value(QStringLiteral("width")));
     const auto height = Number(json.value(QStringLiteral("height")));
-    if (!slot || !turns || !x || !y || !width || !height)
+    const std::optional<PictureView> view = ViewFromJson(json);
+    if (!slot || !turns || !x || !y || !width || !height || !view)
         return std::nullopt;
     LayoutPicture picture;
+    picture.view = *view;
     picture.slot = *slot;
     picture.quarterTurns = *turns;
     picture.paperInches = QRectF(*x, *y, *width, *height);
@@ -121,6 +135,50 @@ std::optional<LayoutPicture> PictureFromJson(const QJsonValue& value)
 }
 
 } // namespace
+
+bool IsProperCrop(const QRectF& crop)
+{
+    const bool finite = std::isfinite(crop.x()) && std::isfinite(crop.y()) && std::isfinite(crop.width()) &&
+                        std::isfinite(crop.height());
+    return finite && crop.width() > 0.0 && crop.height() > 0.0 && crop.x() >= 0.0 && crop.y() >= 0.0 &&
+           crop.x() + crop.width() <= 1.0 + CropSlack && crop.y() + crop.height() <= 1.0 + CropSlack;
+}
+
+void ViewToJson(QJsonObject& json, const PictureView& view)
+{
+    if (!view.ShowsWhole())
+        json.insert(QStringLiteral("crop"), QJsonObject{
+                                                {QStringLiteral("x"), view.crop.x()},
+                                                {QStringLiteral("y"), view.crop.y()},
+                                                {QStringLiteral("width"), view.crop.width()},
+                                                {QStringLiteral("height"), view.crop.height()},
+                                            });
+    if (view.caption)
+        json.insert(QStringLiteral("caption"), true);
+}
+
+std::optional<PictureView> ViewFromJson(const QJsonObject& json)
+{
+    PictureView view;
+    const QJsonValue crop = json.value(QStringLiteral("crop"));
+    if (!crop.isUndefined()) {
+        const QJsonObject part = crop.toObject();
+        const auto x = Number(part.value(QStringLiteral("x")));
+        const auto y = Number(part.value(QStringLiteral("y")));
+        const auto width = Number(part.value(QStringLiteral("width")));
+        const auto height = Number(part.value(QStringLiteral("height")));
+        if (!crop.isObject() || !x || !y || !width || !height)
+            return std::nullopt;
+        view.crop = QRectF(*x, *y, *width, *height);
+    }
+    const QJsonValue caption = json.value(QStringLiteral("caption"));
+    if (!caption.isUndefined()) {
+        if (!caption.isBool())
+            return std::nullopt;
+        view.caption = caption.toBool();
+    }
+    return view;
+}
 
 QString UnitName(DisplayUnit unit)
 {
@@ -183,6 +241,8 @@ QString LayoutFault(const Layout& layout)
         if (!std::isfinite(place.x()) || !std::isfinite(place.y()) || !std::isfinite(place.width())
             || !std::isfinite(place.height()) || place.width() < 0 || place.height() < 0)
             return QStringLiteral("the picture in slot %1 has no proper place or size").arg(picture.slot);
+        if (!IsProperCrop(picture.view.crop))
+            return QStringLiteral("the picture in slot %1 shows a part outside itself").arg(picture.slot);
         if (picture.absolutePath.isEmpty() == picture.carriedFile.isEmpty())
             return QStringLiteral("the picture in slot %1 is neither one file nor carried along")
                 .arg(picture.slot);
@@ -203,9 +263,12 @@ QByteArray LayoutToJson(const Layout& layout, const QString& layoutFolder)
         {QStringLiteral("grid"), layout.grid},
         {QStringLiteral("orientation"), OrientationName(layout.orientation)},
     };
+    const bool cropped = std::ranges::any_of(inSlotOrder, [](const LayoutPicture& picture) {
+        return !picture.view.ShowsWhole();
+    });
     const QJsonObject root{
         {QStringLiteral("format"), QLatin1String(FormatName)},
-        {QStringLiteral("version"), FormatVersion},
+        {QStringLiteral("version"), cropped ? FormatVersion : UncroppedFormatVersion},
         {QStringLiteral("settings"), settings},
         {QStringLiteral("pictures"), pictures},
     };

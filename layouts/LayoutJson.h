@@ -5,6 +5,7 @@
 #include "layouts/LayoutFile.h"
 
 #include <QByteArray>
+#include <QJsonObject>
 #include <QJsonValue>
 #include <QString>
 
@@ -41,3 +42,16 @@ struct ParsedLayout {
 // A JSON number that is a whole number of at most a billion; anything else
 // is not a count or a place.
 [[nodiscard]] std::optional<int> WholeNumber(const QJsonValue& json);
+
+// Whether crop names a part of a picture: finite, not empty, and within the
+// whole picture (0..1 on each axis, allowing for the rounding of turns).
+[[nodiscard]] bool IsProperCrop(const QRectF& crop);
+
+// Writes view into a picture's json: "crop" only for a part of the picture,
+// "caption" only when the name is written; a picture written without them
+// reads as the whole picture without a caption, as earlier versions wrote
+// every picture.
+void ViewToJson(QJsonObject& json, const PictureView& view);
+// The view a picture's json tells, or nothing when "crop" or "caption" is
+// there but not of its kind (the crop is not checked for its range here).
+[[nodiscard]] std::optional<PictureView> ViewFromJson(const QJsonObject& json);

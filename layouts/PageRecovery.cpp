@@ -51,6 +51,7 @@ QJsonObject PictureToJson(const PlacedPicture& placed, const std::pair<QString, 
     };
     if (!origin.sourceFile.isEmpty())
         json.insert(QStringLiteral("source"), origin.sourceFile);
+    ViewToJson(json, placed.view);
     return json;
 }
 
@@ -81,6 +82,11 @@ std::optional<RecoveredPicture> PictureFromJson(const QJsonValue& value, const Q
     const auto turns = WholeNumber(json.value(QStringLiteral("quarterTurns")));
     const QString file = json.value(QStringLiteral("file")).toString();
     const QString screenFile = json.value(QStringLiteral("screenFile")).toString();
+    // A page kept before pictures could show a part of themselves shows
+    // them whole.
+    const std::optional<PictureView> view = ViewFromJson(json);
+    if (!view || !IsProperCrop(view->crop))
+        return std::nullopt;
     if (!slot || *slot < 0 || *slot >= SlotCount || !x || !y || !width || !height || *width < 1 || *height < 1 ||
         !turns || *turns < 0 || *turns > 3 || !IsPlainFileName(file) || !IsPlainFileName(screenFile))
         return std::nullopt;
@@ -90,6 +96,7 @@ std::optional<RecoveredPicture> PictureFromJson(const QJsonValue& value, const Q
     picture.file = picturesFolder.filePath(file);
     picture.screenFile = picturesFolder.filePath(screenFile);
     picture.origin = {json.value(QStringLiteral("source")).toString(), *turns};
+    picture.view = *view;
     const auto sizeAndTurns = KeptSizeAndTurns(json, picture.file, version);
     if (!sizeAndTurns || sizeAndTurns->first.isEmpty() || Bmp24SizeOf(picture.screenFile).isEmpty())
         return std::nullopt;

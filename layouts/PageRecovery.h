@@ -44,6 +44,7 @@ struct RecoveredPicture {
     QSize size;          // standing as placed
     int turns = 0;       // what file needs, after its own orientation tag
     PictureOrigin origin;
+    PictureView view;
 };
 
 struct RecoveredPage {

@@ -7,14 +7,18 @@
 #include "output/PagePictures.h"
 #include "output/Unit2.h"
 #include "output/WholeFileCopy.h"
+#include "page/PageGeometry.h"
 #include "platform/DialogFilter.h"
 #include "platform/FileDialogs.h"
 #include "platform/JobQueue.h"
 #include "platform/MessageBox.h"
+#include "platform/Printer.h"
 #include "platform/StayOnTop.h"
 
 #include <QFileInfo>
 #include <QFrame>
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <optional>
 
@@ -41,6 +45,15 @@ std::optional<PageBitmapOptions> AskPageBitmapOptions(TForm1& form, const QStrin
     return PageBitmapOptions{QSize(dialog.OutputWidth, dialog.OutputHeight), dialog.PaperColour()};
 }
 
+// The page bitmap's pixels per inch of the paper the preview stands for,
+// across the page, for what is measured in millimetres on it (the cut
+// marks); 300 while the page is empty of paper.
+int PageBitmapDpi(int bitmapWidth, int previewWidth, QSizeF inchesPerPreviewPixel)
+{
+    const double inches = previewWidth * inchesPerPreviewPixel.width();
+    return inches > 0.0 ? std::max(1, int(std::lround(bitmapWidth / inches))) : 300;
+}
+
 void ShowError(const QString& text)
 {
     platform::ShowMessage(text, QStringLiteral("Zolleta"), platform::MessageIcon::Error,
@@ -56,6 +69,11 @@ void TForm1::RenderPageBitmap(int OW, int OH, const QColor& PaperColour, std::fu
     // The page bitmap is for further work, where sharpening is the user's
     // to choose.
     request.pieces.sharpening = ORVIMG_SHARPEN_OFF;
+    const platform::Printer& printer = platform::CurrentPrinter();
+    request.cutMarks = printer.CutMarks();
+    request.pieces.dpi = PageBitmapDpi(OW, request.previewSize.width(),
+                                       InchesPerPreviewPixel(printer.PageSizePixels(), Geometry.PrinterDpiX,
+                                                             Geometry.PrinterDpiY, request.previewSize));
     // A fetch still waiting on the host must not land over the page.
     host::EndHostRequests(Files.ExchangeFolder);
     platform::Job job;

@@ -2,8 +2,9 @@
 
 #include <algorithm>
 
-PageComposer::PageComposer(const std::vector<PagePiece>& pieces, QSize outputSize, const QColor& paper)
-    : outputSize_(outputSize), paper_(paper.rgb())
+PageComposer::PageComposer(const std::vector<PagePiece>& pieces, QSize outputSize, const QColor& paper,
+                           std::vector<PageMark> marks)
+    : marks_(std::move(marks)), outputSize_(outputSize), paper_(paper.rgb())
 {
     for (const PagePiece& piece : pieces) {
         OpenPiece open{piece.area, std::make_unique<QFile>(piece.file), {}};
@@ -26,6 +27,7 @@ bool PageComposer::Fail(const QString& error)
 bool PageComposer::ComposeBand(int top, QImage& band)
 {
     band.fill(paper_);
+    LayMarks(PageMark::Layer::UnderPictures, top, band);
     const int bottom = std::min(top + band.height(), outputSize_.height());
     for (OpenPiece& piece : pieces_) {
         const int first = std::max(top, piece.area.top());
@@ -33,7 +35,40 @@ bool PageComposer::ComposeBand(int top, QImage& band)
         if (first < last && !CopyRows(piece, first, last, top, band))
             return false;
     }
+    LayMarks(PageMark::Layer::OverPictures, top, band);
     return true;
+}
+
+// Lays the colour of each mark of layer on the band's rows (from top), as
+// much of it on each pixel as its mask covers.
+void PageComposer::LayMarks(PageMark::Layer layer, int top, QImage& band) const
+{
+    const QRect rows(0, top, std::min(band.width(), outputSize_.width()),
+                     std::min(band.height(), outputSize_.height() - top));
+    for (const PageMark& mark : marks_) {
+        const QRect area = mark.area & rows;
+        if (mark.layer != layer || area.isEmpty())
+            continue;
+        const bool masked = !mark.coverage.isNull();
+        if (masked && mark.coverage.size() != mark.area.size())
+            continue;
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            QRgb* to = reinterpret_cast<QRgb*>(band.scanLine(y - top));
+            const uchar* coverage = masked ? mark.coverage.constScanLine(y - mark.area.top()) : nullptr;
+            for (int x = area.left(); x <= area.right(); ++x) {
+                const int share = masked ? coverage[x - mark.area.left()] : 255;
+                if (share == 255) {
+                    to[x] = mark.colour;
+                } else if (share != 0) {
+                    const auto blend = [share](int over, int under) {
+                        return (over * share + under * (255 - share) + 127) / 255;
+                    };
+                    to[x] = qRgb(blend(qRed(mark.colour), qRed(to[x])), blend(qGreen(mark.colour), qGreen(to[x])),
+                                 blend(qBlue(mark.colour), qBlue(to[x])));
+                }
+            }
+        }
+    }
 }
 
 // Reads the piece's rows for output rows first .. last - 1 in one read (a

@@ -1,9 +1,11 @@
 // Lays the page together a band of rows at a time from its pieces: the
-// paper colour, then each piece's rows in slot order, later ones covering
-// earlier ones. Only the band and the rows of pieces it meets are in
-// memory, whatever the size of the page.
+// paper colour, the marks under the pictures, then each piece's rows in
+// slot order, later ones covering earlier ones, and last the marks over the
+// pictures. Only the band, the rows of pieces it meets and the marks (small
+// masks) are in memory, whatever the size of the page.
 #pragma once
 
+#include "output/PageMarks.h"
 #include "output/PagePieces.h"
 #include "store/Bmp24Reader.h"
 
@@ -17,7 +19,8 @@
 
 class PageComposer {
 public:
-    PageComposer(const std::vector<PagePiece>& pieces, QSize outputSize, const QColor& paper);
+    PageComposer(const std::vector<PagePiece>& pieces, QSize outputSize, const QColor& paper,
+                 std::vector<PageMark> marks = {});
 
     [[nodiscard]] QSize OutputSize() const { return outputSize_; }
 
@@ -34,8 +37,10 @@ private:
     };
     bool CopyRows(OpenPiece& piece, int first, int last, int bandTop, QImage& band);
     bool Fail(const QString& error);
+    void LayMarks(PageMark::Layer layer, int top, QImage& band) const;
 
     std::vector<OpenPiece> pieces_;
+    std::vector<PageMark> marks_;
     QSize outputSize_;
     QRgb paper_;
     QByteArray rows_;

@@ -19,7 +19,8 @@ OutputResult ComposePage(const PageRequest& request, BandOrder order, const Band
 {
     const int width = request.outputSize.width();
     const int height = request.outputSize.height();
-    const std::vector<PiecePlan> plans = PlanPieces(request.pictures, request.previewSize, request.outputSize, request.placement);
+    const std::vector<PiecePlan> plans =
+        PlanPieces(request.pictures, request.previewSize, request.outputSize, request.placement, request.previewExtent);
 
     const QString root = request.workFolder.isEmpty() ? QDir::tempPath() : request.workFolder;
     QTemporaryDir folder(root + QStringLiteral("/pieces-XXXXXX"));
@@ -34,7 +35,8 @@ OutputResult ComposePage(const PageRequest& request, BandOrder order, const Band
     if (!made.error.isEmpty())
         return {OutputOutcome::Failed, made.error};
 
-    PageComposer composer(made.pieces, request.outputSize, request.paper);
+    PageComposer composer(made.pieces, request.outputSize, request.paper,
+                          PageMarksOf(plans, request.outputSize, request.pieces.dpi, request.cutMarks));
     const qint64 bytesPerRow = qint64(width) * 4;
     const int bandRows = int(std::clamp<qint64>(bandBytes / bytesPerRow, 1, std::max(height, 1)));
     QImage band(width, bandRows, QImage::Format_RGB32);

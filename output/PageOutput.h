@@ -10,6 +10,7 @@
 #include <QColor>
 #include <QImage>
 #include <QSize>
+#include <QSizeF>
 #include <QString>
 #include <functional>
 #include <vector>
@@ -30,6 +31,14 @@ struct PageRequest {
     // How a print is fitted to its printer on paper; the page bitmap has
     // none.
     PrintPlacement placement;
+    // Whether each picture gets cut marks at its corners (PageMarks.h),
+    // measured at pieces.dpi.
+    bool cutMarks = false;
+    // The preview's unrounded size (PreviewExtentOf): when given, frames
+    // print at their sizes in the preview's unit (MapFrameOverExtent); a
+    // print has it, the page bitmap (of a size the user chose) stretches
+    // the preview over itself.
+    QSizeF previewExtent;
     // Where the pieces are made, in a folder of their own that goes when
     // the page is done: the picture store, which is on disk.
     QString workFolder;

@@ -5,13 +5,17 @@
 #include <QFileInfo>
 #include <QFrame>
 
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
 std::vector<PagePicture> PlacedPictures(const SlotArray& slots)
 {
     std::vector<PagePicture> pictures;
     for (const ImageSlot& slot : slots) {
         if (!slot.InUse || !slot.Frame || !slot.Stored)
             continue;
-        pictures.push_back(PagePicture{slot.Frame->geometry(), slot.Stored});
+        pictures.push_back(PagePicture{slot.Frame->geometry(), slot.Stored, slot.View});
     }
     return pictures;
 }
@@ -21,31 +25,65 @@ QSize PreviewClientSize(const QWidget* pagePanel)
     return pagePanel ? pagePanel->contentsRect().size() : QSize();
 }
 
+QSizeF PreviewExtentOf(QSize outputPixels, double dpi, double previewScale)
+{
+    if (outputPixels.isEmpty() || !(dpi > 0.0) || !(previewScale > 0.0))
+        return {};
+    return QSizeF(outputPixels) / dpi * previewScale;
+}
+
+namespace {
+
+// Past this a picture cut to a sliver would ask the worker for a whole
+// picture of absurd size; no output is near it.
+constexpr double LargestWholeSide = 1 << 30;
+
+// The side of the whole picture whose part of fraction covers part pixels,
+// rounded, and where the part starts in it from fraction start.
+std::pair<int, int> WholeSideForPart(int part, double start, double fraction)
+{
+    const int whole = int(std::clamp(std::round(part / fraction), double(part), LargestWholeSide));
+    const int at = int(std::clamp(std::round(start * whole), 0.0, double(whole - part)));
+    return {whole, at};
+}
+
+}  // namespace
+
 std::vector<PiecePlan> PlanPieces(const std::vector<PagePicture>& pictures, QSize previewSize, QSize outputSize,
-                                  const PrintPlacement& placement)
+                                  const PrintPlacement& placement, QSizeF previewExtent)
 {
     std::vector<PiecePlan> plans;
     const QRect output(QPoint(0, 0), outputSize);
+    const bool overExtent = previewExtent.width() > 0.0 && previewExtent.height() > 0.0;
     for (const PagePicture& picture : pictures) {
-        if (!picture.stored)
+        if (!picture.stored || picture.view.crop.isEmpty())
             continue;
-        const OutputRect mapped =
-            PlaceOnPrint(MapSlotToOutput(picture.frame, previewSize.width(), previewSize.height(),
-                                         outputSize.width(), outputSize.height()),
-                         outputSize, placement);
+        const OutputRect frame =
+            overExtent ? MapFrameOverExtent(picture.frame, previewExtent, previewSize, outputSize)
+                       : MapSlotToOutput(picture.frame, previewSize.width(), previewSize.height(),
+                                         outputSize.width(), outputSize.height());
+        const OutputRect mapped = PlaceOnPrint(frame, outputSize, placement);
         if (mapped.width() <= 0 || mapped.height() <= 0)
             continue;
         const QRect area = mapped.toRect() & output;
         if (area.isEmpty())
             continue;
+        // The part the frame shows covers the mapped place exactly; the
+        // rest of the picture lies around it, off the frame.
+        const QRectF& crop = picture.view.crop;
+        const auto [wholeWidth, partLeft] = WholeSideForPart(mapped.width(), crop.x(), crop.width());
+        const auto [wholeHeight, partTop] = WholeSideForPart(mapped.height(), crop.y(), crop.height());
         const QString& origin = picture.stored->Origin().sourceFile;
         PiecePlan plan;
         plan.source = picture.stored->File();
         plan.turns = picture.stored->Turns();
         plan.name = QFileInfo(origin.isEmpty() ? plan.source : origin).fileName();
-        plan.size = QSize(mapped.width(), mapped.height());
-        plan.crop = area.translated(-mapped.left, -mapped.top);
+        plan.size = QSize(wholeWidth, wholeHeight);
+        plan.crop = area.translated(partLeft - mapped.left, partTop - mapped.top);
         plan.area = area;
+        plan.placed = mapped.toRect();
+        if (picture.view.caption)
+            plan.caption = CaptionText(origin);
         plans.push_back(plan);
     }
     return plans;

@@ -7,6 +7,7 @@
 
 #include <QRect>
 #include <QSize>
+#include <QSizeF>
 #include <QString>
 #include <vector>
 
@@ -26,9 +27,16 @@ struct PagePicture {
 // The page preview's client size in preview pixels.
 [[nodiscard]] QSize PreviewClientSize(const QWidget* pagePanel);
 
-// What the picture worker makes for one picture: the picture at the size
-// its frame takes on the output, of which only the part on the output is
-// written.
+// The size an output of outputPixels at dpi pixels per inch has in preview
+// pixels at previewScale preview pixels per inch, not rounded: what the
+// preview panel would be without being cut to whole pixels.
+[[nodiscard]] QSizeF PreviewExtentOf(QSize outputPixels, double dpi, double previewScale);
+
+// What the picture worker makes for one picture: the whole picture at the
+// size that makes the part its frame shows cover the frame's place on the
+// output, of which only the part on the output is written. The worker
+// scales the picture once, straight from its original, so a picture cut to
+// its frame prints at the quality of a whole one.
 struct PiecePlan {
     QString source;   // the stored picture's file
     int turns = 0;    // quarter turns clockwise after its orientation tag
@@ -36,11 +44,18 @@ struct PiecePlan {
     QSize size;       // the whole picture on the output, in output pixels
     QRect crop;       // the part on the output, within size
     QRect area;       // the same part in output pixels: crop moved to its place
+    QRect placed;     // the frame's whole rectangle on the output, in output pixels
+    QString caption;  // what is written under the picture; empty for nothing
 };
 
 // The pieces of the pictures (slot order kept) on an output of outputSize
-// pixels, each frame mapped from a preview of previewSize by
-// MapSlotToOutput and placed on the print by placement. Pictures that land
-// wholly off the output, or on no pixel, have none.
+// pixels, each frame mapped from a preview of previewSize and placed on
+// the print by placement: by MapFrameOverExtent when previewExtent (the
+// preview's unrounded size, PreviewExtentOf) is given, so that frames print
+// at their sizes in the preview's unit; else stretched over previewSize by
+// MapSlotToOutput. The part of each picture its view crops covers the
+// frame. Pictures that land wholly off the output, or on no pixel, have
+// none.
 [[nodiscard]] std::vector<PiecePlan> PlanPieces(const std::vector<PagePicture>& pictures, QSize previewSize,
-                                                QSize outputSize, const PrintPlacement& placement = {});
+                                                QSize outputSize, const PrintPlacement& placement = {},
+                                                QSizeF previewExtent = {});

@@ -27,7 +27,7 @@ using PiecesProgress = std::function<bool(int done, int total)>;
 
 struct PieceSettings {
     int sharpening = 0;  // one of the graphics library's sharpening levels
-    int dpi = 300;       // the output's pixels per inch, for the sharpening
+    int dpi = 300;       // the output's pixels per inch, for the sharpening and the cut marks
     platform::PrinterColour colour;  // no profile: the pieces are sRGB
     int cancelDescriptor = -1;  // readable once the work is cancelled
 };

@@ -70,6 +70,7 @@ PrintSettings PrintSettingsOf(QPrinter& printer, const platform::Printer& chosen
         settings.mediaKeyword = layout.pageSize().key();
     settings.resolutionKeyword = chosen.ResolutionKeyword();
     settings.sharpening = chosen.OutputSharpening();
+    settings.cutMarks = chosen.CutMarks();
     if (!settings.queue.isEmpty())
         settings.colour = chosen.ColourOf(settings.queue);
     // What the user measured on this printer's calibration page for this

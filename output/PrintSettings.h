@@ -30,6 +30,7 @@ struct PrintSettings {
     QString resolutionKeyword;  // the driver's keyword of its resolution
     QString borderlessOption;   // the value of the driver's borderless option, when chosen
     platform::Sharpening sharpening = platform::Sharpening::Off;
+    bool cutMarks = false;      // cut marks at the pictures' corners
     PrintPlacement placement;   // calibration and overspray on paper
     platform::PrinterColour colour;  // the printer's profile; none for a file
 };

@@ -69,7 +69,7 @@ void PackagePreview::paintEvent(QPaintEvent*)
         painter.drawRect(place);
         if (captions_) {
             // The strip the name takes, as the page lays it under the picture.
-            const double strip = std::min(place.height() / 3, place.width() * CaptionShare);
+            const double strip = std::max(place.width(), place.height()) * CaptionShare / (1 + CaptionShare);
             painter.fillRect(QRectF(place.left(), place.bottom() - strip, place.width(), strip),
                              QColor(120, 120, 120));
         }

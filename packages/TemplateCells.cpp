@@ -167,8 +167,17 @@ QRect CellFrame(const QRectF& cellMillimetres, const QPointF& pageOrigin, double
 
 namespace {
 
-// The height of the caption strip under a frame of width.
-int StripHeight(int width) { return CaptionStrip(QRect(0, 0, width, 1)).height(); }
+// The height of the caption strip under a frame of that size.
+int StripHeight(int width, int height) { return CaptionStrip(QRect(0, 0, width, height)).height(); }
+
+// The tallest frame as wide as the cell whose strip still fits under it.
+int FrameHeightWithStrip(int cellWidth, int cellHeight)
+{
+    int height = cellHeight;
+    while (height > 1 && height + StripHeight(cellWidth, height) > cellHeight)
+        --height;
+    return height;
+}
 
 // The largest centred part of a picture of pictureRatio (width to height)
 // with frameRatio, in fractions of the picture.
@@ -188,11 +197,11 @@ FittedPicture FitIntoCell(const QRect& cell, QSizeF pictureSize, PictureFit fit,
 {
     const int cellWidth = std::max(1, cell.width());
     const int cellHeight = std::max(1, cell.height());
-    const int strip = caption ? StripHeight(cellWidth) : 0;
+    const int frameHeight = caption ? FrameHeightWithStrip(cellWidth, cellHeight) : cellHeight;
     const bool known = pictureSize.width() > 0.0 && pictureSize.height() > 0.0;
 
     if (fit == PictureFit::FillAndCut) {
-        const QRect frame(cell.left(), cell.top(), cellWidth, std::max(1, cellHeight - strip));
+        const QRect frame(cell.left(), cell.top(), cellWidth, frameHeight);
         const double frameRatio = double(frame.width()) / frame.height();
         const QRectF crop = known ? CentredCrop(pictureSize.width() / pictureSize.height(), frameRatio)
                                   : QRectF(0.0, 0.0, 1.0, 1.0);
@@ -201,15 +210,15 @@ FittedPicture FitIntoCell(const QRect& cell, QSizeF pictureSize, PictureFit fit,
 
     // The whole picture: the widest frame of its proportions whose strip
     // still fits under it in the cell, found in whole pixels.
-    const double ratio = known ? pictureSize.width() / pictureSize.height()
-                               : double(cellWidth) / std::max(1, cellHeight - strip);
-    const double widest = caption ? cellHeight / (1.0 / ratio + CaptionShare) : cellHeight * ratio;
+    const double ratio = known ? pictureSize.width() / pictureSize.height() : double(cellWidth) / frameHeight;
+    const double widest = caption ? cellHeight / (1.0 / ratio + CaptionShare * std::max(1.0, 1.0 / ratio))
+                                  : cellHeight * ratio;
     int width = std::max(1, int(std::lround(std::min<double>(cellWidth, widest))));
     int height = 1;
     int stripHeight = 0;
     for (;; --width) {
         height = std::max(1, int(std::lround(width / ratio)));
-        stripHeight = caption ? StripHeight(width) : 0;
+        stripHeight = caption ? StripHeight(width, height) : 0;
         if (width == 1 || (width <= cellWidth && height + stripHeight <= cellHeight))
             break;
     }

@@ -4,6 +4,7 @@
 #include "controls/graphp.h"
 #include "page/FrameSize.h"
 #include "store/PictureStore.h"
+#include "page/ImageSlots.h"
 #include "page/SlotWidgets.h"
 #include "platform/JobQueue.h"
 
@@ -125,6 +126,11 @@ void TForm1::SpeedButton10Click(QObject*)
                 return;
             const PageChange change(*this);
             slot.Stored = picture;
+            // The part shown turns with the picture; the frame has its
+            // proportions, so it turns by swapping its sides.
+            PictureView turned = slot.View;
+            turned.crop = CropTurnedOnce(slot.View.crop);
+            ShowSlotView(slot, turned);
             slot.Picture->SetPicture(picture);
             slot.Frame->resize(slot.Frame->height(), slot.Frame->width());
             std::swap(slot.WidthToHeight, slot.HeightToWidth);

@@ -231,11 +231,16 @@ void TForm1::BringtoFront1Click(QObject*)
     const QRect place = before.Frame->geometry();
     Cutimagetoclipboard1Click();
     if (!PastePicture(before.Stored)) {
-        PutPictureInSlot(index, before.Stored, place, before.WidthToHeight, before.HeightToWidth);
+        PutPictureInSlot(index, before.Stored, place, before.WidthToHeight, before.HeightToWidth, before.View);
         MakeCurrent(index);
         return;
     }
-    QFrame* frame = Page.SlotTable[Page.CurrentImage].Frame;
-    frame->move(frame->x() - PasteOffset, frame->y() - PasteOffset);
+    // The paste shows the whole picture: on top, it shows again the part it
+    // showed, in the frame it had.
+    ImageSlot& front = Page.SlotTable[Page.CurrentImage];
+    ShowSlotView(front, before.View);
+    front.WidthToHeight = before.WidthToHeight;
+    front.HeightToWidth = before.HeightToWidth;
+    front.Frame->setGeometry(place);
     UpdateStatus();
 }

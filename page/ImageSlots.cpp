@@ -39,6 +39,7 @@ void DestroySlotWidgets(ImageSlot& slot)
     slot.Picture = nullptr;
     slot.Frame = nullptr;
     slot.Stored.reset();
+    slot.View = {};
     slot.InUse = 0;
 }
 
@@ -65,17 +66,24 @@ void ConnectGestures(TForm1& form, SlotPicture* picture)
 }  // namespace
 
 bool TForm1::PutPictureInSlot(int index, const QImage& bitmap, const QRect& frame, double widthToHeight,
-                              double heightToWidth)
+                              double heightToWidth, const PictureView& view)
 {
     StoredPictureRef picture = Page.Pictures ? Page.Pictures->Keep(bitmap) : nullptr;
     if (!picture)
         return false;
-    PutPictureInSlot(index, std::move(picture), frame, widthToHeight, heightToWidth);
+    PutPictureInSlot(index, std::move(picture), frame, widthToHeight, heightToWidth, view);
     return true;
 }
 
+void ShowSlotView(ImageSlot& slot, const PictureView& view)
+{
+    slot.View = view;
+    if (slot.Picture)
+        slot.Picture->SetCrop(view.crop);
+}
+
 void TForm1::PutPictureInSlot(int index, StoredPictureRef picture, const QRect& frame, double widthToHeight,
-                              double heightToWidth)
+                              double heightToWidth, const PictureView& view)
 {
     ImageSlot& slot = Page.SlotTable[index];
     slot.Frame = new QFrame(Panel1);
@@ -91,6 +99,7 @@ void TForm1::PutPictureInSlot(int index, StoredPictureRef picture, const QRect& 
     slot.Frame->setAutoFillBackground(true);
     slot.Frame->setGeometry(frame);
     slot.Stored = picture;
+    ShowSlotView(slot, view);
     slot.Picture->SetPicture(std::move(picture));
     slot.Picture->FillFrame();
     slot.Frame->show();

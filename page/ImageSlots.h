@@ -36,6 +36,10 @@ void ShowPictureRefusal(TForm1& form, const QString& path, PictureRefusal refusa
 [[nodiscard]] PictureOrigin OriginOfPictureFile(const QString& path, const QString& scratchFile,
                                                 const QString& exchangeFile);
 
+// Gives the slot's picture view and has its picture show the part it
+// crops; the picture repaints only when that part changes.
+void ShowSlotView(ImageSlot& slot, const PictureView& view);
+
 // The slot a new picture goes to: slot 0 on an empty page, otherwise the slot
 // after the highest one in use; when that is past the end, the lowest free
 // slot; -1 when every slot is in use.

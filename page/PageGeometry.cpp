@@ -125,12 +125,14 @@ QSizeF InchesPerPreviewPixel(QSize printablePixels, double dpiX, double dpiY, QS
                   printablePixels.height() / dpiY / pagePreview.height());
 }
 
-int EffectivePpi(QSize picturePixels, QSize framePixels, QSizeF inchesPerPreviewPixel)
+int EffectivePpi(QSize picturePixels, QSize framePixels, QSizeF inchesPerPreviewPixel, const QRectF& crop)
 {
-    if (picturePixels.isEmpty() || framePixels.isEmpty() || inchesPerPreviewPixel.isEmpty())
+    if (picturePixels.isEmpty() || framePixels.isEmpty() || inchesPerPreviewPixel.isEmpty() || crop.isEmpty())
         return 0;
-    const double across = picturePixels.width() / (framePixels.width() * inchesPerPreviewPixel.width());
-    const double down = picturePixels.height() / (framePixels.height() * inchesPerPreviewPixel.height());
+    const double across =
+        picturePixels.width() * crop.width() / (framePixels.width() * inchesPerPreviewPixel.width());
+    const double down =
+        picturePixels.height() * crop.height() / (framePixels.height() * inchesPerPreviewPixel.height());
     return static_cast<int>(std::lround(std::min(across, down)));
 }
 

@@ -97,11 +97,13 @@ struct StatusTexts {
 [[nodiscard]] QSizeF InchesPerPreviewPixel(QSize printablePixels, double dpiX, double dpiY,
                                            QSize pagePreview);
 
-// The picture's pixels per inch of paper where it is printed: its pixels,
-// standing as placed, over the inches its frame covers, the smaller of the
-// two axes (the picture is stretched over its frame), rounded. 0 when
-// anything is empty.
-[[nodiscard]] int EffectivePpi(QSize picturePixels, QSize framePixels, QSizeF inchesPerPreviewPixel);
+// The picture's pixels per inch of paper where it is printed: the pixels of
+// the part crop of it (fractions of the picture standing as placed) that
+// the frame shows, over the inches its frame covers, the smaller of the two
+// axes (the part is stretched over its frame), rounded. 0 when anything is
+// empty.
+[[nodiscard]] int EffectivePpi(QSize picturePixels, QSize framePixels, QSizeF inchesPerPreviewPixel,
+                               const QRectF& crop = QRectF(0.0, 0.0, 1.0, 1.0));
 
 // Below this many pixels per inch a printed photo shows its pixels at
 // reading distance.

@@ -13,7 +13,8 @@ std::vector<PlacedPicture> PicturesOnPage(const SlotArray& slots)
     for (int index = 0; index < SlotCount; ++index) {
         const ImageSlot& slot = slots[std::size_t(index)];
         if (slot.InUse && slot.Frame && slot.Stored)
-            pictures.push_back({index, slot.Frame->geometry(), slot.WidthToHeight, slot.HeightToWidth, slot.Stored});
+            pictures.push_back(
+                {index, slot.Frame->geometry(), slot.WidthToHeight, slot.HeightToWidth, slot.Stored, slot.View});
     }
     return pictures;
 }
@@ -48,9 +49,10 @@ void ClearPageFor(TForm1& form, const PageSettings& settings)
     ShowPageSettings(form, settings);
 }
 
-void PutPictureAt(TForm1& form, int slot, const QRect& frame, StoredPictureRef picture)
+void PutPictureAt(TForm1& form, int slot, const QRect& frame, StoredPictureRef picture, const PictureView& view)
 {
-    const QSize size = picture->Size();
-    form.PutPictureInSlot(slot, std::move(picture), frame, double(size.width()) / double(size.height()),
-                          double(size.height()) / double(size.width()));
+    // The frame keeps the proportions of the part it shows.
+    const double width = picture->Size().width() * view.crop.width();
+    const double height = picture->Size().height() * view.crop.height();
+    form.PutPictureInSlot(slot, std::move(picture), frame, width / height, height / width, view);
 }

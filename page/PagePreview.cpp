@@ -4,6 +4,7 @@
 #include "controls/JobStrip.h"
 #include "controls/graphp.h"
 #include "controls/ruler.h"
+#include "page/CaptionLayer.h"
 #include "page/OversprayZone.h"
 #include "page/PageGeometry.h"
 #include "page/PreviewEvents.h"
@@ -47,6 +48,23 @@ void ShowOversprayZone(QWidget& page, const platform::Printer& printer)
     zone->SetBands(OversprayBands(page.contentsRect().size(), edges, printer.OversprayMillimetres() / 25.4,
                                   PreviewPixelOnPaper(page, printer.DpiX(), printer.DpiY())));
     zone->raise();
+}
+
+// The captions of the pictures whose names are written under them.
+void ShowCaptions(QWidget& page, const SlotArray& slots)
+{
+    auto* layer = page.findChild<CaptionLayer*>(QString(), Qt::FindDirectChildrenOnly);
+    if (!layer)
+        return;
+    std::vector<CaptionLayer::Caption> captions;
+    for (const ImageSlot& slot : slots) {
+        if (!slot.InUse || !slot.Frame || !slot.Stored || !slot.View.caption)
+            continue;
+        const QString text = CaptionText(slot.Stored->Origin().sourceFile);
+        if (!text.isEmpty())
+            captions.push_back(CaptionLayer::Caption{slot.Frame, text});
+    }
+    layer->SetCaptions(captions);
 }
 
 }  // namespace
@@ -100,6 +118,7 @@ void TForm1::CreatePagePreview()
     GraphPaper1->setMidColor(SystemColor::BtnFace);
     GraphPaper1->setVisible(false);
     GraphPaper1->lower();
+    new CaptionLayer(Panel1, GraphPaper1);
 
     ScrollBox1->setWidget(ScrollContent);
 
@@ -264,8 +283,9 @@ void TForm1::UpdateStatus()
             slot.Marker->hide();
         if (slot.InUse && slot.Picture && slot.Frame && slot.Stored)
             slot.Picture->SetCoarse(
-                PrintsCoarse(EffectivePpi(slot.Stored->Size(), slot.Frame->size(), pixelOnPaper)));
+                PrintsCoarse(EffectivePpi(slot.Stored->Size(), slot.Frame->size(), pixelOnPaper, slot.View.crop)));
     }
+    ShowCaptions(*Panel1, Page.SlotTable);
     Images1->menuAction()->setEnabled(Page.CurrentImage != -1);
     AllImages1->menuAction()->setEnabled(Page.ImageCount != 0);
 
@@ -279,7 +299,7 @@ void TForm1::UpdateStatus()
         if (slot.Marker)
             slot.Marker->show();
         const int effectivePpi =
-            slot.Stored ? EffectivePpi(slot.Stored->Size(), slot.Frame->size(), pixelOnPaper) : 0;
+            slot.Stored ? EffectivePpi(slot.Stored->Size(), slot.Frame->size(), pixelOnPaper, slot.View.crop) : 0;
         texts = ImageStatus(Page.CurrentImage, slot.Frame->geometry(), Geometry.UnitFactor,
                             SpeedButton9()->isChecked(), effectivePpi);
     }

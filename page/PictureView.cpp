@@ -7,7 +7,8 @@
 
 QRect CaptionStrip(const QRect& frame)
 {
-    const int height = std::max(1, int(std::lround(frame.width() * CaptionShare)));
+    const int longer = std::max(frame.width(), frame.height());
+    const int height = std::max(1, int(std::lround(longer * CaptionShare)));
     return QRect(frame.left(), frame.top() + frame.height(), frame.width(), height);
 }
 

@@ -22,15 +22,15 @@ struct PictureView {
     bool operator==(const PictureView&) const = default;
 };
 
-// The caption strip's height for every picture, as a share of its frame's
-// width: pictures of one width have captions of one size, whichever way
-// they stand.
+// The caption strip's height, as a share of its frame's longer side:
+// pictures of one size have captions of one size, whichever way they
+// stand, and a portrait picture's name is as large as a landscape one's.
 inline constexpr double CaptionShare = 0.15;
 
 // The strip under frame where its caption is written: as wide as the
-// frame, CaptionShare of its width high (rounded, at least 1), touching
-// the frame's bottom edge. The same rule in preview pixels and in output
-// pixels, so that the print shows what the preview does.
+// frame, CaptionShare of its longer side high (rounded, at least 1),
+// touching the frame's bottom edge. The same rule in preview pixels and in
+// output pixels, so that the print shows what the preview does.
 [[nodiscard]] QRect CaptionStrip(const QRect& frame);
 
 // What a picture's caption says: the name of the file it was read from, or

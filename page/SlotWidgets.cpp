@@ -4,6 +4,9 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <algorithm>
+#include <cmath>
+
 SlotPicture::SlotPicture(int tag, QWidget* frame)
     : QWidget(frame), tag_(tag)
 {
@@ -32,6 +35,15 @@ void SlotPicture::SetPicture(StoredPictureRef picture)
     update();
 }
 
+void SlotPicture::SetCrop(const QRectF& crop)
+{
+    if (crop == crop_)
+        return;
+    crop_ = crop;
+    screenCopy_ = QPixmap();
+    update();
+}
+
 void SlotPicture::SetImageVisible(bool visible)
 {
     if (imageVisible_ == visible)
@@ -53,17 +65,18 @@ void SlotPicture::paintEvent(QPaintEvent*)
         // gigabytes, which cannot be made: the painter scales just the part
         // that is shown, straight from the source.
         screenCopy_ = QPixmap();
+        const QImage source = picture_->LoadScreenCopy();
         QPainter painter(this);
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        painter.drawImage(rect(), picture_->LoadScreenCopy());
+        painter.drawImage(QRectF(rect()), source, QRectF(CropInPixels(source.size(), crop_)));
         return;
     }
-    // The reduced copy is read from the store for each new frame size and
-    // let go again: the window keeps only what it shows.
+    // The reduced copy is read from the store for each new frame size (or
+    // part shown) and let go again: the window keeps only what it shows.
     if (screenCopy_.size() != devicePixels) {
-        QImage scaled = picture_->TakePreparedScreenCopy(devicePixels);
+        QImage scaled = picture_->TakePreparedScreenCopy(devicePixels, crop_);
         if (scaled.isNull())
-            scaled = picture_->LoadScreenCopy().scaled(devicePixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+            scaled = ScreenCopyOf(picture_->LoadScreenCopy(), crop_, devicePixels);
         screenCopy_ = QPixmap::fromImage(scaled);
         screenCopy_.setDevicePixelRatio(ratio);
     }

@@ -6,6 +6,7 @@
 
 #include <QImage>
 #include <QPixmap>
+#include <QRectF>
 #include <QWidget>
 
 // The most pixels a frame's ready-scaled screen copy may have (a few
@@ -34,6 +35,11 @@ public:
 
     // The picture always covers its whole frame.
     void FillFrame();
+
+    // The part of the picture the frame shows, in fractions of the picture
+    // (the whole picture at first); the picture repaints when it changes.
+    void SetCrop(const QRectF& crop);
+    const QRectF& Crop() const { return crop_; }
 
     // While a resize runs only the frame is drawn, not the picture.
     void SetImageVisible(bool visible);
@@ -65,6 +71,7 @@ protected:
 private:
     int tag_;
     StoredPictureRef picture_;
+    QRectF crop_{0.0, 0.0, 1.0, 1.0};
     QPixmap screenCopy_;
     bool imageVisible_ = true;
     class CoarseBadge* badge_ = nullptr;

@@ -270,6 +270,8 @@ public:
 
     double OversprayMillimetres() const override { return oversprayMillimetres_; }
     void SetOversprayMillimetres(double millimetres) override { oversprayMillimetres_ = std::max(0.0, millimetres); }
+    bool CutMarks() const override { return cutMarks_; }
+    void SetCutMarks(bool on) override { cutMarks_ = on; }
 
     QPrinter* Device() override { return &printer_; }
 
@@ -358,6 +360,7 @@ private:
     QMap<QString, QString> papers_;
     QMap<QString, bool> borderlessOptions_;
     double oversprayMillimetres_ = DefaultOverspray;
+    bool cutMarks_ = false;
 };
 
 SystemPrinter* systemPrinter = nullptr;

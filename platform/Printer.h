@@ -127,6 +127,10 @@ public:
     [[nodiscard]] virtual double OversprayMillimetres() const { return DefaultOverspray; }
     virtual void SetOversprayMillimetres(double) {}
     static constexpr double DefaultOverspray = 0.5;
+    // Whether the printed page and the page bitmap carry cut marks at the
+    // corners of every picture.
+    [[nodiscard]] virtual bool CutMarks() const { return false; }
+    virtual void SetCutMarks(bool) {}
 
     // The sheet the page is printed on and where the page lies on it, in
     // millimetres, turned as the page is; the page is the printable area,

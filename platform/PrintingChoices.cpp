@@ -16,7 +16,8 @@ PrintingChoices::PrintingChoices(Printer& printer, QWidget* parent)
       printer_(printer),
       resolutionLabel_(new QLabel(tr("Resolution:"), this)),
       resolution_(new QComboBox(this)),
-      sharpening_(new QComboBox(this))
+      sharpening_(new QComboBox(this)),
+      cutMarks_(new QCheckBox(tr("Cut marks"), this))
 {
     setWindowTitle(tr("Quality"));
     resolution_->setObjectName(QStringLiteral("resolution"));
@@ -25,10 +26,14 @@ PrintingChoices::PrintingChoices(Printer& printer, QWidget* parent)
     for (const QString& level : {tr("Off"), tr("Low"), tr("Standard"), tr("High")})
         sharpening_->addItem(level);
     sharpening_->setCurrentIndex(static_cast<int>(printer.OutputSharpening()));
+    cutMarks_->setObjectName(QStringLiteral("cutMarks"));
+    cutMarks_->setToolTip(tr("Short lines outside each picture's corners, to cut the pictures out along"));
+    cutMarks_->setChecked(printer.CutMarks());
 
     auto* form = new QFormLayout(this);
     form->addRow(resolutionLabel_, resolution_);
     form->addRow(tr("Output sharpening:"), sharpening_);
+    form->addRow(QString(), cutMarks_);
     colour_ = new ColourChoices(printer, *this, *form);
     AddPaperRows(*form);
 
@@ -81,11 +86,14 @@ Sharpening PrintingChoices::ChosenSharpening() const
     return static_cast<Sharpening>(sharpening_->currentIndex());
 }
 
+bool PrintingChoices::ChosenCutMarks() const { return cutMarks_->isChecked(); }
+
 void PrintingChoices::Apply() const
 {
     if (const int dpi = ChosenResolution())
         printer_.SetResolution(dpi);
     printer_.SetOutputSharpening(ChosenSharpening());
+    printer_.SetCutMarks(ChosenCutMarks());
     colour_->Apply();
     ApplyPaper();
 }

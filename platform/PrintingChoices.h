@@ -1,9 +1,8 @@
 // The program's own page in the print and printer setup dialogs: the
 // printer's resolution, offered when its driver has more than one, how
-// much the printed pictures are sharpened, and the printer's colour.
-// much the printed pictures are sharpened, and the paper by the driver's
-// own names, borderless sizes among them, with the overspray of a
-// borderless page.
+// much the printed pictures are sharpened, whether they get cut marks, the
+// printer's colour, and the paper by the driver's own names, borderless
+// sizes among them, with the overspray of a borderless page.
 #pragma once
 
 #include "platform/Printer.h"
@@ -39,6 +38,7 @@ public:
     // 0 while no choice is offered.
     [[nodiscard]] int ChosenResolution() const;
     [[nodiscard]] Sharpening ChosenSharpening() const;
+    [[nodiscard]] bool ChosenCutMarks() const;
 
     // The driver's keyword of the paper chosen here; empty while no paper
     // is offered.
@@ -62,6 +62,7 @@ private:
     QLabel* resolutionLabel_;
     QComboBox* resolution_;
     QComboBox* sharpening_;
+    QCheckBox* cutMarks_;
     ColourChoices* colour_;
 
     QString startPrinter_;

@@ -4,6 +4,8 @@
 #include "store/Bmp24Reader.h"
 #include "store/SparseImage.h"
 
+#include <algorithm>
+#include <cmath>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryFile>
@@ -83,18 +85,44 @@ QImage StoredPicture::LoadRows(int first, int count) const
 
 QImage StoredPicture::LoadScreenCopy() const { return ReadBitmapFile(screenFile_); }
 
-void StoredPicture::PrepareScreenCopy(QSize pixels) const
+void StoredPicture::PrepareScreenCopy(QSize pixels, const QRectF& crop) const
 {
     if (pixels.isEmpty())
         return;
-    prepared_ = LoadScreenCopy().scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    prepared_ = ScreenCopyOf(LoadScreenCopy(), crop, pixels);
+    preparedCrop_ = crop;
 }
 
-QImage StoredPicture::TakePreparedScreenCopy(QSize pixels) const
+QImage StoredPicture::TakePreparedScreenCopy(QSize pixels, const QRectF& crop) const
 {
     QImage prepared;
     std::swap(prepared, prepared_);
-    return prepared.size() == pixels ? prepared : QImage();
+    return prepared.size() == pixels && preparedCrop_ == crop ? prepared : QImage();
+}
+
+QRect CropInPixels(QSize size, const QRectF& crop)
+{
+    if (size.isEmpty())
+        return {};
+    const auto edge = [](double fraction, int pixels) {
+        return std::clamp(int(std::lround(fraction * pixels)), 0, pixels);
+    };
+    const int left = std::min(edge(crop.left(), size.width()), size.width() - 1);
+    const int top = std::min(edge(crop.top(), size.height()), size.height() - 1);
+    const int right = std::max(edge(crop.right(), size.width()), left + 1);
+    const int bottom = std::max(edge(crop.bottom(), size.height()), top + 1);
+    return QRect(left, top, right - left, bottom - top);
+}
+
+QImage ScreenCopyOf(const QImage& source, const QRectF& crop, QSize pixels)
+{
+    if (source.isNull() || pixels.isEmpty())
+        return {};
+    // The whole picture is scaled as it is; a part is cut first, so that
+    // the scale costs no more than the part's pixels.
+    const QRect part = CropInPixels(source.size(), crop);
+    const QImage shown = part == source.rect() ? source : source.copy(part);
+    return shown.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
 QSize ScreenSourceSize(QSize bitmapSize, int limit)

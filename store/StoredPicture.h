@@ -6,6 +6,7 @@
 #pragma once
 
 #include <QImage>
+#include <QRectF>
 #include <QSize>
 #include <QString>
 #include <memory>
@@ -50,6 +51,15 @@ private:
 
 using StoredFileRef = std::shared_ptr<const StoredFile>;
 
+// The pixels of a picture of size that the part crop (fractions of the
+// picture, page/PictureView.h) covers: its edges rounded to whole pixels,
+// kept within the picture and at least one pixel on each side.
+[[nodiscard]] QRect CropInPixels(QSize size, const QRectF& crop);
+
+// The part crop of source scaled to pixels, smoothly: what a frame of that
+// size shows of its picture.
+[[nodiscard]] QImage ScreenCopyOf(const QImage& source, const QRectF& crop, QSize pixels);
+
 class StoredPicture {
 public:
     // Takes over file, the picture's original in any format the picture
@@ -86,13 +96,16 @@ public:
     // The reduced copy, read from its file (a few megabytes at most).
     [[nodiscard]] QImage LoadScreenCopy() const;
 
-    // Prepares, off the window's thread, the screen copy scaled to the
-    // pixels the picture's frame will show, so that the first paint of many
-    // pictures at once (an opened layout) needs no reading or scaling; call
-    // it before the picture is handed to the window.
-    void PrepareScreenCopy(QSize pixels) const;
-    // The prepared copy when it has that size, handed over once; else null.
-    [[nodiscard]] QImage TakePreparedScreenCopy(QSize pixels) const;
+    // Prepares, off the window's thread, the part crop of the screen copy
+    // (fractions of the picture, ScreenCopyOf) scaled to the pixels the
+    // picture's frame will show, so that the first paint of many pictures at
+    // once (an opened layout) needs no reading or scaling; call it before
+    // the picture is handed to the window.
+    void PrepareScreenCopy(QSize pixels, const QRectF& crop = QRectF(0.0, 0.0, 1.0, 1.0)) const;
+    // The prepared copy when it has that size and part, handed over once;
+    // else null.
+    [[nodiscard]] QImage TakePreparedScreenCopy(QSize pixels,
+                                                const QRectF& crop = QRectF(0.0, 0.0, 1.0, 1.0)) const;
 
 private:
     // Has the worker make the whole picture as a 24-bit bitmap in a new file
@@ -107,6 +120,7 @@ private:
     // Written by the job that made the picture before the window sees it,
     // then read and let go by the window alone.
     mutable QImage prepared_;
+    mutable QRectF preparedCrop_;
     // The whole picture made for LoadRows, which output jobs may call from
     // their own threads.
     mutable std::mutex wholeMutex_;

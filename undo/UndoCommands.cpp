@@ -72,7 +72,8 @@ PageSnapshot CapturePage(const TForm1& form)
         if (index < 0)
             continue;
         const ImageSlot& slot = form.PageState().SlotTable[index];
-        page.pictures.push_back({index, slot.Frame->geometry(), slot.WidthToHeight, slot.HeightToWidth, slot.Stored});
+        page.pictures.push_back(
+            {index, slot.Frame->geometry(), slot.WidthToHeight, slot.HeightToWidth, slot.Stored, slot.View});
     }
     return page;
 }
@@ -96,9 +97,10 @@ void TForm1::RestorePage(const PageSnapshot& page)
             slot.Frame->setGeometry(placed->frame);
             slot.WidthToHeight = placed->widthToHeight;
             slot.HeightToWidth = placed->heightToWidth;
+            ShowSlotView(slot, placed->view);
         } else {
             PutPictureInSlot(placed->slot, placed->picture, placed->frame, placed->widthToHeight,
-                             placed->heightToWidth);
+                             placed->heightToWidth, placed->view);
         }
     }
     // Raising each frame in turn, bottom first, leaves them stacked in order.

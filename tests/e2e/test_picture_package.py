@@ -6,6 +6,7 @@ outside their corners; then one picture is dragged elsewhere and undo
 brings back the template's page, and the page before it."""
 import glob
 import os
+import sys
 import time
 import unittest
 from collections import deque
@@ -21,7 +22,9 @@ MARK_GAP_MM, MARK_REACH_MM = 1.0, 4.0
 
 
 def coloured(pixel):
-    return max(pixel) - min(pixel) > 60
+    """A pixel of a picture: neither paper nor a mark. The picture's
+    quadrants blend into greyer colours along their borders."""
+    return min(pixel) < 225 and not dark(pixel)
 
 
 def dark(pixel):
@@ -139,6 +142,8 @@ class PicturePackage(unittest.TestCase):
         # 4 x 6 in less the driver's 1/8 in margins holds 2 x 3 cells.
         pictures = pictures_in(page)
         self.assertEqual(len(pictures), 6, f"pictures printed: {pictures}")
+        print(f"printed at {page.dpi} dpi, 35 x 45 mm = {35 * millimetre:.2f} x {45 * millimetre:.2f} px: "
+              + ", ".join(f"{r[2] - r[0]} x {r[3] - r[1]}" for r in pictures), file=sys.stderr)
         for picture in pictures:
             width, height = picture[2] - picture[0], picture[3] - picture[1]
             self.assertLessEqual(abs(width - 35 * millimetre), 1.0, f"{picture} is {width} px wide at {page.dpi} dpi")

@@ -116,22 +116,24 @@ class PrintQueue(unittest.TestCase):
         self.addCleanup(os.remove, pdf)
 
         # The printable area in printer pixels, as Qt reckons it from the
-        # sheet in whole points, and the page the preview made of it.
+        # sheet in whole points.
         sheet = re.search(r"^Page size:\s+([\d.]+) x ([\d.]+) pts", info, re.M)
         sheet_points = (round(float(sheet.group(1))), round(float(sheet.group(2))))
         margin = [round(DRIVER_MARGIN_POINTS * dpi / 72) for dpi in (dpi_x, dpi_y)]
         printable = [round(points * dpi / 72) - 2 * edge
                      for points, dpi, edge in zip(sheet_points, (dpi_x, dpi_y), margin)]
-        preview = [int(pixels / dpi * PREVIEW_SCALE) for pixels, dpi in zip(printable, (dpi_x, dpi_y))]
+        # A print maps frames at the preview's own scale: over the page's
+        # size in preview pixels, not cut to whole pixels.
+        extent = [pixels / dpi * PREVIEW_SCALE for pixels, dpi in zip(printable, (dpi_x, dpi_y))]
 
         expected_rects = []
         for frame, colour in ((red_frame, RED), (blue_frame, BLUE)):
             # Each term scaled on its own and truncated, as the printed page
             # maps the preview; then moved by the margins onto the sheet.
-            x0 = frame.x * printable[0] // preview[0] + margin[0]
-            y0 = frame.y * printable[1] // preview[1] + margin[1]
-            x1 = x0 + frame.width * printable[0] // preview[0]
-            y1 = y0 + frame.height * printable[1] // preview[1]
+            x0 = int(frame.x * printable[0] / extent[0]) + margin[0]
+            y0 = int(frame.y * printable[1] / extent[1]) + margin[1]
+            x1 = x0 + int(frame.width * printable[0] / extent[0])
+            y1 = y0 + int(frame.height * printable[1] / extent[1])
             expected_rects.append((x0, y0, x1, y1))
             # A row and a column through the picture's middle, at the
             # printer's resolution, with room around it.

@@ -142,6 +142,8 @@ public:
     void SetIntent(RenderingIntent intent) override { intent_ = intent; }
     [[nodiscard]] bool BlackPointCompensation() const override { return blackPointCompensation_; }
     void SetBlackPointCompensation(bool on) override { blackPointCompensation_ = on; }
+    [[nodiscard]] bool CutMarks() const override { return cutMarks_; }
+    void SetCutMarks(bool on) override { cutMarks_ = on; }
 
 private:
     QString SelectedName() const { return printers_.value(index_); }
@@ -164,6 +166,7 @@ private:
     QMap<QString, QString> chosenProfiles_;
     RenderingIntent intent_ = RenderingIntent::Perceptual;
     bool blackPointCompensation_ = true;
+    bool cutMarks_ = false;
     std::unique_ptr<QPrinter> device_;
 };
 

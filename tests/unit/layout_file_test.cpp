@@ -1,6 +1,7 @@
 // Saving and opening layout files: what goes in comes back, pictures are
 // found again after a move, and a bad or hostile file opens nothing.
 #include "layouts/LayoutFile.h"
+#include "layouts/LayoutJson.h"
 #include "control_test_support.h"
 
 #include <QDir>
@@ -112,6 +113,10 @@ TEST(LayoutFile, RoundTripKeepsSettingsPlacesAndCarriedBytes)
         FilePicture(3, {-0.5, 2, 0, 4.75}, filePicture),
         CarriedPicture(63, {9.5, 11, 0.125, 3}, 3, folder.filePath(QStringLiteral("empty.bmp"))),
     };
+    // The first shows a part of itself, with its name under it; the part's
+    // fractions come back to the last bit.
+    layout.pictures[0].view = PictureView{QRectF(0.1 + 0.2, 1.0 / 3, 0.7 - 0.1 - 0.2, 2.0 / 3), true};
+    layout.pictures[1].view.caption = true;
     // Saving over an older layout replaces it.
     const QString path = folder.filePath(QStringLiteral("album.zolleta"));
     ASSERT_EQ(WriteLayoutFile(path, Layout{}), QString());
@@ -144,6 +149,11 @@ TEST(LayoutFile, RoundTripKeepsSettingsPlacesAndCarriedBytes)
         EXPECT_EQ(picture.paperInches.width(), original.paperInches.width());
         EXPECT_EQ(picture.paperInches.height(), original.paperInches.height());
         EXPECT_EQ(picture.quarterTurns, original.quarterTurns);
+        EXPECT_EQ(picture.view.caption, original.view.caption);
+        EXPECT_EQ(picture.view.crop.x(), original.view.crop.x());
+        EXPECT_EQ(picture.view.crop.y(), original.view.crop.y());
+        EXPECT_EQ(picture.view.crop.width(), original.view.crop.width());
+        EXPECT_EQ(picture.view.crop.height(), original.view.crop.height());
         if (original.carriedFile.isEmpty()) {
             EXPECT_EQ(picture.absolutePath, filePicture);
             EXPECT_EQ(picture.relativePath, QStringLiteral("photos/file.bmp"));
@@ -156,6 +166,49 @@ TEST(LayoutFile, RoundTripKeepsSettingsPlacesAndCarriedBytes)
         }
     }
     EXPECT_EQ(Entries(extractFolder).size(), 2);
+}
+
+// A layout that shows every picture whole is written as before, as a
+// version that earlier programs read; one that cuts a picture is of the
+// version that knows parts, which they refuse rather than stretch the whole
+// picture over its frame. A caption alone is no reason to refuse it.
+TEST(LayoutFile, APartIsWrittenOnlyWhereAPictureShowsOne)
+{
+    Layout layout;
+    layout.pictures = {FilePicture(0, {0, 0, 2, 3}, QStringLiteral("/photos/a.jpg")),
+                       FilePicture(1, {2, 0, 2, 3}, QStringLiteral("/photos/b.jpg"))};
+    const auto written = [&] { return QJsonDocument::fromJson(LayoutToJson(layout, QStringLiteral("/"))).object(); };
+    const auto first = [&](const QJsonObject& root) {
+        return root.value(QStringLiteral("pictures")).toArray().at(0).toObject();
+    };
+
+    QJsonObject root = written();
+    EXPECT_EQ(root.value(QStringLiteral("version")).toInt(), 1);
+    EXPECT_FALSE(first(root).contains(QStringLiteral("crop")));
+    EXPECT_FALSE(first(root).contains(QStringLiteral("caption")));
+
+    layout.pictures[1].view.caption = true;
+    root = written();
+    EXPECT_EQ(root.value(QStringLiteral("version")).toInt(), 1);
+    EXPECT_FALSE(first(root).contains(QStringLiteral("caption")));
+
+    layout.pictures[0].view.crop = QRectF(0.5, 0, 0.5, 1);
+    root = written();
+    EXPECT_EQ(root.value(QStringLiteral("version")).toInt(), 2);
+    EXPECT_EQ(first(root).value(QStringLiteral("crop")).toObject(),
+              (QJsonObject{{"x", 0.5}, {"y", 0}, {"width", 0.5}, {"height", 1}}));
+    const ParsedLayout parsed = LayoutFromJson(LayoutToJson(layout, QStringLiteral("/")));
+    ASSERT_TRUE(parsed.layout) << parsed.detail.toStdString();
+    EXPECT_EQ(parsed.layout->pictures.at(0).view, layout.pictures[0].view);
+    EXPECT_EQ(parsed.layout->pictures.at(1).view, layout.pictures[1].view);
+
+    // A part turned round and round may end a rounding past the picture's
+    // edge; it is still the picture's own.
+    QRectF turned(0.1, 0.3, 0.7, 0.6);
+    for (int turn = 0; turn < 4 * 25; ++turn)
+        turned = CropTurnedOnce(turned);
+    EXPECT_TRUE(IsProperCrop(turned));
+    EXPECT_FALSE(IsProperCrop(QRectF(0.5, 0, 0.5 + 1e-6, 1)));
 }
 
 // What happens to the layout and its picture between saving and opening.
@@ -244,6 +297,20 @@ Mutation SetInPicture(int index, const QString& key, const QJsonValue& value)
         picture.insert(key, value);
         pictures.replace(index, picture);
         root.insert(QStringLiteral("pictures"), pictures);
+    };
+}
+
+// The first picture of the valid layout showing the part crop, with its
+// name under it when caption; the layout of a version that knows them.
+Mutation CroppedFirst(QRectF crop, bool caption = false)
+{
+    return [=](QJsonObject& root) {
+        SetTop("version", 2)(root);
+        SetInPicture(0, "crop",
+                     QJsonObject{{"x", crop.x()}, {"y", crop.y()}, {"width", crop.width()}, {"height", crop.height()}})(
+            root);
+        if (caption)
+            SetInPicture(0, "caption", true)(root);
     };
 }
 
@@ -342,7 +409,16 @@ INSTANTIATE_TEST_SUITE_P(
                     WriteBytes(path, ReadBytes(path).first(ReadBytes(path).size() / 2));
                 },
                 LayoutFailure::Damaged},
-        BadFile{"VersionTwo", LayoutWith(SetTop("version", 2)), LayoutFailure::NewerVersion},
+        BadFile{"VersionThree", LayoutWith(SetTop("version", 3)), LayoutFailure::NewerVersion},
+        BadFile{"CropAndCaption", LayoutWith(CroppedFirst({0.25, 0, 0.5, 1}, true)), LayoutFailure::None},
+        BadFile{"CropPastTheRight", LayoutWith(CroppedFirst({0.6, 0, 0.5, 1})), LayoutFailure::Damaged},
+        BadFile{"CropAboveTheTop", LayoutWith(CroppedFirst({0, -0.1, 0.5, 0.5})), LayoutFailure::Damaged},
+        BadFile{"EmptyCrop", LayoutWith(CroppedFirst({0.2, 0.2, 0, 0.5})), LayoutFailure::Damaged},
+        BadFile{"CropNotAPart", LayoutWith(SetInPicture(0, "crop", "right half")), LayoutFailure::Damaged},
+        BadFile{"CropWithoutItsHeight",
+                LayoutWith(SetInPicture(0, "crop", QJsonObject{{"x", 0}, {"y", 0}, {"width", 1}})),
+                LayoutFailure::Damaged},
+        BadFile{"CaptionNotAYesOrNo", LayoutWith(SetInPicture(0, "caption", 1)), LayoutFailure::Damaged},
         BadFile{"Slot64", LayoutWith(SetInPicture(1, "slot", 64)), LayoutFailure::Damaged},
         BadFile{"SlotTwice", LayoutWith(SetInPicture(1, "slot", 0)), LayoutFailure::Damaged},
         BadFile{"FourQuarterTurns", LayoutWith(SetInPicture(0, "quarterTurns", 4)), LayoutFailure::Damaged},

@@ -9,6 +9,7 @@
 #include "page/PageGeometry.h"
 #include "page/PageLayout.h"
 #include "store/PictureStore.h"
+#include "undo/UndoCommands.h"
 #include "platform/FileDialogs.h"
 #include "tests/unit/slot_test_support.h"
 #include "tests/support/PlatformDoubles.h"
@@ -405,6 +406,52 @@ INSTANTIATE_TEST_SUITE_P(
                                        MillimetresPortrait},
                       ReplacedPageCase{"SameSettings", InchesPortrait, InchesPortrait}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A picture cut to its frame, as a picture package leaves it, opens
+// showing the same part of itself turned as it was, in a frame of the
+// part's proportions; a carried picture keeps its caption.
+TEST_F(LayoutWindow, PicturesCutToTheirFramesOpenShowingTheSameParts)
+{
+    form->LoadImageFile(SavePicture(Path(QStringLiteral("wide.png")), 80, 40));
+    WaitForJobs(*form);
+    form->SpeedButton10Click();  // now 40 x 80, its top left quadrant at the top right
+    WaitForJobs(*form);
+    QGuiApplication::clipboard()->setImage(orvimg_test::quadrantPicture(90, 30));
+    form->loadclipClick();
+    WaitForJobs(*form);
+    ASSERT_EQ(form->PageState().ImageCount, 2);
+    const QRectF topRight(0.5, 0.0, 0.5, 0.5);
+    {
+        const TForm1::PageChange change(*form);
+        PageSnapshot page = CapturePage(*form);
+        for (PlacedPicture& placed : page.pictures) {
+            if (placed.slot == 0) {
+                placed.frame = QRect(10, 20, 50, 100);
+                placed.view = PictureView{topRight, false};
+            } else {
+                placed.frame = QRect(100, 20, 90, 30);
+                placed.view.caption = true;
+            }
+        }
+        form->RestorePage(page);
+    }
+    const QString layout = Path(QStringLiteral("cut.zolleta"));
+    SaveLayout(layout);
+    Restart();
+    OpenLayout(layout);
+
+    ASSERT_EQ(form->PageState().ImageCount, 2);
+    const ImageSlot& cut = form->PageState().SlotTable[0];
+    EXPECT_EQ(cut.Frame->geometry(), QRect(10, 20, 50, 100));
+    EXPECT_EQ(cut.View, (PictureView{topRight, false}));
+    EXPECT_DOUBLE_EQ(cut.WidthToHeight, 0.5);
+    EXPECT_TRUE(slot_test::ShowsOnly(cut.Picture, orvimg_test::kTopLeft));
+    const ImageSlot& carried = form->PageState().SlotTable[1];
+    EXPECT_TRUE(carried.View.ShowsWhole());
+    EXPECT_TRUE(carried.View.caption);
+    EXPECT_DOUBLE_EQ(carried.WidthToHeight, 3.0);
+    EXPECT_TRUE(boxes.Shown().empty());
+}
 
 TEST_F(LayoutWindow, ALayoutMovedWithItsPicturesToAnotherFolderOpens)
 {

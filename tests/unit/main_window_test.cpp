@@ -163,22 +163,26 @@ TEST_F(MainWindow, EffectiveResolutionOnTheStatusLineAndABadgeOnCoarsePictures)
     EXPECT_FALSE(coarse.Picture->Coarse());
 }
 
-TEST_F(MainWindow, TheChosenResolutionAndSharpeningAreKeptPerPrinterAcrossRuns)
+TEST_F(MainWindow, TheChosenResolutionSharpeningAndCutMarksAreKeptAcrossRuns)
 {
     printer.SetPrinters({QStringLiteral("Photo"), QStringLiteral("Laser")});
     printer.SetResolutions({300, 600, 720}, 600);
     Start();
     printer.SetResolution(720);
     printer.SetOutputSharpening(platform::Sharpening::High);
+    printer.SetCutMarks(true);
     Close();
     EXPECT_TRUE(ReadSettings().contains("PrinterResolution\\Photo=720")) << ReadSettings().toStdString();
     EXPECT_TRUE(ReadSettings().contains("OutputSharpening=3")) << ReadSettings().toStdString();
+    EXPECT_TRUE(ReadSettings().contains("CutMarks=1")) << ReadSettings().toStdString();
 
     printer.SetChosenResolutions({});
     printer.SetOutputSharpening(platform::Sharpening::Off);
+    printer.SetCutMarks(false);
     Start();
     EXPECT_EQ(printer.Resolution(), 720);
     EXPECT_EQ(printer.OutputSharpening(), platform::Sharpening::High);
+    EXPECT_TRUE(printer.CutMarks());
     printer.SetPrinterIndex(1);
     EXPECT_EQ(printer.Resolution(), 600);
 }

@@ -1,4 +1,6 @@
 #include "output/MapSlotToOutput.h"
+#include "output/PagePictures.h"
+#include "page/PageGeometry.h"
 
 #include <gtest/gtest.h>
 #include <ostream>
@@ -47,5 +49,53 @@ INSTANTIATE_TEST_SUITE_P(
                     {120'000'000, 0, 120'012'800, 16960}},
         MappingCase{"empty_preview", QRect(7, 5, 33, 21), 0, 400, 900, 500, {0, 0, 0, 0}}),
     [](const ::testing::TestParamInfo<MappingCase>& info) { return std::string(info.param.name); });
+
+// A page of 4 x 6 in with margins of 9 pt, shown in millimetres (half a
+// millimetre a preview pixel): its printable area of 95.25 x 146.05 mm is
+// a preview of 190.5 x 292.1 pixels, cut to 190 x 292. A frame of 70 x 90
+// preview pixels prints 35 x 45 mm, at its place in millimetres, within a
+// printer pixel wherever it stands; one that reaches the preview's far
+// edges reaches the output's.
+TEST(MapFrameOverExtent, PrintsFramesAtTheirSizesInTheUnitAtEveryResolution)
+{
+    const double previewScale = UnitSettingsFor(true).previewScale;
+    const double millimetresPerPixel = 25.4 / previewScale;
+    for (const int dpi : {300, 600, 720}) {
+        const QSize printable(int(3.75 * dpi), int(5.75 * dpi));
+        const QSizeF extent = PreviewExtentOf(printable, dpi, previewScale);
+        const QSize panel(int(extent.width()), int(extent.height()));
+        ASSERT_EQ(panel, QSize(190, 292)) << dpi;
+        const double pixelsPerMillimetre = dpi / 25.4;
+        for (const QRect& frame : {QRect(10, 20, 70, 90), QRect(119, 201, 70, 90), QRect(0, 0, 70, 90)}) {
+            const OutputRect mapped = MapFrameOverExtent(frame, extent, panel, printable);
+            const std::string where = std::to_string(dpi) + " dpi at " + std::to_string(frame.x());
+            EXPECT_NEAR(mapped.width(), 35 * pixelsPerMillimetre, 1.0) << where;
+            EXPECT_NEAR(mapped.height(), 45 * pixelsPerMillimetre, 1.0) << where;
+            EXPECT_NEAR(mapped.left, frame.x() * millimetresPerPixel * pixelsPerMillimetre, 1.0) << where;
+            EXPECT_NEAR(mapped.top, frame.y() * millimetresPerPixel * pixelsPerMillimetre, 1.0) << where;
+        }
+        // At 300 dpi 35 x 45 mm are 413.4 x 531.5 printer pixels.
+        if (dpi == 300) {
+            const OutputRect mapped = MapFrameOverExtent(QRect(10, 20, 70, 90), extent, panel, printable);
+            EXPECT_EQ(QSize(mapped.width(), mapped.height()), QSize(413, 531));
+        }
+        // Touching the preview's right and bottom edges.
+        const OutputRect corner = MapFrameOverExtent(QRect(120, 202, 70, 90), extent, panel, printable);
+        EXPECT_EQ(corner.right, printable.width()) << dpi;
+        EXPECT_EQ(corner.bottom, printable.height()) << dpi;
+        EXPECT_NEAR(corner.left, 60 * pixelsPerMillimetre, 1.0) << dpi;
+        EXPECT_NEAR(corner.top, 101 * pixelsPerMillimetre, 1.0) << dpi;
+    }
+}
+
+// Over an extent of whole pixels the mapping is the stretch over the panel.
+TEST(MapFrameOverExtent, OverWholePixelsIsMapSlotToOutput)
+{
+    for (const QRect& frame : {QRect(7, 5, 33, 21), QRect(-7, -5, 33, 21), QRect(1, 0, 2, 1), QRect(250, 380, 50, 20)})
+        EXPECT_EQ(MapFrameOverExtent(frame, QSizeF(300, 400), QSize(300, 400), QSize(900, 500)),
+                  MapSlotToOutput(frame, 300, 400, 900, 500))
+            << frame.x() << ',' << frame.y();
+    EXPECT_EQ(MapFrameOverExtent(QRect(7, 5, 33, 21), QSizeF(), QSize(300, 400), QSize(900, 500)), OutputRect{});
+}
 
 }  // namespace

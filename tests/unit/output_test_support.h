@@ -7,8 +7,10 @@
 #include "app/Unit1.h"
 #include "job_waiting.h"
 #include "output/ColourSample.h"
+#include "output/PagePictures.h"
 #include "output/Unit2.h"
 #include "store/PictureStore.h"
+#include "page/PageGeometry.h"
 #include "page/SlotWidgets.h"
 #include "private_environment.h"
 #include "tests/unit/file_size_limit.h"
@@ -23,6 +25,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTemporaryDir>
+#include <QToolButton>
 #include <QTimer>
 #include <csignal>
 #include <cstdlib>
@@ -135,6 +138,16 @@ inline QRect BoundsOf(const QImage& page, const QColor& colour, int tolerance = 
         }
     }
     return bounds;
+}
+
+// Where a print of printable output pixels at dpi puts frame of form's
+// page preview, within the printable area: mapped at the preview's own
+// scale in the unit the window shows.
+inline OutputRect PrintedFrame(const TForm1& form, const QRect& frame, QSize printable, int dpi)
+{
+    const double previewScale = UnitSettingsFor(form.SpeedButton9()->isChecked()).previewScale;
+    return MapFrameOverExtent(frame, PreviewExtentOf(printable, dpi, previewScale),
+                              form.Panel1->contentsRect().size(), printable);
 }
 
 // A main window in a private environment, with its exchange file in a

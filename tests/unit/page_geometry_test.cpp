@@ -204,6 +204,7 @@ TEST(EffectiveResolution, PicturePixelsOverPrintedInchesTheSmallerAxisRounded)
         QSize picture;
         QSize frame;
         int ppi;
+        QRectF crop = QRectF(0, 0, 1, 1);
     } cases[] = {
         {{3000, 2000}, {400, 267}, 300},  // 10 x 6.675 inches: 300 across, 299.6 down
         {{3000, 2000}, {200, 100}, 600},  // stretched: across 600, down 800
@@ -212,9 +213,14 @@ TEST(EffectiveResolution, PicturePixelsOverPrintedInchesTheSmallerAxisRounded)
         {{1, 1}, {400, 400}, 0},          // 0.1 ppi rounds to nothing
         {{}, {100, 100}, 0},
         {{640, 480}, {0, 120}, 0},
+        // Cut to its frame, only the part's pixels are in it: 1500 x 1000
+        // over 10 x 6.675 inches.
+        {{3000, 2000}, {400, 267}, 150, QRectF(0.25, 0.25, 0.5, 0.5)},
+        {{3000, 2000}, {400, 534}, 150, QRectF(0.5, 0.0, 0.5, 1.0)},  // across 150, down 299.6
+        {{3000, 2000}, {400, 267}, 0, QRectF(0.5, 0.0, 0.0, 1.0)},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(EffectivePpi(c.picture, c.frame, pixel), c.ppi)
+        EXPECT_EQ(EffectivePpi(c.picture, c.frame, pixel, c.crop), c.ppi)
             << c.picture.width() << "x" << c.picture.height() << " in " << c.frame.width() << "x"
             << c.frame.height();
     EXPECT_EQ(EffectivePpi({640, 480}, {160, 120}, QSizeF()), 0);

@@ -67,6 +67,76 @@ TEST(PlanPieces, EachPictureIsMadeOnlyWhereItLandsOnTheOutput)
     }
 }
 
+// A picture cut to its frame is made whole at the size that makes its part
+// cover the frame's place, and only the part on the output is written.
+TEST(PlanPieces, APictureCutToItsFrameIsMadeWholeSoThatItsPartCoversTheFrame)
+{
+    QTemporaryDir root;
+    PictureStore store(root.path());
+    const StoredPictureRef picture = store.Keep(SolidPicture(4, 4, red));
+    ASSERT_TRUE(picture);
+    // Preview 100 x 100 onto 300 x 200: the frame of 30 x 40 at (10, 20)
+    // lands on 90 x 80 pixels at (30, 40).
+    const struct {
+        const char* what;
+        QRect frame;
+        QRectF crop;
+        QSize size;
+        QRect crop_;
+        QRect area;
+    } rows[] = {
+        {"whole", QRect(10, 20, 30, 40), QRectF(0, 0, 1, 1), QSize(90, 80), QRect(0, 0, 90, 80),
+         QRect(30, 40, 90, 80)},
+        {"right half", QRect(10, 20, 30, 40), QRectF(0.5, 0, 0.5, 1), QSize(180, 80), QRect(90, 0, 90, 80),
+         QRect(30, 40, 90, 80)},
+        {"middle third", QRect(10, 20, 30, 40), QRectF(1.0 / 3, 1.0 / 3, 1.0 / 3, 1.0 / 3), QSize(270, 240),
+         QRect(90, 80, 90, 80), QRect(30, 40, 90, 80)},
+        // 90 / 0.7 = 128.57 makes 129, and the part starts at 0.3 x 129 =
+        // 38.7, moved to 39 to end with the picture.
+        {"rounded, kept within", QRect(10, 20, 30, 40), QRectF(0.3, 0, 0.7, 1), QSize(129, 80),
+         QRect(39, 0, 90, 80), QRect(30, 40, 90, 80)},
+        // Off the top left corner by 30 x 10 output pixels.
+        {"off the corner", QRect(-10, -5, 30, 40), QRectF(0.5, 0.5, 0.5, 0.5), QSize(180, 160),
+         QRect(120, 90, 60, 70), QRect(0, 0, 60, 70)},
+        {"empty part", QRect(10, 20, 30, 40), QRectF(0.5, 0, 0, 1), {}, {}, {}},
+    };
+    for (const auto& row : rows) {
+        const std::vector<PiecePlan> plans =
+            PlanPieces({{row.frame, picture, PictureView{row.crop, false}}}, QSize(100, 100), QSize(300, 200));
+        ASSERT_EQ(plans.size(), row.size.isEmpty() ? 0u : 1u) << row.what;
+        if (plans.empty())
+            continue;
+        EXPECT_EQ(plans[0].size, row.size) << row.what;
+        EXPECT_EQ(plans[0].crop, row.crop_) << row.what;
+        EXPECT_EQ(plans[0].area, row.area) << row.what;
+    }
+}
+
+// A print maps frames at the preview's own scale: given the preview's
+// unrounded extent, the pieces follow MapFrameOverExtent, not the stretch
+// over the panel.
+TEST(PlanPieces, APrintMapsFramesOverThePreviewsExtent)
+{
+    QTemporaryDir root;
+    PictureStore store(root.path());
+    const StoredPictureRef picture = store.Keep(SolidPicture(4, 4, red));
+    ASSERT_TRUE(picture);
+    // 3.75 x 5.75 inches at 600 dpi, shown at 50.8 preview pixels an inch.
+    const QSize output(2250, 3450);
+    const QSizeF extent = PreviewExtentOf(output, 600, 50.8);
+    EXPECT_NEAR(extent.width(), 190.5, 1e-9);
+    EXPECT_NEAR(extent.height(), 292.1, 1e-9);
+    const QSize panel(190, 292);
+    const QRect frame(119, 201, 70, 90);
+    const std::vector<PiecePlan> plans = PlanPieces({{frame, picture}}, panel, output, {}, extent);
+    ASSERT_EQ(plans.size(), 1u);
+    EXPECT_EQ(plans[0].area, MapFrameOverExtent(frame, extent, panel, output).toRect());
+    // 35 x 45 mm at 600 dpi are 826.8 x 1062.99 pixels, each truncated.
+    EXPECT_EQ(plans[0].size, QSize(826, 1062));
+    EXPECT_EQ(PlanPieces({{frame, picture}}, panel, output)[0].area,
+              MapSlotToOutput(frame, 190, 292, 2250, 3450).toRect());
+}
+
 TEST(PlaceOnPrint, CalibratesAndCarriesPicturesAtABleedEdgePastIt)
 {
     // An output of 1000 x 800 pixels.

@@ -4,6 +4,7 @@
 #include "layouts/PageRecovery.h"
 #include "store/Bmp24Reader.h"
 #include "store/PictureStore.h"
+#include "undo/UndoCommands.h"
 #include "tests/unit/file_size_limit.h"
 #include "tests/unit/slot_test_support.h"
 
@@ -124,6 +125,45 @@ TEST_F(Keeper, PicturesThatLeaveThePageLeaveTheFolderAndAnEmptyPageLeavesNothing
     ASSERT_TRUE(recovery.Keep({}));
     EXPECT_FALSE(QFileInfo::exists(PageFile()));
     EXPECT_EQ(Files(PicturesFolder()), QStringList());
+}
+
+// The part a picture shows and its caption are kept with it; changing
+// either keeps the page again; a part outside the picture is damage, and
+// that picture is not offered.
+TEST_F(Keeper, ThePartAPictureShowsAndItsCaptionComeBack)
+{
+    const StoredPictureRef photo = Picture(60, 40);
+    const StoredPictureRef other = Picture(30, 30);
+    const PictureView cut{QRectF(0.25, 0.5, 0.5, 0.5), true};
+    KeptPage page{{}, {{0, QRect(10, 10, 60, 20), 3.0, 1.0 / 3.0, photo, cut},
+                       {1, QRect(100, 10, 30, 30), 1.0, 1.0, other}}};
+    {
+        PageRecovery recovery(folder);
+        ASSERT_TRUE(recovery.Keep(page));
+        QFile::remove(PageFile());
+        page.pictures[0].view.caption = false;
+        ASSERT_TRUE(recovery.Keep(page));
+        EXPECT_TRUE(QFileInfo::exists(PageFile())) << "a changed view is a changed page";
+        page.pictures[0].view.caption = true;
+        ASSERT_TRUE(recovery.Keep(page));
+    }
+    PageRecovery next(folder);
+    std::optional<RecoveredPage> left = next.LeftPage();
+    ASSERT_TRUE(left);
+    ASSERT_EQ(left->pictures.size(), 2u);
+    EXPECT_EQ(left->pictures[0].view, cut);
+    EXPECT_EQ(left->pictures[1].view, PictureView{});
+
+    QFile file(PageFile());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QByteArray json = file.readAll();
+    file.close();
+    ASSERT_TRUE(json.contains("\"x\":0.25"));
+    ASSERT_TRUE(orvimg_test::writeFile(PageFile(), json.replace("\"x\":0.25", "\"x\":0.75")));
+    left = next.LeftPage();
+    ASSERT_TRUE(left);
+    ASSERT_EQ(left->pictures.size(), 1u);
+    EXPECT_EQ(left->pictures[0].slot, 1);
 }
 
 TEST_F(Keeper, ADamagedPageOrMissingPicturesOfferOnlyWhatIsWhole)
@@ -372,6 +412,33 @@ TEST_F(WindowRecovery, AKilledRunsPageIsOfferedAndBroughtBackOnYes)
     Crash();
     Start();
     EXPECT_EQ(boxes.Shown().size(), 2u);
+}
+
+// A picture cut to its frame comes back showing the same part, in a frame
+// of the part's proportions.
+TEST_F(WindowRecovery, APictureCutToItsFrameComesBackCut)
+{
+    MakePage();
+    const QRectF leftHalf(0.0, 0.0, 0.5, 1.0);
+    {
+        const TForm1::PageChange change(*form);
+        PageSnapshot page = CapturePage(*form);
+        for (PlacedPicture& placed : page.pictures)
+            if (placed.slot == 1)
+                placed.view = PictureView{leftHalf, true};
+        form->RestorePage(page);
+    }
+    form->KeepPageForRecovery();
+    Crash();
+
+    boxes.QueueAnswer(platform::MessageAnswer::Yes);
+    Start();
+    ASSERT_EQ(form->PageState().ImageCount, 2);
+    const ImageSlot& cut = form->PageState().SlotTable[1];
+    EXPECT_EQ(cut.View, (PictureView{leftHalf, true}));
+    EXPECT_EQ(cut.Picture->Crop(), leftHalf);
+    EXPECT_DOUBLE_EQ(cut.WidthToHeight, 45.0 / 30.0);
+    EXPECT_TRUE(form->PageState().SlotTable[0].View.ShowsWhole());
 }
 
 struct RecoveredSettingsCase {

@@ -61,6 +61,7 @@ QByteArray ReadAll(const QString& path)
 struct Placed {
     QRect frame;
     QImage picture;
+    PictureView view = {};
 };
 
 class PageBitmapFileTest : public ::testing::Test {
@@ -74,7 +75,7 @@ protected:
     {
         PageRequest request;
         for (const Placed& placed : pictures) {
-            request.pictures.push_back({placed.frame, store.Keep(placed.picture)});
+            request.pictures.push_back({placed.frame, store.Keep(placed.picture), placed.view});
             EXPECT_TRUE(request.pictures.back().stored);
         }
         request.previewSize = QSize(100, 100);
@@ -178,6 +179,37 @@ TEST_F(PageBitmapFileTest, APictureOffTheEdgeIsTheWholePicturesPart)
     EXPECT_EQ(off.copy(0, 0, 105, 75), inside.copy(60 + 75, 90 + 45, 105, 75));
     EXPECT_EQ(off.pixelColor(105, 0), paper);
     EXPECT_EQ(off.pixelColor(0, 75), paper);
+}
+
+// A picture cut to its frame shows only its part there, made from the
+// whole picture at once: the right half of a picture red on the left and
+// blue on the right is blue from edge to edge of its frame, with paper
+// around it, and is the very right half of the whole picture made at twice
+// the frame's width.
+TEST_F(PageBitmapFileTest, APictureCutToItsFrameShowsOnlyItsPart)
+{
+    QImage halves(400, 300, QImage::Format_RGB32);
+    halves.fill(red);
+    QPainter(&halves).fillRect(200, 0, 200, 300, blue);
+    // Preview 100 x 100 onto 300 x 300: the frame maps to (60, 90) - (150, 240).
+    const PictureView rightHalf{QRectF(0.5, 0, 0.5, 1), false};
+    ASSERT_EQ(Render(PathOf("cut.bmp"), {{QRect(20, 30, 30, 50), halves, rightHalf}}, QSize(300, 300)).outcome,
+              OutputOutcome::Written);
+    const QImage cut(PathOf("cut.bmp"));
+    ASSERT_EQ(cut.size(), QSize(300, 300));
+    // Scaled as one whole picture, the part's first column takes a trace
+    // of the red beside it through the scaling filter, no more.
+    EXPECT_EQ(outputtest::BoundsOf(cut, blue, 16), QRect(60, 90, 90, 150));
+    EXPECT_TRUE(outputtest::BoundsOf(cut, red, 60).isEmpty()) << "no red on the page";
+    EXPECT_EQ(cut.pixelColor(59, 150), paper);
+    EXPECT_EQ(cut.pixelColor(150, 150), paper);
+
+    // The whole picture at twice the frame's width, its right half where
+    // the frame was.
+    ASSERT_EQ(Render(PathOf("whole.bmp"), {{QRect(-10, 30, 60, 50), halves}}, QSize(300, 300)).outcome,
+              OutputOutcome::Written);
+    const QImage whole(PathOf("whole.bmp"));
+    EXPECT_EQ(cut.copy(60, 90, 90, 150), whole.copy(60, 90, 90, 150));
 }
 
 TEST_F(PageBitmapFileTest, ScalingIsSmoothBothWays)
@@ -383,6 +415,42 @@ TEST_F(PageBitmapCommandTest, CancelledDialogsLeaveFilesAlone)
     EXPECT_EQ(FilesIn(home.path()), QStringList{QStringLiteral("orvimg.bmp")});
     EXPECT_TRUE(boxes.Shown().empty());
     EXPECT_TRUE(form->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+}
+
+// The cut marks chosen with the printing options come on the page bitmap
+// too, measured on the paper the page stands for.
+class PageBitmapOnAPrinter : public PageBitmapCommandTest {
+protected:
+    // 8 inches across: the 640 pixels of factor 5 are 80 per inch, which
+    // puts the marks 3 pixels from a corner and makes them 9 long.
+    platform::FixedPrinter printer {8.0, 10.6, 300, 300};
+};
+
+TEST_F(PageBitmapOnAPrinter, CarriesTheCutMarksWhenChosen)
+{
+    platform::ScriptedMessageBoxes boxes;
+    for (const bool cutMarks : {false, true}) {
+        printer.SetCutMarks(cutMarks);
+        platform::ScriptedFileDialogs dialogs;
+        const QString chosen = home.filePath(cutMarks ? QStringLiteral("marked.bmp") : QStringLiteral("plain.bmp"));
+        dialogs.QueueAnswer(chosen);
+        AnswerOptionsDialog(5, true, paper);
+        form->SavecurrentpageasBitmap1Click();
+        WaitForJobs(*form);
+        const QImage saved(chosen);
+        ASSERT_EQ(saved.size(), QSize(640, 848));
+        // Red covers (0, 0) - (320, 424): a mark goes on from its top edge
+        // to the right, one from its left edge downwards.
+        const QColor mark = cutMarks ? QColor(Qt::black) : paper;
+        EXPECT_EQ(saved.pixelColor(322, 0), paper);
+        EXPECT_EQ(saved.pixelColor(323, 0), mark);
+        EXPECT_EQ(saved.pixelColor(331, 0), mark);
+        EXPECT_EQ(saved.pixelColor(332, 0), paper);
+        EXPECT_EQ(saved.pixelColor(323, 1), paper);
+        EXPECT_EQ(saved.pixelColor(0, 431), mark);
+        EXPECT_EQ(saved.pixelColor(1, 431), paper);
+    }
+    EXPECT_TRUE(boxes.Shown().empty());
 }
 
 TEST_F(PageBitmapCommandTest, FailedSaveIsReported)

@@ -229,9 +229,10 @@ INSTANTIATE_TEST_SUITE_P(
         // A 3 : 2 landscape picture in a 70 x 90 portrait cell.
         FitCase{"fill", QRect(10, 20, 70, 90), QSizeF(3000, 2000), PictureFit::FillAndCut, false,
                 QRect(10, 20, 70, 90), QRectF((1 - 70.0 / 90 / 1.5) / 2, 0, 70.0 / 90 / 1.5, 1)},
-        // The strip is 15 % of 70 (10.5, rounded to 11) under the frame.
+        // The strip is 15 % of the frame's longer side (78: 11.7, rounded
+        // to 12) under the frame.
         FitCase{"fill with caption", QRect(10, 20, 70, 90), QSizeF(3000, 2000), PictureFit::FillAndCut, true,
-                QRect(10, 20, 70, 79), QRectF((1 - 70.0 / 79 / 1.5) / 2, 0, 70.0 / 79 / 1.5, 1)},
+                QRect(10, 20, 70, 78), QRectF((1 - 70.0 / 78 / 1.5) / 2, 0, 70.0 / 78 / 1.5, 1)},
         FitCase{"portrait picture filling a landscape cell", QRect(0, 0, 90, 70), QSizeF(2000, 3000),
                 PictureFit::FillAndCut, false, QRect(0, 0, 90, 70),
                 QRectF(0, (1 - (2.0 / 3) / (90.0 / 70)) / 2, 1, (2.0 / 3) / (90.0 / 70))},
@@ -241,9 +242,9 @@ INSTANTIATE_TEST_SUITE_P(
         // Frame and strip (47 + 11) together in the middle.
         FitCase{"whole with caption", QRect(10, 20, 70, 90), QSizeF(3000, 2000), PictureFit::WholePicture, true,
                 QRect(10, 36, 70, 47), QRectF(0, 0, 1, 1)},
-        // Height bounds it: 54 wide, 81 high and an 8 pixel strip of 90.
+        // Height bounds it: 52 wide, 78 high and a 12 pixel strip of 90.
         FitCase{"whole portrait with caption", QRect(10, 20, 70, 90), QSizeF(2000, 3000), PictureFit::WholePicture,
-                true, QRect(18, 20, 54, 81), QRectF(0, 0, 1, 1)},
+                true, QRect(19, 20, 52, 78), QRectF(0, 0, 1, 1)},
         FitCase{"whole portrait", QRect(10, 20, 70, 90), QSizeF(2000, 3000), PictureFit::WholePicture, false,
                 QRect(15, 20, 60, 90), QRectF(0, 0, 1, 1)}),
     [](const ::testing::TestParamInfo<FitCase>& info) {

@@ -206,10 +206,8 @@ TEST_F(CupsPrintTest, TwoPicturesStandWhereTheLayoutPutsThem)
     QRect everything;
     for (const auto& [frame, colour] : {std::pair{redFrame, red}, std::pair{blueFrame, blue}}) {
         // The preview as the window fitted it to the PDF printer's page.
-        const QRect expected = MapSlotToOutput(frame, form->Panel1->width(), form->Panel1->height(),
-                                               printable.width(), printable.height())
-                                   .toRect()
-                                   .translated(printable.topLeft());
+        const QRect expected =
+            outputtest::PrintedFrame(*form, frame, printable.size(), dpi).toRect().translated(printable.topLeft());
         const QRect window = expected.adjusted(-Margin, -Margin, Margin, Margin);
         const QImage part = PdfPage(pdf, dpi, window);
         ASSERT_FALSE(part.isNull());
@@ -393,9 +391,7 @@ TEST_F(CupsPrintTest, ThePreviewsFrameIsWhereThePictureIsPrinted)
     const int factor = printed.dpi / dpi;
     const QRect printable = platform::CurrentPrinter().Device()->pageLayout().paintRectPixels(dpi);
     const QRect expected =
-        MapSlotToOutput(frame, form->Panel1->width(), form->Panel1->height(), printable.width(), printable.height())
-            .toRect()
-            .translated(printable.topLeft());
+        outputtest::PrintedFrame(*form, frame, printable.size(), dpi).toRect().translated(printable.topLeft());
     const QRect found = BoundsOf(printed.pixels, red, 60).translated(printed.origin);
     EXPECT_EQ(found, QRect(expected.topLeft() * factor, expected.size() * factor));
 }

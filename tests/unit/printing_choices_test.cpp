@@ -17,6 +17,7 @@ struct Choices {
     platform::PrintingChoices page;
     QComboBox* resolution = page.findChild<QComboBox*>(QStringLiteral("resolution"));
     QComboBox* sharpening = page.findChild<QComboBox*>(QStringLiteral("sharpening"));
+    QCheckBox* cutMarks = page.findChild<QCheckBox*>(QStringLiteral("cutMarks"));
 
     explicit Choices(platform::Printer& printer) : page(printer) {}
 
@@ -57,18 +58,25 @@ TEST(PrintingChoices, OneResolutionIsNoChoiceButTheSharpeningStays)
     EXPECT_EQ(choices.sharpening->count(), 4);
 }
 
-TEST(PrintingChoices, ApplyingGivesThePrinterTheResolutionAndTheSharpening)
+TEST(PrintingChoices, ApplyingGivesThePrinterTheResolutionTheSharpeningAndTheCutMarks)
 {
     platform::FixedPrinter printer(8.0, 10.6, 600, 600, {QStringLiteral("Photo"), QStringLiteral("Laser")});
     printer.SetResolutions({300, 600, 720}, 600);
     printer.SetOutputSharpening(platform::Sharpening::Low);
     Choices choices(printer);
     EXPECT_EQ(choices.sharpening->currentText(), QStringLiteral("Low"));
+    ASSERT_NE(choices.cutMarks, nullptr);
+    EXPECT_FALSE(choices.cutMarks->isHidden());
+    EXPECT_FALSE(choices.cutMarks->isChecked());
     choices.resolution->setCurrentIndex(0);
     choices.sharpening->setCurrentIndex(3);
+    choices.cutMarks->setChecked(true);
     choices.page.Apply();
     EXPECT_EQ(printer.Resolution(), 300);
     EXPECT_EQ(printer.OutputSharpening(), platform::Sharpening::High);
+    EXPECT_TRUE(printer.CutMarks());
+    // Shown again, the page shows the choice the printer keeps.
+    EXPECT_TRUE(Choices(printer).cutMarks->isChecked());
     // The choice belongs to the printer it was made for.
     EXPECT_EQ(printer.ChosenResolutions(), (QMap<QString, int>{{QStringLiteral("Photo"), 300}}));
     printer.SetPrinterIndex(1);

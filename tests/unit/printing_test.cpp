@@ -102,7 +102,7 @@ TEST_F(PrintingTest, PicturesStandWhereTheLayoutPutsThem)
     const QImage page = PdfPage(pdf, Dpi);
     ASSERT_FALSE(page.isNull());
     const auto expected = [&](const QRect& frame) {
-        const OutputRect mapped = MapSlotToOutput(frame, 300, 400, printable.width(), printable.height());
+        const OutputRect mapped = outputtest::PrintedFrame(*form, frame, printable.size(), Dpi);
         return mapped.toRect().translated(printable.topLeft()) & printable;
     };
     const struct {
@@ -118,6 +118,44 @@ TEST_F(PrintingTest, PicturesStandWhereTheLayoutPutsThem)
         EXPECT_NEAR(found.right(), picture.at.right(), 2) << picture.colour.name().toStdString();
         EXPECT_NEAR(found.bottom(), picture.at.bottom(), 2) << picture.colour.name().toStdString();
     }
+}
+
+// Cut marks chosen with the printing options come on the print, outside
+// each corner of every picture.
+TEST_F(PrintingTest, CutMarksArePrintedWhenChosen)
+{
+    platform::ScriptedMessageBoxes boxes;
+    platform::ScriptedPrintDialogs dialogs;
+    Place(0, QRect(30, 40, 90, 60), SolidPicture(30, 20, red));
+    constexpr int RenderDpi = 300;
+    const auto darkestNear = [](const QImage& page, QPointF at) {
+        int darkest = 255;
+        for (int y = int(at.y()) - 2; y <= int(at.y()) + 2; ++y)
+            for (int x = int(at.x()) - 2; x <= int(at.x()) + 2; ++x)
+                darkest = std::min(darkest, qGray(page.pixel(x, y)));
+        return darkest;
+    };
+    for (const bool cutMarks : {false, true}) {
+        platform::CurrentPrinter().SetCutMarks(cutMarks);
+        dialogs.QueueAnswer(PrintToPdf());
+        form->SpeedButton2Click();
+        WaitForJobs(*form);
+        ASSERT_TRUE(boxes.Shown().empty());
+        const QRect printable = platform::CurrentPrinter().Device()->pageLayout().paintRectPixels(RenderDpi);
+        const QRect red = outputtest::PrintedFrame(*form, QRect(30, 40, 90, 60), printable.size(), RenderDpi)
+                              .toRect()
+                              .translated(printable.topLeft());
+        const QImage page = PdfPage(pdf, RenderDpi);
+        ASSERT_FALSE(page.isNull());
+        // 2.5 mm out from each corner, in the middle of its marks.
+        const double out = 2.5 * RenderDpi / 25.4;
+        for (const QPointF at : {QPointF(red.left() - out, red.top()), QPointF(red.left(), red.top() - out),
+                                 QPointF(red.right() + out, red.bottom()), QPointF(red.right(), red.bottom() + out)})
+            EXPECT_EQ(darkestNear(page, at) < 100, cutMarks) << at.x() << ',' << at.y() << " marks " << cutMarks;
+        // Nothing between the marks.
+        EXPECT_GT(darkestNear(page, QPointF(red.left() - out, red.top() - out)), 200);
+    }
+    platform::CurrentPrinter().SetCutMarks(false);
 }
 
 // The file holds the printable area as one lossless image at the output

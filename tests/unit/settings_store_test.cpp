@@ -241,6 +241,29 @@ TEST_F(SettingsFile, PaperAndBorderlessPerPrinterAndOverspraySurvive)
     EXPECT_EQ(Load().oversprayMillimetres, 0.5);
 }
 
+TEST_F(SettingsFile, CutMarksSurviveAndAnyNumberButZeroChoosesThem)
+{
+    EXPECT_FALSE(Load().cutMarks);
+    settings::StoredSettings values;
+    values.cutMarks = true;
+    {
+        QSettings store(path, QSettings::IniFormat);
+        ASSERT_TRUE(settings::SaveSettings(store, values));
+    }
+    EXPECT_TRUE(Load().cutMarks);
+    EXPECT_TRUE(Read().contains("CutMarks=1")) << Read().toStdString();
+    // Each file is of another length: the settings of one file are read
+    // anew only when it has changed as far as its time and size tell.
+    const struct {
+        const char* line;
+        bool chosen;
+    } rows[] = {{"CutMarks=0\n", false}, {"CutMarks=12\n", true}, {"CutMarks=yes\n", false}, {"", false}};
+    for (const auto& row : rows) {
+        Write(QByteArray("[ZolletaBrush]\n") + row.line);
+        EXPECT_EQ(Load().cutMarks, row.chosen) << row.line;
+    }
+}
+
 TEST_F(SettingsFile, UnknownIntentIsPerceptualAndOnlyZeroTurnsCompensationOff)
 {
     const struct {

@@ -43,6 +43,20 @@ inline QString SavePicture(const QString& path, int width, int height, const cha
     return path;
 }
 
+// Whether picture's screen is near colour at a grid of points (clear of
+// the coarse picture's badge in the bottom right corner).
+inline bool ShowsOnly(SlotPicture* picture, const QColor& colour)
+{
+    const QImage shown = picture ? picture->grab().toImage() : QImage();
+    if (shown.isNull())
+        return false;
+    for (int y = 1; y < 7; ++y)
+        for (int x = 1; x < 7; ++x)
+            if (!orvimg_test::near(shown.pixelColor(shown.width() * x / 8, shown.height() * y / 8), colour, 10))
+                return false;
+    return true;
+}
+
 // Widgets released with deleteLater are gone once this has run.
 inline void FinishDeletions()
 {

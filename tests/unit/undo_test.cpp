@@ -315,6 +315,73 @@ TEST_F(Undo, EveryKindOfChangeIsOneStepUndoneAndRedoneToIdenticalFrames)
     EXPECT_EQ(Shown(), centred);
 }
 
+// The part a picture shows, as a picture package cuts it to its cell, is
+// part of the page: giving it is a step, undone and redone with the frame;
+// the picture paints only that part, and a quarter turn turns the part.
+TEST_F(Undo, ThePartAPictureShowsIsKeptByEveryStep)
+{
+    const int index = Place(60, 40);  // four quadrants
+    const ImageSlot& slot = form->PageState().SlotTable[index];
+    const QRectF topRight(0.5, 0.0, 0.5, 0.5);
+    const int before = UndoSteps();
+    {
+        const TForm1::PageChange change(*form);
+        PageSnapshot page = CapturePage(*form);
+        page.pictures.at(0).frame = QRect(10, 10, 90, 60);
+        page.pictures.at(0).view = PictureView{topRight, true};
+        form->RestorePage(page);
+    }
+    EXPECT_EQ(UndoSteps(), before + 1);
+    EXPECT_EQ(slot.View, (PictureView{topRight, true}));
+    EXPECT_EQ(slot.Picture->Crop(), topRight);
+    EXPECT_TRUE(slot_test::ShowsOnly(slot.Picture, orvimg_test::kTopRight));
+
+    // The same frame with another part is a change of its own.
+    {
+        const TForm1::PageChange change(*form);
+        PageSnapshot page = CapturePage(*form);
+        page.pictures.at(0).view.caption = false;
+        form->RestorePage(page);
+    }
+    EXPECT_EQ(UndoSteps(), before + 2);
+    UndoKey();
+    EXPECT_EQ(slot.View, (PictureView{topRight, true}));
+    UndoKey();
+    EXPECT_TRUE(slot.View.ShowsWhole());
+    EXPECT_TRUE(slot.Picture->Crop() == QRectF(0, 0, 1, 1));
+    EXPECT_FALSE(slot_test::ShowsOnly(slot.Picture, orvimg_test::kTopRight));
+    RedoKey();
+    EXPECT_EQ(slot.Picture->Crop(), topRight);
+    EXPECT_TRUE(slot_test::ShowsOnly(slot.Picture, orvimg_test::kTopRight));
+
+    // Turned clockwise, the top right quadrant stands at the bottom right,
+    // in a frame turned with it.
+    Select(index);
+    Key(Qt::Key_Z);
+    WaitForJobs(*form);
+    EXPECT_EQ(slot.View.crop, QRectF(0.5, 0.5, 0.5, 0.5));
+    EXPECT_EQ(slot.Frame->size(), QSize(60, 90));
+    EXPECT_TRUE(slot_test::ShowsOnly(slot.Picture, orvimg_test::kTopRight));
+    UndoKey();
+    EXPECT_EQ(slot.View.crop, topRight);
+    EXPECT_EQ(slot.Frame->size(), QSize(90, 60));
+
+    // Brought to the front, it still shows its part, in its frame.
+    Select(index);
+    Key(Qt::Key_F);
+    const ImageSlot& front = form->PageState().SlotTable[form->PageState().CurrentImage];
+    EXPECT_EQ(front.View.crop, topRight);
+    EXPECT_EQ(front.Frame->geometry(), QRect(10, 10, 90, 60));
+    EXPECT_TRUE(slot_test::ShowsOnly(front.Picture, orvimg_test::kTopRight));
+
+    // A slot freed and filled again shows its new picture whole.
+    boxes.QueueAnswer(platform::MessageAnswer::Yes);
+    Key(Qt::Key_Delete, Qt::ControlModifier);
+    const int again = Place(60, 40);
+    EXPECT_TRUE(form->PageState().SlotTable[again].View.ShowsWhole());
+    EXPECT_TRUE(form->PageState().SlotTable[again].Picture->Crop() == QRectF(0, 0, 1, 1));
+}
+
 TEST_F(Undo, CommandsThatChangeNothingLeaveNoStep)
 {
     const int index = Place(60, 40);
