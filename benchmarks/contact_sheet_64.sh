@@ -19,13 +19,18 @@ runs="${2:-3}"
 
 work="$(mktemp -d)"
 xvfb=""
+window_manager=""
 cleanup() {
+  [ -n "$window_manager" ] && kill "$window_manager" 2>/dev/null
   [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
   "$root/tests/e2e/cups_fixture.sh" stop "$work/cups" >/dev/null 2>&1 || true
   rm -rf "$work"
 }
 trap cleanup EXIT
 
+# The print server's filters and backend run as the user lp, and keep
+# their jobs in here.
+chmod 755 "$work"
 mkdir -p "$work/cups"
 eval "$("$root/tests/e2e/cups_fixture.sh" start "$work/cups")"
 export CUPS_SERVER
@@ -36,6 +41,10 @@ Xvfb -displayfd 1 -screen 0 1280x1024x24 -nolisten tcp >"$work/display" 2>/dev/n
 xvfb=$!
 for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
 export DISPLAY=":$(head -1 "$work/display")" QT_QPA_PLATFORM=xcb
+# A window manager, so that the keys go to the window that is activated.
+openbox >/dev/null 2>&1 &
+window_manager=$!
+sleep 1
 
 # Milliseconds from the command to the next job's document at the
 # backend, for the program started with the arguments given.
@@ -50,8 +59,9 @@ time_to_job() {
   start=$(date +%s%N)
   "$build/zolleta" "$@" >/dev/null 2>&1 &
   program=$!
-  window="$(xdotool search --sync --onlyvisible --name '^\.Zolleta' | head -1)"
-  # Print waits for the pictures (and the package) asked for before it.
+  window="$(xdotool search --sync --onlyvisible --name '^\.Zolleta Image ' | head -1)"
+  # Asked for once the first picture shows, printing waits for the
+  # pictures (and the package) asked for before it.
   xdotool windowactivate --sync "$window" key p
   dialog="$(xdotool search --sync --onlyvisible --name '^Print$' | head -1)"
   xdotool windowactivate --sync "$dialog" key Return
