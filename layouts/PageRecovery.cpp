@@ -108,11 +108,7 @@ std::optional<RecoveredPicture> PictureFromJson(const QJsonValue& value, const Q
 
 QString DefaultRecoveryFolder()
 {
-    QString state = qEnvironmentVariable("XDG_STATE_HOME");
-    // A relative XDG_STATE_HOME is not to be used.
-    if (state.isEmpty() || QDir::isRelativePath(state))
-        state = QDir::homePath() + QStringLiteral("/.local/state");
-    return state + QStringLiteral("/zolleta/recovery");
+    return UserBaseFolder("XDG_STATE_HOME", QStringLiteral(".local/state")) + QStringLiteral("/zolleta/recovery");
 }
 
 QString RecoveryQuestion(std::size_t pictures)

@@ -1,6 +1,8 @@
 // The user's own picture package templates, one "*.zpt" file each.
 #include "packages/PictureTemplate.h"
 
+#include "platform/FilePaths.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -14,11 +16,7 @@ constexpr qint64 LargestTemplateFile = 64 * 1024;
 
 QString UserTemplateFolder()
 {
-    QString data = qEnvironmentVariable("XDG_DATA_HOME");
-    // The base directory specification has a relative path ignored.
-    if (data.isEmpty() || QDir::isRelativePath(data))
-        data = QDir::homePath() + QStringLiteral("/.local/share");
-    return QDir(data).filePath(QStringLiteral("zolleta/templates"));
+    return UserBaseFolder("XDG_DATA_HOME", QStringLiteral(".local/share")) + QStringLiteral("/zolleta/templates");
 }
 
 UserTemplates ReadUserTemplates(const QString& folder)

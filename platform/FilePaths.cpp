@@ -2,6 +2,7 @@
 
 #include "orvimg/file_path.h"
 
+#include <QDir>
 #include <QFile>
 
 namespace {
@@ -26,4 +27,12 @@ bool IsPlainFileName(const QString& name)
 {
     return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..") &&
            !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\'));
+}
+
+QString UserBaseFolder(const char* variable, const QString& homeFallback)
+{
+    const QString named = qEnvironmentVariable(variable);
+    if (!named.isEmpty() && !QDir::isRelativePath(named))
+        return named;
+    return QDir::homePath() + QLatin1Char('/') + homeFallback;
 }

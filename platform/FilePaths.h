@@ -19,3 +19,9 @@ struct FileNameParts {
 // empty, not "." or "..", and without a separator ("/", or the "\\" that a
 // name written on Windows may carry).
 [[nodiscard]] bool IsPlainFileName(const QString& name);
+
+// A per-user base folder by the desktop's rule: the folder the environment
+// variable names when it is an absolute path (a relative one is ignored),
+// else homeFallback under the home folder (".local/share" for
+// XDG_DATA_HOME, ".local/state" for XDG_STATE_HOME).
+[[nodiscard]] QString UserBaseFolder(const char* variable, const QString& homeFallback);
