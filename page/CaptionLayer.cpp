@@ -52,15 +52,6 @@ void CaptionLayer::SetCaptions(const std::vector<Caption>& captions)
     update();
 }
 
-std::vector<CaptionLayer::Caption> CaptionLayer::Captions() const
-{
-    std::vector<Caption> captions;
-    for (const Shown& shown : shown_)
-        if (shown.frame)
-            captions.push_back(Caption{shown.frame, shown.text});
-    return captions;
-}
-
 void CaptionLayer::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);

@@ -28,7 +28,6 @@ public:
     // follows their moves and resizes by itself; a new list repaints only
     // when it differs.
     void SetCaptions(const std::vector<Caption>& captions);
-    [[nodiscard]] std::vector<Caption> Captions() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -4,9 +4,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-#include <algorithm>
-#include <cmath>
-
 SlotPicture::SlotPicture(int tag, QWidget* frame)
     : QWidget(frame), tag_(tag)
 {

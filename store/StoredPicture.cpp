@@ -4,11 +4,12 @@
 #include "store/Bmp24Reader.h"
 #include "store/SparseImage.h"
 
-#include <algorithm>
-#include <cmath>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryFile>
+
+#include <algorithm>
+#include <cmath>
 
 PictureOrigin TurnedOnce(const PictureOrigin& origin)
 {
