@@ -78,6 +78,11 @@ CalibrationDialog::CalibrationDialog(const QString& printer, const QString& pape
                                     .arg(expectedMargins.y(), 0, 'f', 1),
                                 this);
     expected->setWordWrap(true);
+    Refusal = new QLabel(this);
+    Refusal->setObjectName(QStringLiteral("CalibrationRefusal"));
+    Refusal->setWordWrap(true);
+    Refusal->setStyleSheet(QStringLiteral("color: #b00020;"));
+    Refusal->hide();
 
     OkButton = new QPushButton(QStringLiteral("OK"), this);
     CancelButton = new QPushButton(QStringLiteral("Cancel"), this);
@@ -95,10 +100,11 @@ CalibrationDialog::CalibrationDialog(const QString& printer, const QString& pape
     layout->addWidget(status);
     layout->addLayout(form);
     layout->addWidget(expected);
+    layout->addWidget(Refusal);
     layout->addLayout(buttons);
 
     connect(SquareChoice, &QComboBox::currentIndexChanged, this, &CalibrationDialog::SquareChosen);
-    connect(OkButton, &QPushButton::clicked, this, &QDialog::accept);
+    connect(OkButton, &QPushButton::clicked, this, &CalibrationDialog::AcceptWhenMeasured);
     connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
     connect(ResetButton, &QPushButton::clicked, this, [this] { done(ResetToIdentity); });
     SquareChosen(0);
@@ -113,6 +119,18 @@ void CalibrationDialog::SquareChosen(int index)
     MeasuredWidth->setNumber(length);
     MeasuredHeight->setNumber(length);
     sideUnit_->setText(square.inches ? QStringLiteral("in") : QStringLiteral("mm"));
+}
+
+void CalibrationDialog::AcceptWhenMeasured()
+{
+    // A figure typed and not yet left counts as typed.
+    for (TNumEdit* edit : {MeasuredWidth, MeasuredHeight, MeasuredLeft, MeasuredTop})
+        edit->Validate();
+    const QString refusal = CalibrationRefusal(Measurement());
+    Refusal->setText(refusal);
+    Refusal->setVisible(!refusal.isEmpty());
+    if (refusal.isEmpty())
+        accept();
 }
 
 CalibrationMeasurement CalibrationDialog::Measurement() const

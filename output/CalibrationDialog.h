@@ -1,7 +1,9 @@
 // The "Calibrate Printer" dialog: for one printer and paper, the user types
 // what the calibration page measured with a ruler (a square's sides and the
 // corner mark's distances from the paper's edges). It only collects the
-// figures; what they make is worked out by CalibrationFrom.
+// figures; what they make is worked out by CalibrationFrom, and OK closes
+// it only when CalibrationRefusal has nothing against them, which it shows
+// otherwise.
 #pragma once
 
 #include "output/PrinterCalibration.h"
@@ -40,9 +42,12 @@ public:
     QPushButton* OkButton = nullptr;
     QPushButton* CancelButton = nullptr;
     QPushButton* ResetButton = nullptr;
+    // Why the figures typed make no calibration; hidden while they do.
+    QLabel* Refusal = nullptr;
 
 private:
     void SquareChosen(int index);
+    void AcceptWhenMeasured();
 
     QPointF expectedMargins_;
     QLabel* sideUnit_ = nullptr;

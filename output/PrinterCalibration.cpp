@@ -6,6 +6,7 @@
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPrinter>
+#include <QLocale>
 #include <QStringList>
 #include <cmath>
 
@@ -24,14 +25,80 @@ CalibrationMeasurement MeasurementOf(const CalibrationSquareChoice& square, doub
                                      QPointF measuredMargins, QPointF expectedMargins)
 {
     const double unit = square.inches ? MillimetresPerInch : 1.0;
-    return CalibrationMeasurement{square.millimetres,  width * unit,           height * unit,
-                                  expectedMargins.x(), expectedMargins.y(),     measuredMargins.x(),
-                                  measuredMargins.y()};
+    return CalibrationMeasurement{square.millimetres, width * unit,        height * unit,
+                                  expectedMargins.x(), expectedMargins.y(), measuredMargins.x(),
+                                  measuredMargins.y(), square.inches};
+}
+
+namespace {
+
+bool ScaleWithinBounds(double scale)
+{
+    return scale >= SmallestCalibrationScale && scale <= LargestCalibrationScale;
+}
+
+// A number that is not one (NaN) is within no bounds.
+bool OffsetWithinBounds(double offset) { return std::abs(offset) <= LargestCalibrationOffset; }
+
+// A length in millimetres as the user typed it: in inches or millimetres.
+QString TypedLength(double millimetres, bool inches)
+{
+    if (inches)
+        return QStringLiteral("%1 in").arg(QLocale::c().toString(millimetres / MillimetresPerInch, 'g', 4));
+    return QStringLiteral("%1 mm").arg(QLocale::c().toString(millimetres, 'g', 4));
+}
+
+// side is "width" or "height", measured as "wide" or "high".
+QString SideRefusal(const CalibrationMeasurement& measured, const char* side, const char* measuredAs, double length)
+{
+    const double drawn = measured.squareMillimetres;
+    const QString typed = TypedLength(length, measured.inches);
+    if (!(length > 0))
+        return QStringLiteral("The square's printed %1, %2, is no length: type what the ruler shows.")
+            .arg(QLatin1String(side), typed);
+    return QStringLiteral("The square is %1 as drawn, so a print of it measures between %2 and %3 each way; "
+                          "%4 %5 is not a print of it. Measure it again, in %6.")
+        .arg(TypedLength(drawn, measured.inches), TypedLength(drawn / LargestCalibrationScale, measured.inches),
+             TypedLength(drawn / SmallestCalibrationScale, measured.inches), typed,
+             QLatin1String(measuredAs),
+             measured.inches ? QStringLiteral("inches") : QStringLiteral("millimetres"));
+}
+
+QString MarginRefusal(const char* edge, double measuredMargin, double expectedMargin)
+{
+    return QStringLiteral("The corner mark measured %1 from the paper's %2 edge, where it should be %3: a "
+                          "calibration moves prints at most %4 either way. Measure from the %2 edge of the "
+                          "paper to the corner mark again.")
+        .arg(TypedLength(measuredMargin, false), QLatin1String(edge), TypedLength(expectedMargin, false),
+             TypedLength(LargestCalibrationOffset, false));
+}
+
+}  // namespace
+
+QString CalibrationRefusal(const CalibrationMeasurement& measured)
+{
+    if (!(measured.squareMillimetres > 0))
+        return QStringLiteral("The square measured has no size.");
+    if (!ScaleWithinBounds(measured.squareMillimetres / measured.measuredWidth))
+        return SideRefusal(measured, "width", "wide", measured.measuredWidth);
+    if (!ScaleWithinBounds(measured.squareMillimetres / measured.measuredHeight))
+        return SideRefusal(measured, "height", "high", measured.measuredHeight);
+    if (!OffsetWithinBounds(measured.expectedLeft - measured.measuredLeft))
+        return MarginRefusal("left", measured.measuredLeft, measured.expectedLeft);
+    if (!OffsetWithinBounds(measured.expectedTop - measured.measuredTop))
+        return MarginRefusal("top", measured.measuredTop, measured.expectedTop);
+    return {};
+}
+
+bool CalibrationWithinBounds(const PrinterCalibration& calibration)
+{
+    return ScaleWithinBounds(calibration.scaleX) && ScaleWithinBounds(calibration.scaleY)
+           && OffsetWithinBounds(calibration.offsetXMillimetres) && OffsetWithinBounds(calibration.offsetYMillimetres);
 }
 
 std::optional<PrinterCalibration> CalibrationFrom(const CalibrationMeasurement& measured)
 {
-    if (!(measured.measuredWidth > 0) || !(measured.measuredHeight > 0) || !(measured.squareMillimetres > 0))
+    if (!CalibrationRefusal(measured).isEmpty())
         return std::nullopt;
     PrinterCalibration calibration;
     calibration.scaleX = measured.squareMillimetres / measured.measuredWidth;
@@ -71,9 +138,12 @@ std::optional<PrinterCalibration> CalibrationFromText(const QString& text)
         if (!ok || !std::isfinite(values[index]))
             return std::nullopt;
     }
-    if (values[0] <= 0 || values[1] <= 0)
+    // The file may have been edited, or written by a build that bounded
+    // nothing: what a measurement could not make is left out.
+    const PrinterCalibration calibration{values[0], values[1], values[2], values[3]};
+    if (!CalibrationWithinBounds(calibration))
         return std::nullopt;
-    return PrinterCalibration{values[0], values[1], values[2], values[3]};
+    return calibration;
 }
 
 QString CalibratedPrinterName(const QPrinter& printer)

@@ -44,7 +44,20 @@ struct CalibrationMeasurement {
     double expectedTop = 0.0;
     double measuredLeft = 0.0;
     double measuredTop = 0.0;
+    // Whether the square's sides were typed in inches, for telling the
+    // user what they typed in their own unit.
+    bool inches = false;
 };
+
+// What a calibration may do. A printer prints within a few per cent of
+// true; a side measured a fifth short or a quarter long is already far
+// past that, and beyond it the figures were misread or typed in the wrong
+// unit (a 100 mm square typed as 1 mm would make every print 100 times
+// larger). An offset past an inch is a paper fed askew or a margin
+// measured from the wrong edge, not a printer to correct.
+inline constexpr double SmallestCalibrationScale = 0.8;
+inline constexpr double LargestCalibrationScale = 1.25;
+inline constexpr double LargestCalibrationOffset = 25.4;  // mm either way
 
 // A square of the calibration page the user may measure, and the unit its
 // sides are typed in.
@@ -64,16 +77,25 @@ struct CalibrationSquareChoice {
                                                    double height, QPointF measuredMargins,
                                                    QPointF expectedMargins);
 
+// Why measured cannot make a calibration, in one or two sentences for the
+// user in the unit the square was typed in: a side that is no length, a
+// scale outside SmallestCalibrationScale to LargestCalibrationScale, or an
+// offset past LargestCalibrationOffset. Empty when it can.
+[[nodiscard]] QString CalibrationRefusal(const CalibrationMeasurement& measured);
+
 // The calibration that makes the measured page true: scale = drawn /
 // measured on each side, offset = expected - measured margin. Nothing,
-// when a measured side is not a positive length.
+// when CalibrationRefusal has a reason.
 [[nodiscard]] std::optional<PrinterCalibration> CalibrationFrom(const CalibrationMeasurement& measured);
+
+// Whether calibration is within the bounds above (and its numbers finite).
+[[nodiscard]] bool CalibrationWithinBounds(const PrinterCalibration& calibration);
 
 // Puts calibration into placement for an output of dpi pixels per inch.
 void ApplyCalibration(const PrinterCalibration& calibration, int dpi, PrintPlacement& placement);
 
 // The text a calibration is kept as: "scaleX scaleY offsetX offsetY", and
-// back; nothing when the text is not four numbers with positive scales.
+// back; nothing when the text is not four numbers within the bounds.
 [[nodiscard]] QString CalibrationText(const PrinterCalibration& calibration);
 [[nodiscard]] std::optional<PrinterCalibration> CalibrationFromText(const QString& text);
 

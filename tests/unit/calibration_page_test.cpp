@@ -8,6 +8,7 @@
 #include "controls/NumEdit.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -17,6 +18,7 @@
 #include <functional>
 #include <ostream>
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace {
 
@@ -209,10 +211,58 @@ INSTANTIATE_TEST_SUITE_P(
         MeasurementCase{"small_50mm", 2, 49, 50, {0, 0}, {0, 0}, {50 / 49.0, 1, 0, 0}}),
     [](const ::testing::TestParamInfo<MeasurementCase>& info) { return std::string(info.param.name); });
 
-TEST(CalibrationFromMeasurement, ASideThatIsNoLengthGivesNoCalibration)
+// Figures a measurement cannot have come from, each refused with a reason
+// that names what was typed, in the unit it was typed in.
+struct HostileMeasurement {
+    const char* name;
+    size_t square;  // in CalibrationSquareChoices()
+    double width, height;
+    QPointF measured, expected;
+    const char* reasonHolds;  // a part of the reason
+};
+
+void PrintTo(const HostileMeasurement& measurement, std::ostream* out) { *out << measurement.name; }
+
+class HostileCalibration : public ::testing::TestWithParam<HostileMeasurement> {};
+
+TEST_P(HostileCalibration, IsRefusedSayingWhy)
 {
-    for (const auto& [width, height] : {std::pair{0.0, 100.0}, std::pair{100.0, -1.0}})
-        EXPECT_FALSE(CalibrationFrom(MeasurementOf(CalibrationSquareChoices().at(0), width, height, {}, {})));
+    const HostileMeasurement& c = GetParam();
+    const CalibrationMeasurement measured =
+        MeasurementOf(CalibrationSquareChoices().at(c.square), c.width, c.height, c.measured, c.expected);
+    const QString reason = CalibrationRefusal(measured);
+    EXPECT_TRUE(reason.contains(QString::fromUtf8(c.reasonHolds))) << reason.toStdString();
+    EXPECT_FALSE(CalibrationFrom(measured));
+}
+
+constexpr double NotANumber = std::numeric_limits<double>::quiet_NaN();
+constexpr double Infinite = std::numeric_limits<double>::infinity();
+
+INSTANTIATE_TEST_SUITE_P(
+    Measurements, HostileCalibration,
+    ::testing::Values(
+        HostileMeasurement{"mm_square_typed_as_1mm", 0, 1, 100, {}, {}, "between 80 mm and 125 mm each way; 1 mm wide"},
+        HostileMeasurement{"too_long", 0, 100, 126, {}, {}, "126 mm high is not a print of it"},
+        HostileMeasurement{"fifth_short_and_a_bit", 0, 79.9, 100, {}, {}, "79.9 mm wide"},
+        HostileMeasurement{"inch_square_typed_in_mm", 1, 101.6, 101.6, {}, {}, "between 3.2 in and 5 in"},
+        HostileMeasurement{"zero", 2, 0, 50, {}, {}, "is no length"},
+        HostileMeasurement{"negative", 2, 50, -50, {}, {}, "is no length"},
+        HostileMeasurement{"not_a_number", 0, NotANumber, 100, {}, {}, "is no length"},
+        HostileMeasurement{"infinite", 0, 100, Infinite, {}, {}, "not a print of it"},
+        HostileMeasurement{"tiny", 0, 1e-300, 100, {}, {}, "not a print of it"},
+        HostileMeasurement{"margin_far_off", 0, 100, 100, {40, 6.35}, {6.35, 6.35}, "paper's left edge"},
+        HostileMeasurement{"margin_not_a_number", 0, 100, 100, {6.35, NotANumber}, {6.35, 6.35}, "top edge"}),
+    [](const ::testing::TestParamInfo<HostileMeasurement>& info) { return std::string(info.param.name); });
+
+TEST(CalibrationFromMeasurement, TheBoundsThemselvesAreCalibrations)
+{
+    // 125 mm and 80 mm measured of the 100 mm square: scales 0.8 and 1.25.
+    const std::optional<PrinterCalibration> widest =
+        CalibrationFrom(MeasurementOf(CalibrationSquareChoices().at(0), 125, 80, {0, 0}, {25.4, 0}));
+    ASSERT_TRUE(widest);
+    EXPECT_DOUBLE_EQ(widest->scaleX, SmallestCalibrationScale);
+    EXPECT_DOUBLE_EQ(widest->scaleY, LargestCalibrationScale);
+    EXPECT_DOUBLE_EQ(widest->offsetXMillimetres, LargestCalibrationOffset);
 }
 
 TEST(CalibrationPlacement, OffsetsArePixelsAtTheOutputsResolution)
@@ -244,8 +294,12 @@ TEST(CalibrationText, ReadsBackWhatWasWrittenAndRefusesAnythingElse)
 {
     const PrinterCalibration calibration{100 / 98.0, 0.995, -1.25, 0.3333333333333333};
     EXPECT_EQ(CalibrationFromText(CalibrationText(calibration)), calibration);
-    for (const char* text : {"", "1 1 0", "1 1 0 0 0", "0 1 0 0", "1 -2 0 0", "1 1 x 0", "1 1 nan 0"})
+    // Edited or damaged settings: nothing a measurement could make.
+    for (const char* text : {"", "1 1 0", "1 1 0 0 0", "0 1 0 0", "1 -2 0 0", "1 1 x 0", "1 1 nan 0", "1e12 1 0 0",
+                             "1 1e-12 0 0", "100 1 0 0", "0.79 1 0 0", "1 1.26 0 0", "1 1 1e12 0", "1 1 0 -26",
+                             "1 1 inf 0", "1 1 0 1e400", "inf inf inf inf", "1 1 0x10 0"})
         EXPECT_FALSE(CalibrationFromText(QString::fromLatin1(text))) << text;
+    EXPECT_TRUE(CalibrationFromText(QStringLiteral("0.8 1.25 -25.4 25.4")));
 }
 
 TEST(CalibrationSettings, RoundTripThroughTheSettingsFile)
@@ -265,6 +319,7 @@ TEST(CalibrationSettings, RoundTripThroughTheSettingsFile)
     {
         QSettings store(path, QSettings::IniFormat);
         store.setValue(QStringLiteral("ZolletaBrush/Calibration/Broken/A4"), QStringLiteral("1 1"));
+        store.setValue(QStringLiteral("ZolletaBrush/Calibration/Huge/A4"), QStringLiteral("1e12 1 0 0"));
     }
     QSettings store(path, QSettings::IniFormat);
     EXPECT_EQ(settings::LoadSettings(store).calibrations, values.calibrations);
@@ -316,6 +371,29 @@ TEST(CalibrationDialog, TypedFiguresAreTheMeasurementAndEachButtonSaysWhatToDo)
     EXPECT_TRUE(CalibrationFrom(untouched)->IsIdentity());
     EXPECT_EQ(AnswerDialog([](CalibrationDialog&) {}, &CalibrationDialog::ResetButton).first,
               CalibrationDialog::ResetToIdentity);
+}
+
+// A 100 mm square typed as measuring 1 mm would make every print 100 times
+// larger: OK leaves the dialog open and says why, and the figures put
+// right close it.
+TEST(CalibrationDialog, OkRefusesFiguresNoPrintCouldHaveAndSaysWhy)
+{
+    CalibrationDialog dialog(QStringLiteral("ZolletaPhoto"), QStringLiteral("A4"), QPointF(6.35, 6.35),
+                             PrinterCalibration());
+    bool refusedOpen = false;
+    QString reason;
+    QTimer::singleShot(0, &dialog, [&] {
+        dialog.MeasuredWidth->setText(QStringLiteral("1"));
+        dialog.OkButton->click();
+        refusedOpen = dialog.isVisible() && !dialog.Refusal->isHidden();
+        reason = dialog.Refusal->text();
+        dialog.MeasuredWidth->setText(QStringLiteral("99"));
+        dialog.OkButton->click();
+    });
+    EXPECT_EQ(dialog.exec(), CalibrationDialog::Calibrated);
+    EXPECT_TRUE(refusedOpen);
+    EXPECT_TRUE(reason.contains(QStringLiteral("1 mm wide is not a print of it"))) << reason.toStdString();
+    EXPECT_DOUBLE_EQ(CalibrationFrom(dialog.Measurement())->scaleX, 100 / 99.0);
 }
 
 }  // namespace
