@@ -42,8 +42,8 @@ struct TemplateCell {
 // (the first count in reading order), and a page that holds fewer is one
 // the template does not fit. The cells never turn to fit more. Divided:
 // the page split into columns x rows equal cells, gap apart, reading
-// order; cells under MinimumDividedCell either way do not fit. A page
-// holds at most SlotCount pictures (page/SlotTable.h): as many as fit
+// order. Cells of every kind under MinimumCell either way do not fit. A
+// page holds at most SlotCount pictures (page/SlotTable.h): as many as fit
 // stops there, and a division into more cells does not fit.
 struct CellGrid {
     enum class Kind { None, AsManyAsFit, Divided };
@@ -98,7 +98,16 @@ struct PackageCells {
 [[nodiscard]] PackageCells CellsOnPaper(const PictureTemplate& layout, const PackagePaper& paper);
 inline constexpr double PaperTolerance = 1.0;      // mm
 inline constexpr double CellSlack = 0.01;          // mm
-inline constexpr double MinimumDividedCell = 5.0;  // mm
+// A picture smaller than this either way is no print anyone can use, and
+// cells this small would place thousands on a page.
+inline constexpr double MinimumCell = 5.0;  // mm
+// No paper Zolleta prints on is longer (A0 is 1189 mm); a length past it in
+// a template is a mistake, and would not fit the arithmetic of the page.
+inline constexpr double LongestTemplateLength = 2000.0;  // mm
+
+// Why a cell of size (mm) is too small for a picture, in words for the
+// user, or empty when it is not.
+[[nodiscard]] QString SmallCellFault(const QSizeF& size);
 
 // A cell on paper as a frame in preview pixels, measured from the page's
 // top-left corner (the page lies at pageOrigin on the sheet), each edge

@@ -4,6 +4,8 @@
 
 #include "page/SlotTable.h"
 
+#include <QtNumeric>
+
 #include <algorithm>
 #include <cmath>
 
@@ -54,6 +56,8 @@ PackageCells FixedCells(const PictureTemplate& layout, const PackagePaper& paper
     const QRectF page = paper.page;
     for (const TemplateCell& cell : layout.cells) {
         const QRectF& place = cell.place;
+        if (const QString fault = SmallCellFault(place.size()); !fault.isEmpty())
+            return {{}, QStringLiteral("%1 has %2").arg(Quoted(layout.name), fault)};
         const bool within = place.left() >= page.left() - CellSlack && place.top() >= page.top() - CellSlack
                             && place.right() <= page.right() + CellSlack
                             && place.bottom() <= page.bottom() + CellSlack;
@@ -67,12 +71,14 @@ PackageCells FixedCells(const PictureTemplate& layout, const PackagePaper& paper
     return {layout.cells, {}};
 }
 
-// How many cells of length, gap apart, fit in room.
+// How many cells of length, gap apart, fit in room; past SlotCount it
+// makes no difference how many more would, and the count stays an int.
 int CellsAcross(double room, double length, double gap)
 {
-    if (length <= 0.0)
+    if (!(length > 0.0))
         return 0;
-    return std::max(0, int(std::floor((room + gap + CellSlack) / (length + gap))));
+    const double across = std::floor((room + gap + CellSlack) / (length + gap));
+    return across >= 0.0 ? int(std::min<double>(across, SlotCount)) : 0;
 }
 
 // columns x rows cells of size, gap apart, the block centred on page, the
@@ -96,6 +102,8 @@ std::vector<TemplateCell> Block(const QRectF& page, QSizeF size, int columns, in
 PackageCells AsManyAsFit(const PictureTemplate& layout, const QRectF& page)
 {
     const CellGrid& grid = layout.grid;
+    if (const QString fault = SmallCellFault(grid.cellSize); !fault.isEmpty())
+        return {{}, QStringLiteral("%1 has %2").arg(Quoted(layout.name), fault)};
     const int columns = CellsAcross(page.width(), grid.cellSize.width(), grid.gap);
     const int rows = CellsAcross(page.height(), grid.cellSize.height(), grid.gap);
     if (columns * rows == 0)
@@ -120,21 +128,32 @@ PackageCells Divided(const PictureTemplate& layout, const QRectF& page)
     const CellGrid& grid = layout.grid;
     if (grid.columns < 1 || grid.rows < 1)
         return {{}, QStringLiteral("%1 has no cells.").arg(Quoted(layout.name))};
-    if (grid.columns * grid.rows > SlotCount)
+    int cells = 0;
+    if (qMulOverflow(grid.columns, grid.rows, &cells) || cells > SlotCount)
         return {{},
-                QStringLiteral("%1 has %2 cells; a page holds at most %3 pictures.")
-                    .arg(Quoted(layout.name), QString::number(grid.columns * grid.rows), QString::number(SlotCount))};
+                QStringLiteral("%1 has %2 × %3 cells; a page holds at most %4 pictures.")
+                    .arg(Quoted(layout.name), QString::number(grid.columns), QString::number(grid.rows),
+                         QString::number(SlotCount))};
     const QSizeF size((page.width() - (grid.columns - 1) * grid.gap) / grid.columns,
                       (page.height() - (grid.rows - 1) * grid.gap) / grid.rows);
-    if (size.width() < MinimumDividedCell || size.height() < MinimumDividedCell)
+    if (!SmallCellFault(size).isEmpty())
         return {{},
                 QStringLiteral("%1 would make cells of %2 on a page of %3; cells must be at least %4 mm each way.")
                     .arg(Quoted(layout.name), SizeText(size.expandedTo(QSizeF(0.0, 0.0))), SizeText(page.size()),
-                         Millimetres(MinimumDividedCell))};
-    return {Block(page, size, grid.columns, grid.rows, grid.gap, grid.columns * grid.rows, grid.quarterTurn), {}};
+                         Millimetres(MinimumCell))};
+    return {Block(page, size, grid.columns, grid.rows, grid.gap, cells, grid.quarterTurn), {}};
 }
 
 }  // namespace
+
+QString SmallCellFault(const QSizeF& size)
+{
+    // Not a number is no size either.
+    if (size.width() >= MinimumCell && size.height() >= MinimumCell)
+        return {};
+    return QStringLiteral("a cell of %1; cells must be at least %2 mm each way.")
+        .arg(SizeText(size), Millimetres(MinimumCell));
+}
 
 PackageCells CellsOnPaper(const PictureTemplate& layout, const PackagePaper& paper)
 {

@@ -26,10 +26,12 @@
 #include <QLocale>
 #include <QRegularExpression>
 #include <QStringList>
+#include <QtNumeric>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -195,6 +197,11 @@ QString TemplateReader::ReadPaper(const QString& value)
         return QStringLiteral("%1 is not a paper Zolleta knows: write A3, A4, A5, A6, Letter, Legal, Tabloid, "
                               "a size such as 4x6in or 100x150mm, or any.")
             .arg(Quoted(value));
+    // A paper that holds no cell, or is longer than any, is no paper a
+    // printer takes.
+    if (!size->isEmpty() && (!SmallCellFault(*size).isEmpty() || !(size->height() <= LongestTemplateLength)))
+        return QStringLiteral("%1 is no paper a printer takes: a paper is %2 to %3 mm each way.")
+            .arg(Quoted(value), QString::number(MinimumCell, 'f', 0), QString::number(LongestTemplateLength, 'f', 0));
     layout_.paper = value.simplified();
     layout_.paperSize = *size;
     papered_ = true;
@@ -276,7 +283,12 @@ QString TemplateReader::ReadLength(const QString& word, const QString& what, dou
     }
     if (!match.captured(1).isEmpty())
         return QStringLiteral("the %1 %2 is negative.").arg(what, Quoted(word));
-    millimetres = match.captured(2).toDouble() * unit;
+    // Hundreds of digits read as infinity.
+    const double read = match.captured(2).toDouble() * unit;
+    if (!(read <= LongestTemplateLength))
+        return QStringLiteral("the %1 %2 is longer than any paper (%3 mm at most).")
+            .arg(what, Quoted(word), QString::number(LongestTemplateLength, 'f', 0));
+    millimetres = read;
     return {};
 }
 
@@ -284,6 +296,12 @@ QString TemplateReader::ReadCount(const QString& word, const QString& what, int&
 {
     bool number = false;
     count = word.toInt(&number);
+    // Digits past an int's range are a count past any page.
+    static const QRegularExpression digits(QStringLiteral(R"(^\d+$)"));
+    if (!number && digits.match(word).hasMatch()) {
+        count = std::numeric_limits<int>::max();
+        return {};
+    }
     if (!number || count < 1)
         return QStringLiteral("the %1 %2 is not a whole number of 1 or more.").arg(what, Quoted(word));
     return {};
@@ -310,6 +328,8 @@ QString TemplateReader::ReadCell(const QString& value)
             return why;
     if (lengths[2] <= 0.0 || lengths[3] <= 0.0)
         return QStringLiteral("the cell has no size: its width and height must be above 0.");
+    if (const QString fault = SmallCellFault(QSizeF(lengths[2], lengths[3])); !fault.isEmpty())
+        return QStringLiteral("the cell is too small for a picture: ") + fault;
     if (int(layout_.cells.size()) >= SlotCount)
         return QStringLiteral("more than %1 cells; a page holds at most %1 pictures.").arg(SlotCount);
     cell.place = QRectF(lengths[0], lengths[1], lengths[2], lengths[3]);
@@ -344,6 +364,8 @@ QString TemplateReader::ReadGrid(const QString& value)
             return why;
         if (width <= 0.0 || height <= 0.0)
             return QStringLiteral("the grid's cells have no size: their width and height must be above 0.");
+        if (const QString fault = SmallCellFault(QSizeF(width, height)); !fault.isEmpty())
+            return QStringLiteral("the grid's cells are too small for a picture: ") + fault;
         grid.cellSize = QSizeF(width, height);
     } else if (kind == QLatin1String("divided")) {
         grid.kind = CellGrid::Kind::Divided;
@@ -352,14 +374,18 @@ QString TemplateReader::ReadGrid(const QString& value)
             words.isEmpty() ? QRegularExpressionMatch() : columnsByRows.match(words.takeFirst().toLower());
         if (!match.hasMatch())
             return QStringLiteral("a divided grid is “divided COLUMNSxROWS”, such as “divided 4x5”.");
-        grid.columns = match.captured(1).toInt();
-        grid.rows = match.captured(2).toInt();
-        if (grid.columns < 1 || grid.rows < 1)
+        // Digits past an int's range, and products past it, are more
+        // cells than a page holds all the same.
+        bool columnsRead = false;
+        bool rowsRead = false;
+        grid.columns = match.captured(1).toInt(&columnsRead);
+        grid.rows = match.captured(2).toInt(&rowsRead);
+        if ((columnsRead && grid.columns < 1) || (rowsRead && grid.rows < 1))
             return QStringLiteral("a divided grid needs at least one column and one row.");
-        if (grid.columns * grid.rows > SlotCount)
+        int cells = 0;
+        if (!columnsRead || !rowsRead || qMulOverflow(grid.columns, grid.rows, &cells) || cells > SlotCount)
             return QStringLiteral("%1 × %2 cells is more than the %3 pictures a page holds.")
-                .arg(grid.columns)
-                .arg(grid.rows)
+                .arg(match.captured(1), match.captured(2))
                 .arg(SlotCount);
     } else {
         return QStringLiteral("a grid is “as-many …” or “divided …”, not %1.").arg(Quoted(value));

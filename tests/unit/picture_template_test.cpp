@@ -174,6 +174,41 @@ TEST(CellsOnPaper, FixedCellsMayTouchThePageEdgeAndNoMore)
     EXPECT_EQ(CellsOnPaper(edge, paper).error, QStringLiteral("“Edge” has no cells."));
 }
 
+// Templates made in code go through the same bounds as those read from a
+// file: every kind of cell at least MinimumCell, counts that cannot
+// overflow.
+TEST(CellsOnPaper, HostileGridsAndCellsAreRefusedSayingWhy)
+{
+    const auto grid = [](CellGrid::Kind kind, QSizeF size, int columns, int rows, double gap, int count) {
+        PictureTemplate layout;
+        layout.name = QStringLiteral("Hostile");
+        layout.grid = {kind, size, columns, rows, gap, count, false};
+        return layout;
+    };
+    PictureTemplate tinyFixed;
+    tinyFixed.name = QStringLiteral("Hostile");
+    tinyFixed.cells = {{QRectF(10.0, 10.0, 0.0001, 45.0), false}};
+    const struct {
+        PictureTemplate layout;
+        const char* because;
+    } rows[] = {
+        {grid(CellGrid::Kind::AsManyAsFit, QSizeF(0.0001, 0.0001), 0, 0, 0.0, 0), "at least 5.0 mm each way"},
+        {grid(CellGrid::Kind::AsManyAsFit, QSizeF(1e-300, 1e-300), 0, 0, 0.0, 0), "at least 5.0 mm each way"},
+        {grid(CellGrid::Kind::AsManyAsFit, QSizeF(qQNaN(), 45.0), 0, 0, 0.0, 0), "at least 5.0 mm each way"},
+        {grid(CellGrid::Kind::Divided, QSizeF(), 65536, 65536, 0.0, 0), "65536 × 65536 cells; a page holds at most 64"},
+        {grid(CellGrid::Kind::Divided, QSizeF(), 2147483647, 2, 0.0, 0), "a page holds at most 64"},
+        {grid(CellGrid::Kind::Divided, QSizeF(), 8, 8, 30.0, 0), "cells must be at least 5.0 mm each way"},
+        {tinyFixed, "a cell of 0.0 × 45.0 mm; cells must be at least 5.0 mm each way"},
+    };
+    for (const auto& row : rows) {
+        const PackageCells placed = CellsOnPaper(row.layout, A4);
+        EXPECT_TRUE(placed.cells.empty()) << row.because;
+        EXPECT_TRUE(placed.error.contains(QString::fromUtf8(row.because))) << placed.error.toStdString();
+    }
+    // 5 mm cells as many as fit on A4 stop at the page's 64 pictures.
+    EXPECT_EQ(CellsOnPaper(grid(CellGrid::Kind::AsManyAsFit, QSizeF(5.0, 5.0), 0, 0, 0.0, 0), A4).cells.size(), 64u);
+}
+
 TEST(CellFrame, EachEdgeRoundedToThePreviewPixel)
 {
     // Millimetres on the preview: 50.8 pixels an inch, half a millimetre each.
@@ -334,6 +369,26 @@ TEST(TemplateFormat, MalformedTextsSayWhatIsWrongAndWhere)
         {"name: X\nunits: furlongs", "line 2:", "not a unit"},
         {"name: X\nname: Y\ngrid: divided 2x2", "line 2:", "a second name"},
         {"name:\ngrid: divided 2x2", "line 1:", "the name is empty"},
+        // Hostile numbers: past an int, past any paper, cells too small.
+        {"name: X\ngrid: divided 65536x65536", "line 2:", "65536 × 65536 cells is more than the 64 pictures"},
+        {"name: X\ngrid: divided 46341x46341", "line 2:", "64 pictures"},
+        {"name: X\ngrid: divided 99999999999x1", "line 2:", "99999999999 × 1 cells is more than"},
+        {"name: X\ngrid: divided 1x0", "line 2:", "at least one column"},
+        {"name: X\ngrid: divided 65x1", "line 2:", "64 pictures"},
+        {"name: X\ngrid: as-many 0.0001mm 0.0001mm", "line 2:", "cells must be at least 5.0 mm each way"},
+        {"name: X\ngrid: as-many 4.9mm 45mm", "line 2:", "a cell of 4.9 × 45.0 mm"},
+        {"name: X\ngrid: as-many 35mm 45mm count 99999999999", "line 2:", "64 pictures"},
+        {"name: X\ngrid: as-many 35mm 2001mm", "line 2:", "longer than any paper"},
+        {"name: X\ngrid: as-many 35mm 45mm gap 1e9mm", "line 2:", "not a length"},
+        {"name: X\ngrid: divided 2x2 gap 5000mm", "line 2:", "longer than any paper"},
+        {"name: X\ncell: 1mm 1mm 0.01mm 0.01mm", "line 2:", "too small for a picture"},
+        {"name: X\ncell: 99999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999"
+         "99999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999"
+         "99999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999"
+         "999999999mm 0mm 35mm 45mm",
+         "line 2:", "longer than any paper"},
+        {"name: X\npaper: 1x1mm\ngrid: divided 1x1", "line 2:", "no paper a printer takes"},
+        {"name: X\npaper: 99999x99999mm\ngrid: divided 1x1", "line 2:", "no paper a printer takes"},
     };
     for (const Malformed& row : table) {
         const ParsedTemplate parsed = ParseTemplate(QString::fromUtf8(row.text));
@@ -372,7 +427,7 @@ TEST(TemplateFormat, WritesInTheUnitTheTemplateWasDrawnIn)
     // Lengths no short text gives exactly still read back the same.
     PictureTemplate odd;
     odd.name = QStringLiteral("Odd");
-    odd.cells = {{QRectF(1.0 / 3.0, 0.1 + 0.2, 10.0 / 7.0, 2.0 / 3.0 * Inch), true}};
+    odd.cells = {{QRectF(1.0 / 3.0, 0.1 + 0.2, 10.0 / 7.0 * Inch, 2.0 / 3.0 * Inch), true}};
     const ParsedTemplate parsed = ParseTemplate(TemplateText(odd));
     ASSERT_TRUE(parsed.layout) << parsed.error.toStdString();
     EXPECT_EQ(*parsed.layout, odd);
