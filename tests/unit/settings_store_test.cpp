@@ -8,6 +8,7 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <functional>
 #include <ostream>
 
 inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
@@ -307,6 +308,36 @@ TEST_F(SettingsFile, NonZeroMeansSetAndBadNumbersGiveDefaults)
     const QByteArray file = Read();
     EXPECT_TRUE(file.contains("Metric=1")) << file.toStdString();
     EXPECT_TRUE(file.contains("PrinterOrient=0")) << file.toStdString();
+}
+
+// Numbers no run of the program writes, each read alone: left out, or the
+// default, never an overflow.
+TEST_F(SettingsFile, HostileNumbersGiveTheirDefaults)
+{
+    const struct {
+        const char* line;
+        std::function<bool(const settings::StoredSettings&)> isDefault;
+    } rows[] = {
+        {"WindowLeft=1e12", [](const auto& v) { return v.windowLeft == 20; }},
+        {"WindowTop=99999999999999999999", [](const auto& v) { return v.windowTop == 10; }},
+        {"WindowTop=-0x80000001", [](const auto& v) { return v.windowTop == 10; }},
+        {"OutputSharpening=4294967298", [](const auto& v) { return v.outputSharpening == 0; }},
+        {"RenderingIntent=4294967297", [](const auto& v) { return v.renderingIntent == 0; }},
+        {"PrinterResolution\\A=4294967896", [](const auto& v) { return v.printerResolutions.isEmpty(); }},
+        {"PrinterResolution\\A=1e12", [](const auto& v) { return v.printerResolutions.isEmpty(); }},
+        {"Calibration\\A\\A4=1e12 1 0 0", [](const auto& v) { return v.calibrations.isEmpty(); }},
+        {"Calibration\\A\\A4=1 1 1e12 0", [](const auto& v) { return v.calibrations.isEmpty(); }},
+        {"Calibration\\A\\A4=0.01 1 0 0", [](const auto& v) { return v.calibrations.isEmpty(); }},
+        {"Calibration\\A\\A4=1 1 0 nan", [](const auto& v) { return v.calibrations.isEmpty(); }},
+        {"Overspray=1e400", [](const auto& v) { return v.oversprayMillimetres == 0.5; }},
+        {"Overspray=nan", [](const auto& v) { return v.oversprayMillimetres == 0.5; }},
+        {"Overspray=-inf", [](const auto& v) { return v.oversprayMillimetres == 0.5; }},
+        {"CutMarks=1e12", [](const auto& v) { return !v.cutMarks; }},
+    };
+    for (const auto& row : rows) {
+        Write(QByteArray("[ZolletaBrush]\n") + row.line + "\n");
+        EXPECT_TRUE(row.isDefault(Load())) << row.line;
+    }
 }
 
 TEST_F(SettingsFile, GarbageFileGivesTheDefaults)
