@@ -1,6 +1,7 @@
 #include "output/PagePieces.h"
 
 #include "orvimg/orvimg.h"
+#include "page/PictureRefusal.h"
 
 #include <QFile>
 #include <atomic>
@@ -13,24 +14,6 @@ namespace {
 constexpr int PiecesAtATime = 2;
 // The outcome of a piece that was never asked for.
 constexpr int NotMade = std::numeric_limits<int>::min();
-
-QString ReasonOf(int result)
-{
-    switch (result) {
-    case ORVIMG_TOO_LARGE:
-        return QStringLiteral("it is larger than 300 megapixels");
-    case ORVIMG_TOO_SLOW:
-        return QStringLiteral("reading it took too long");
-    case ORVIMG_READER_FAILED:
-        return QStringLiteral("the picture reader failed or ran out of memory");
-    case ORVIMG_DISK_FULL:
-        return QStringLiteral("the disk is full");
-    case ORVIMG_NOT_WRITTEN:
-        return QStringLiteral("its file could not be written");
-    default:
-        return QStringLiteral("it could not be read");
-    }
-}
 
 }  // namespace
 
@@ -89,7 +72,7 @@ PiecesResult MakePagePieces(const std::vector<PiecePlan>& plans, const QString& 
         const int outcome = outcomes[index];
         if (outcome != NotMade && outcome != 1 && outcome != ORVIMG_CANCELLED) {
             result.error = QStringLiteral("The picture \"%1\" could not be made for the page: %2.")
-                               .arg(plans[index].name, ReasonOf(outcome));
+                               .arg(plans[index].name, LibraryResultReason(outcome));
             break;
         }
     }

@@ -1,6 +1,8 @@
 #include "page/PictureRefusal.h"
 
 #include "orvimg/orvimg.h"
+#include "orvimg/picture_limits.h"
+#include "page/SlotTable.h"
 
 #include <QFontMetrics>
 
@@ -8,20 +10,49 @@ namespace {
 
 constexpr int MostListed = 16;
 
-// In the order of PictureRefusal.
-const char* const Reasons[] = {
-    "no such file",
-    "it cannot be opened",
-    "not a picture Zolleta can read, or damaged",
-    "larger than 300 megapixels",
-    "reading it took too long",
-    "the picture reader failed on it",
-    "it could not be stored (disk full?)",
-    "the disk is full",
-    "the page holds 64 pictures",
+// The graphics library's results and what each means for a picture.
+// Anything else it may answer is a picture it could not read.
+constexpr struct {
+    int result;
+    PictureRefusal refusal;
+} LibraryResults[] = {
+    {ORVIMG_UNREADABLE, PictureRefusal::Unreadable},     {ORVIMG_TOO_LARGE, PictureRefusal::TooLarge},
+    {ORVIMG_TOO_SLOW, PictureRefusal::TooSlow},          {ORVIMG_READER_FAILED, PictureRefusal::ReaderFailed},
+    {ORVIMG_NOT_WRITTEN, PictureRefusal::NotStored},     {ORVIMG_DISK_FULL, PictureRefusal::DiskFull},
 };
 
-QString ReasonOf(PictureRefusal refusal) { return QLatin1String(Reasons[int(refusal)]); }
+PictureRefusal RefusalOfResult(int result)
+{
+    for (const auto& known : LibraryResults)
+        if (known.result == result)
+            return known.refusal;
+    return PictureRefusal::Unreadable;
+}
+
+QString ReasonOf(PictureRefusal refusal)
+{
+    switch (refusal) {
+    case PictureRefusal::NoSuchFile:
+        return QStringLiteral("no such file");
+    case PictureRefusal::CannotOpen:
+        return QStringLiteral("it cannot be opened");
+    case PictureRefusal::Unreadable:
+        break;
+    case PictureRefusal::TooLarge:
+        return QStringLiteral("larger than %1 megapixels").arg(orvimg::kMaxPicturePixels / 1'000'000);
+    case PictureRefusal::TooSlow:
+        return QStringLiteral("reading it took too long");
+    case PictureRefusal::ReaderFailed:
+        return QStringLiteral("the picture reader failed on it");
+    case PictureRefusal::NotStored:
+        return QStringLiteral("its files could not be written");
+    case PictureRefusal::DiskFull:
+        return QStringLiteral("the disk is full");
+    case PictureRefusal::PageFull:
+        return QStringLiteral("the page holds %1 pictures").arg(SlotCount);
+    }
+    return QStringLiteral("not a picture Zolleta can read, or damaged");
+}
 
 QString Capitalised(QString text)
 {
@@ -38,20 +69,14 @@ PictureRefusal RefusalOfConversion(int result, bool fileExists, bool fileReadabl
         return PictureRefusal::NoSuchFile;
     if (!fileReadable)
         return PictureRefusal::CannotOpen;
-    switch (result) {
-    case ORVIMG_TOO_LARGE:
-        return PictureRefusal::TooLarge;
-    case ORVIMG_TOO_SLOW:
-        return PictureRefusal::TooSlow;
-    case ORVIMG_READER_FAILED:
-        return PictureRefusal::ReaderFailed;
-    case ORVIMG_NOT_WRITTEN:
-        return PictureRefusal::NotStored;
-    case ORVIMG_DISK_FULL:
-        return PictureRefusal::DiskFull;
-    default:
-        return PictureRefusal::Unreadable;
-    }
+    return RefusalOfResult(result);
+}
+
+QString LibraryResultReason(int result)
+{
+    if (result == ORVIMG_CANCELLED)
+        return QStringLiteral("it was cancelled");
+    return ReasonOf(RefusalOfResult(result));
 }
 
 QString PictureRefusalText(const QString& fileName, PictureRefusal refusal)

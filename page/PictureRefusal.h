@@ -26,6 +26,12 @@ enum class PictureRefusal {
 // (anything but success), given whether the file exists and can be read.
 [[nodiscard]] PictureRefusal RefusalOfConversion(int result, bool fileExists, bool fileReadable);
 
+// The user's words for a result of the graphics library (orvimg.h) other
+// than success, as a reason after a colon ("larger than 300 megapixels"),
+// its limits the library's own. Placing a picture and making one for a
+// print both speak from this one table.
+[[nodiscard]] QString LibraryResultReason(int result);
+
 // The status line's text for a picture file that was not placed.
 [[nodiscard]] QString PictureRefusalText(const QString& fileName, PictureRefusal refusal);
 

@@ -2,6 +2,9 @@
 // reads whole, the file name gives way in its middle, and the line's tooltip
 // has the whole text.
 #include "page/PictureRefusal.h"
+#include "orvimg/orvimg.h"
+#include "orvimg/picture_limits.h"
+#include "page/SlotTable.h"
 #include "tests/unit/slot_test_support.h"
 
 #include <QFont>
@@ -125,6 +128,33 @@ TEST(RefusalOfConversion, ADiskWithNoRoomIsToldAsSuch)
               QStringLiteral("a.png not placed: the disk is full"));
     // Whether the file is there is still asked first.
     EXPECT_EQ(RefusalOfConversion(-6, false, false), PictureRefusal::NoSuchFile);
+}
+
+// Every result of the graphics library is told in the same words wherever
+// it is told, with the library's own limits: a picture not placed, and one
+// a print could not make.
+TEST(LibraryResultReason, OneTableWithTheLibrarysOwnLimits)
+{
+    const struct {
+        int result;
+        QString words;
+    } rows[] = {
+        {ORVIMG_UNREADABLE, QStringLiteral("not a picture Zolleta can read, or damaged")},
+        {ORVIMG_TOO_LARGE, QStringLiteral("larger than %1 megapixels").arg(orvimg::kMaxPicturePixels / 1000000)},
+        {ORVIMG_TOO_SLOW, QStringLiteral("reading it took too long")},
+        {ORVIMG_READER_FAILED, QStringLiteral("the picture reader failed on it")},
+        {ORVIMG_NOT_WRITTEN, QStringLiteral("its files could not be written")},
+        {ORVIMG_DISK_FULL, QStringLiteral("the disk is full")},
+        {-99, QStringLiteral("not a picture Zolleta can read, or damaged")},
+    };
+    for (const auto& row : rows) {
+        EXPECT_EQ(LibraryResultReason(row.result), row.words) << row.result;
+        EXPECT_EQ(PictureRefusalText(QStringLiteral("a.png"), RefusalOfConversion(row.result, true, true)),
+                  QStringLiteral("a.png not placed: ") + row.words);
+    }
+    EXPECT_EQ(LibraryResultReason(ORVIMG_TOO_LARGE), QStringLiteral("larger than 300 megapixels"));
+    EXPECT_EQ(PictureRefusalText(QStringLiteral("a.png"), PictureRefusal::PageFull),
+              QStringLiteral("a.png not placed: the page holds %1 pictures").arg(SlotCount));
 }
 
 // The window's status line: what it shows fits it, the tooltip has it all,
