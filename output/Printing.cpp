@@ -3,13 +3,32 @@
 #include "output/PagePrinter.h"
 #include "output/PageJob.h"
 #include "platform/JobQueue.h"
+#include "platform/MessageBox.h"
 #include "platform/PrintDialogs.h"
 #include "platform/Printer.h"
 #include "platform/StayOnTop.h"
 
+#include <QFileInfo>
 #include <QFrame>
 #include <QPrinter>
 #include <memory>
+
+namespace {
+
+// Asks whether to print in the printer's own colour, the profile chosen
+// for it being of no use: true to print.
+bool PrintWithoutUnusableProfile(const PrintSettings& settings)
+{
+    const QString text =
+        QStringLiteral("The colour profile \"%1\" chosen for %2 cannot colour prints: %3.\n\nPrint in the "
+                       "printer's own colour? (Printer setup chooses another profile.)")
+            .arg(QFileInfo(settings.colour.unusableProfile).fileName(), settings.queue,
+                 platform::ProfileFaultText(settings.colour.unusableBecause));
+    return platform::ShowMessage(text, QStringLiteral("Zolleta"), platform::MessageIcon::Warning,
+                                 platform::MessageButtons::OkCancel) == platform::MessageAnswer::Ok;
+}
+
+}  // namespace
 
 void TForm1::SpeedButton2Click(QObject*)
 {
@@ -20,6 +39,8 @@ void TForm1::SpeedButton2Click(QObject*)
     if (!chosen)
         return;
     const PrintSettings& settings = *chosen;
+    if (!settings.colour.unusableProfile.isEmpty() && !PrintWithoutUnusableProfile(settings))
+        return;
     PageRequest request = RequestForPage(Page, Panel1, settings.printable.size());
     request.pieces.sharpening = int(settings.sharpening);
     request.pieces.dpi = settings.dpi;

@@ -92,8 +92,8 @@ void ColourChoices::ChooseProfile()
     const std::optional<QString> file = ChooseFile(&page_, request);
     if (!file)
         return;
-    if (!IsRgbProfile(*file)) {
-        ShowMessage(tr("\"%1\" is not a colour profile for RGB printing.").arg(QFileInfo(*file).fileName()),
+    if (const ProfileFault fault = PrinterProfileFault(*file); fault != ProfileFault::None) {
+        ShowMessage(tr("\"%1\" cannot colour prints: %2.").arg(QFileInfo(*file).fileName(), ProfileFaultText(fault)),
                     tr("Colour profile"), MessageIcon::Warning, MessageButtons::Ok);
         return;
     }

@@ -6,7 +6,10 @@
 #include <QDBusObjectPath>
 #include <QDBusVariant>
 #include <QFile>
+#include <QFileInfo>
 #include <QStringList>
+
+#include <lcms2.h>
 
 namespace platform {
 namespace {
@@ -89,18 +92,104 @@ QString ColordProfileOf(const QString& queue, int timeoutMs)
     return {};
 }
 
-bool IsRgbProfile(const QString& path)
+namespace {
+
+// ICC profiles of printers run to a few megabytes; one larger is something
+// else, and is not read whole into memory.
+constexpr qint64 LargestProfile = 64 * 1024 * 1024;
+
+// lcms2 tells its errors to a handler of its own, by default to nobody; a
+// context of the check's own keeps this thread-safe.
+struct ColourContext {
+    cmsContext context = cmsCreateContext(nullptr, nullptr);
+    ~ColourContext()
+    {
+        if (context)
+            cmsDeleteContext(context);
+    }
+};
+
+struct OpenProfile {
+    cmsHPROFILE profile = nullptr;
+    ~OpenProfile()
+    {
+        if (profile)
+            cmsCloseProfile(profile);
+    }
+};
+
+bool ConvertsFromSrgb(cmsContext context, cmsHPROFILE profile)
 {
-    // The ICC header: the profile's class at byte 12, its data's colour
-    // space at 16, and "acsp" at 36.
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    const OpenProfile srgb {cmsCreate_sRGBProfileTHR(context)};
+    if (!srgb.profile)
         return false;
-    const QByteArray header = file.read(40);
-    if (header.size() < 40 || header.mid(36, 4) != "acsp" || header.mid(16, 4) != "RGB ")
-        return false;
-    const QByteArray kind = header.mid(12, 4);
-    return kind == "scnr" || kind == "mntr" || kind == "prtr" || kind == "spac";
+    for (const cmsUInt32Number intent : {INTENT_PERCEPTUAL, INTENT_RELATIVE_COLORIMETRIC}) {
+        const cmsHTRANSFORM transform = cmsCreateTransformTHR(context, srgb.profile, TYPE_RGB_8, profile, TYPE_RGB_8,
+                                                              intent, cmsFLAGS_BLACKPOINTCOMPENSATION);
+        if (!transform)
+            return false;
+        cmsDeleteTransform(transform);
+    }
+    return true;
 }
+
+}  // namespace
+
+ProfileFault PrinterProfileFault(const QString& path)
+{
+    const QFileInfo info(path);
+    if (path.isEmpty() || !info.exists())
+        return ProfileFault::Missing;
+    QFile file(path);
+    if (!info.isFile() || !file.open(QIODevice::ReadOnly))
+        return ProfileFault::CannotOpen;
+    if (file.size() > LargestProfile)
+        return ProfileFault::NotAProfile;
+    const QByteArray content = file.readAll();
+    const ColourContext colour;
+    if (!colour.context)
+        return ProfileFault::CannotOpen;
+    const OpenProfile opened {
+        cmsOpenProfileFromMemTHR(colour.context, content.constData(), cmsUInt32Number(content.size()))};
+    // A profile's header carries "acsp" at byte 36: with it, what lcms2
+    // cannot open is a profile cut short or damaged.
+    if (!opened.profile)
+        return content.mid(36, 4) == "acsp" ? ProfileFault::Damaged : ProfileFault::NotAProfile;
+    if (cmsGetColorSpace(opened.profile) != cmsSigRgbData)
+        return ProfileFault::NotRgb;
+    switch (cmsGetDeviceClass(opened.profile)) {
+    case cmsSigInputClass:
+    case cmsSigDisplayClass:
+    case cmsSigOutputClass:
+    case cmsSigColorSpaceClass:
+        break;
+    default:
+        return ProfileFault::NotADevice;
+    }
+    return ConvertsFromSrgb(colour.context, opened.profile) ? ProfileFault::None : ProfileFault::Damaged;
+}
+
+QString ProfileFaultText(ProfileFault fault)
+{
+    switch (fault) {
+    case ProfileFault::None:
+        break;
+    case ProfileFault::Missing:
+        return QStringLiteral("the file is not there (moved or deleted?)");
+    case ProfileFault::CannotOpen:
+        return QStringLiteral("the file cannot be read");
+    case ProfileFault::NotAProfile:
+        return QStringLiteral("it is not a colour profile");
+    case ProfileFault::NotRgb:
+        return QStringLiteral("it is not an RGB profile (CMYK or grey, say); a print needs an RGB one");
+    case ProfileFault::NotADevice:
+        return QStringLiteral("it is not the profile of a device (a link or abstract profile)");
+    case ProfileFault::Damaged:
+        return QStringLiteral("the profile is damaged: its header reads, but colours cannot be converted with it");
+    }
+    return {};
+}
+
+bool IsRgbProfile(const QString& path) { return PrinterProfileFault(path) == ProfileFault::None; }
 
 }  // namespace platform

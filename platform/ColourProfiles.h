@@ -10,12 +10,28 @@ namespace platform {
 enum class RenderingIntent { Perceptual = 0, RelativeColorimetric = 1 };
 
 // How the printed pictures' colours reach a printer.
+// What keeps a profile file from colouring a print.
+enum class ProfileFault {
+    None,         // an RGB profile pictures can be converted to
+    Missing,      // no such file
+    CannotOpen,   // there, but it cannot be read
+    NotAProfile,  // no ICC profile at all
+    NotRgb,       // a profile of another colour space (CMYK, grey)
+    NotADevice,   // a link, abstract or named-colour profile
+    Damaged,      // a good header before a body that cannot be used
+};
+
 struct PrinterColour {
     // An RGB ICC profile file the pictures are converted to; empty leaves
     // the colour to the print system and the printer's driver.
     QString profile;
     RenderingIntent intent = RenderingIntent::Perceptual;
     bool blackPointCompensation = true;
+    // A profile file chosen for the printer that cannot colour a print,
+    // and why; the print is then the printer's own colour unless the user
+    // would rather not print.
+    QString unusableProfile;
+    ProfileFault unusableBecause = ProfileFault::None;
 };
 
 // The file of the profile colord (the system's colour manager, on the
@@ -26,8 +42,20 @@ struct PrinterColour {
 // for the queue.
 [[nodiscard]] QString ColordProfileOf(const QString& queue, int timeoutMs = 500);
 
+
+// Why the file at path cannot serve, checked by the colour library itself
+// (lcms2, which libvips converts with): the header read, then a conversion
+// from sRGB to it built with each rendering intent, which reads the tags a
+// print needs.
+[[nodiscard]] ProfileFault PrinterProfileFault(const QString& path);
+
+// The fault in the user's words, as a reason after a colon ("it is a CMYK
+// profile; a print needs an RGB one").
+[[nodiscard]] QString ProfileFaultText(ProfileFault fault);
+
 // True when path is an ICC profile a printer's colours can be made in: an
-// input, display, output or colour space profile of RGB data.
+// input, display, output or colour space profile of RGB data that lcms2
+// can convert to.
 [[nodiscard]] bool IsRgbProfile(const QString& path);
 
 }  // namespace platform

@@ -392,11 +392,17 @@ PrinterColour Printer::ColourOf(const QString& printerName) const
     colour.blackPointCompensation = BlackPointCompensation();
     colour.profile = ColordProfileOf(printerName);
     if (colour.profile.isEmpty()) {
-        // A file moved or deleted since it was chosen leaves the colour to
-        // the printer, as it was before the file was chosen.
+        // A file moved, deleted or damaged since it was chosen leaves the
+        // colour to the printer, as it was before the file was chosen; the
+        // print says so first.
         const QString chosen = ChosenProfiles().value(printerName);
-        if (!chosen.isEmpty() && IsRgbProfile(chosen))
+        const ProfileFault fault = chosen.isEmpty() ? ProfileFault::None : PrinterProfileFault(chosen);
+        if (!chosen.isEmpty() && fault == ProfileFault::None)
             colour.profile = chosen;
+        else if (!chosen.isEmpty()) {
+            colour.unusableProfile = chosen;
+            colour.unusableBecause = fault;
+        }
     }
     return colour;
 }

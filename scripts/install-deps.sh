@@ -18,6 +18,8 @@ build_packages=(
   # printers' drivers and jobs through the CUPS client library; page images
   # in printed PDFs are Flate-compressed
   libcups2-dev zlib1g-dev
+  # printers' colour profiles are checked with lcms2
+  liblcms2-dev
   # GIMP's "Send to Zolleta" menu item is a GIMP plug-in
   libgimp2.0-dev
 )
@@ -27,8 +29,8 @@ run_packages=(
   libqt6svg6 qt6-image-formats-plugins qt6-qpa-plugins
   libsane1 sane-utils
   libzip4 libcups2
-  # printers' colour profiles from colord, over D-Bus
-  libqt6dbus6
+  # printers' colour profiles from colord, over D-Bus, checked with lcms2
+  libqt6dbus6 liblcms2-2
   # Help opens the guide, and the about box the maker's addresses, through xdg-open
   xdg-utils file
 )
@@ -47,6 +49,8 @@ test_packages=(
   # the system's colour manager and its test profiles, for the colour
   # managed print queue
   colord colord-data
+  # a CMYK profile, which no print may be converted to
+  libgs-common
   # the Debian package's checks
   lintian
   # benchmarks: wall time and peak memory (/usr/bin/time -v)

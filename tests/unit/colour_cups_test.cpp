@@ -12,7 +12,10 @@
 #include "platform/PrintingChoices.h"
 #include "tests/support/PlatformDoubles.h"
 
+#include <QFile>
 #include <QLabel>
+#include <QTemporaryDir>
+#include <QtEndian>
 #include <QPrinter>
 #include <QPushButton>
 
@@ -159,6 +162,60 @@ INSTANTIATE_TEST_SUITE_P(Printers, ColourPrintingCases,
                                            PrintCase {"NoProfile", false, false, false},
                                            PrintCase {"ChosenFile", false, true, true}),
                          [](const ::testing::TestParamInfo<PrintCase>& info) { return std::string(info.param.name); });
+
+// A chosen profile file damaged behind a good header is told as exactly
+// that before anything prints; Cancel prints nothing, OK prints in the
+// printer's own colour (red stays red, and the job says nothing of colour).
+TEST_F(ColourPrinting, ADamagedChosenProfileIsToldAndOkPrintsInThePrintersOwnColour)
+{
+    QTemporaryDir folder;
+    QFile original(QStringLiteral("/usr/share/color/icc/colord/sRGB.icc"));
+    ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+    QByteArray profile = original.readAll();
+    // The header and the table of tags as they were, the tags' data gone.
+    const int tagData = 128 + 4 + 12 * qFromBigEndian<quint32>(profile.constData() + 128);
+    profile.replace(tagData, profile.size() - tagData, QByteArray(profile.size() - tagData, char(0xA5)));
+    const QString damaged = folder.filePath(QStringLiteral("Printer.icc"));
+    QFile file(damaged);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(profile);
+    file.close();
+    ASSERT_EQ(platform::PrinterProfileFault(damaged), platform::ProfileFault::Damaged);
+    platform::CurrentPrinter().SetChosenProfiles({{photoPrinter, damaged}});
+    Place(0, QRect(40, 30, 100, 80), SolidPicture(50, 40, QColor(230, 0, 0)));
+
+    for (const platform::MessageAnswer answer : {platform::MessageAnswer::Cancel, platform::MessageAnswer::Ok}) {
+        platform::ScriptedMessageBoxes boxes;
+        boxes.QueueAnswer(answer);
+        platform::ScriptedPrintDialogs dialogs;
+        dialogs.QueueAnswer({true, [this](QPrinter* printer) {
+                                 printer->setOutputFileName(QString());
+                                 printer->setOutputFormat(QPrinter::NativeFormat);
+                                 printer->setPrinterName(photoPrinter);
+                             }});
+        const std::set<QString> before = NamesIn(jobsFolder, QStringLiteral("job-*.options"));
+        form->SpeedButton2Click();
+        WaitForJobs(*form);
+        ASSERT_EQ(boxes.Shown().size(), 1u);
+        const QString text = boxes.Shown().front().text;
+        EXPECT_TRUE(text.contains(QStringLiteral("\"Printer.icc\" chosen for %1 cannot colour prints: the profile is "
+                                                 "damaged")
+                                      .arg(photoPrinter)))
+            << text.toStdString();
+        if (answer == platform::MessageAnswer::Cancel) {
+            EXPECT_EQ(NamesIn(jobsFolder, QStringLiteral("job-*.options")), before);
+            continue;
+        }
+        const QString job = WaitForNewJob(jobsFolder, before);
+        ASSERT_FALSE(job.isEmpty());
+        QFile options(job + QStringLiteral(".options"));
+        ASSERT_TRUE(options.open(QIODevice::ReadOnly));
+        EXPECT_FALSE(options.readAll().contains("cm-calibration"));
+        const QColor colour = PrintedColour(ReadRaster(job + QStringLiteral(".ras")).pixels);
+        EXPECT_NEAR(colour.red(), 230, 30) << colour.name().toStdString();
+        EXPECT_LT(colour.green(), 30) << colour.name().toStdString();
+    }
+}
 
 // colord's profile is shown on the Quality page and stands: the user
 // chooses a file only for a printer colord has no profile for.
