@@ -17,8 +17,9 @@ int PixelsOf(double millimetres, int dpi)
 }
 
 // The caption of plan, written into a mask of the part of its strip on
-// the output; nothing when that part is empty.
-std::optional<PageMark> CaptionMark(const PiecePlan& plan, const QRect& output)
+// the output, so that the output's edge cuts no letter; nothing when that
+// part is empty.
+std::optional<PageMark> CaptionMark(const PiecePlan& plan, const QRect& output, int dpi)
 {
     const QRect strip = CaptionStrip(plan.placed);
     const QRect shown = strip & output;
@@ -32,7 +33,7 @@ std::optional<PageMark> CaptionMark(const PiecePlan& plan, const QRect& output)
     letters.fill(Qt::transparent);
     {
         QPainter painter(&letters);
-        DrawCaption(painter, strip.translated(-shown.topLeft()), plan.caption);
+        DrawCaption(painter, QRect(QPoint(0, 0), shown.size()), plan.caption, dpi);
     }
     return PageMark{shown, CaptionColour, letters.convertToFormat(QImage::Format_Alpha8),
                     PageMark::Layer::OverPictures};
@@ -70,7 +71,7 @@ std::vector<PageMark> PageMarksOf(const std::vector<PiecePlan>& plans, QSize out
                 if (output.intersects(mark))
                     marks.push_back(PageMark{mark & output, 0xff000000u, QImage(), PageMark::Layer::UnderPictures});
         if (!plan.caption.isEmpty())
-            if (std::optional<PageMark> caption = CaptionMark(plan, output))
+            if (std::optional<PageMark> caption = CaptionMark(plan, output, dpi))
                 marks.push_back(std::move(*caption));
     }
     return marks;

@@ -41,7 +41,8 @@ inline constexpr double CutMarkThicknessMillimetres = 0.1;
 
 // The marks of the pictures of plans on an output of outputSize pixels at
 // dpi: the cut marks (black) when cutMarks is set, and the caption of each
-// plan that has one, in CaptionStrip of its placed rectangle, written by
-// DrawCaption. Captions are written here, on the calling thread.
+// plan that has one, in the part of CaptionStrip of its placed rectangle
+// that lies on the output, written by DrawCaption. Captions are written
+// here, on the calling thread.
 [[nodiscard]] std::vector<PageMark> PageMarksOf(const std::vector<PiecePlan>& plans, QSize outputSize, int dpi,
                                                 bool cutMarks);

@@ -22,12 +22,12 @@ CaptionLayer::CaptionLayer(QWidget* page, QWidget* grid) : QWidget(page), grid_(
     show();
 }
 
-QRect CaptionLayer::StripOf(const QWidget* frame)
+QRect CaptionLayer::StripOf(const QWidget* frame) const
 {
-    return frame && !frame->isHidden() ? CaptionStrip(frame->geometry()) : QRect();
+    return frame && !frame->isHidden() ? CaptionStrip(frame->geometry()) & rect() : QRect();
 }
 
-void CaptionLayer::SetCaptions(const std::vector<Caption>& captions)
+void CaptionLayer::SetCaptions(const std::vector<Caption>& captions, double pixelsPerInch)
 {
     // A frame gone since (a removed picture) makes the lists differ, so
     // that its caption is wiped.
@@ -39,8 +39,9 @@ void CaptionLayer::SetCaptions(const std::vector<Caption>& captions)
                 return false;
         return true;
     };
-    if (same())
+    if (pixelsPerInch == pixelsPerInch_ && same())
         return;
+    pixelsPerInch_ = pixelsPerInch;
     for (Shown& shown : shown_)
         if (shown.frame)
             shown.frame->removeEventFilter(this);
@@ -57,7 +58,7 @@ void CaptionLayer::paintEvent(QPaintEvent* event)
     QPainter painter(this);
     for (const Shown& shown : shown_)
         if (shown.frame && shown.strip.intersects(event->rect()))
-            DrawCaption(painter, shown.strip, shown.text);
+            DrawCaption(painter, shown.strip, shown.text, pixelsPerInch_);
 }
 
 // The grid is sent to the bottom after any picture is (Send to Back, undo):
@@ -78,8 +79,13 @@ bool CaptionLayer::eventFilter(QObject* watched, QEvent* event)
 {
     const QEvent::Type type = event->type();
     if (watched == parent()) {
-        if (type == QEvent::Resize)
+        // A page of another size cuts the strips elsewhere.
+        if (type == QEvent::Resize) {
             setGeometry(parentWidget()->rect());
+            for (Shown& shown : shown_)
+                shown.strip = StripOf(shown.frame);
+            update();
+        }
         return false;
     }
     if (watched == grid_) {

@@ -1,5 +1,7 @@
 // The captions on the page preview: each captioned picture's name in the
-// strip under its frame, written as every output writes it (DrawCaption).
+// part of the strip under its frame that lies on the page, written as
+// every output writes it (DrawCaption), so that the page's edge cuts no
+// letter.
 // The layer covers the page just above the grid and beneath every picture,
 // and lets every click through to the page.
 #pragma once
@@ -24,10 +26,11 @@ public:
     // pictures.
     CaptionLayer(QWidget* page, QWidget* grid);
 
-    // The frames whose captions are shown and what they say. The layer
+    // The frames whose captions are shown and what they say, on a page of
+    // pixelsPerInch preview pixels to the inch of paper. The layer
     // follows their moves and resizes by itself; a new list repaints only
     // when it differs.
-    void SetCaptions(const std::vector<Caption>& captions);
+    void SetCaptions(const std::vector<Caption>& captions, double pixelsPerInch);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -39,9 +42,10 @@ private:
         QString text;
         QRect strip;  // where it was last drawn; empty while its frame is hidden
     };
-    [[nodiscard]] static QRect StripOf(const QWidget* frame);
+    [[nodiscard]] QRect StripOf(const QWidget* frame) const;
     void KeepAboveGrid();
 
     QPointer<QWidget> grid_;
     std::vector<Shown> shown_;
+    double pixelsPerInch_ = 0.0;
 };

@@ -50,8 +50,9 @@ void ShowOversprayZone(QWidget& page, const platform::Printer& printer)
     zone->raise();
 }
 
-// The captions of the pictures whose names are written under them.
-void ShowCaptions(QWidget& page, const SlotArray& slots)
+// The captions of the pictures whose names are written under them, on a
+// page whose preview pixel stands for pixelOnPaper inches.
+void ShowCaptions(QWidget& page, const SlotArray& slots, QSizeF pixelOnPaper)
 {
     auto* layer = page.findChild<CaptionLayer*>(QString(), Qt::FindDirectChildrenOnly);
     if (!layer)
@@ -64,7 +65,8 @@ void ShowCaptions(QWidget& page, const SlotArray& slots)
         if (!text.isEmpty())
             captions.push_back(CaptionLayer::Caption{slot.Frame, text});
     }
-    layer->SetCaptions(captions);
+    // Letters are sized by their height on paper.
+    layer->SetCaptions(captions, pixelOnPaper.height() > 0.0 ? 1.0 / pixelOnPaper.height() : 0.0);
 }
 
 }  // namespace
@@ -285,7 +287,7 @@ void TForm1::UpdateStatus()
             slot.Picture->SetCoarse(
                 PrintsCoarse(EffectivePpi(slot.Stored->Size(), slot.Frame->size(), pixelOnPaper, slot.View.crop)));
     }
-    ShowCaptions(*Panel1, Page.SlotTable);
+    ShowCaptions(*Panel1, Page.SlotTable, pixelOnPaper);
     Images1->menuAction()->setEnabled(Page.CurrentImage != -1);
     AllImages1->menuAction()->setEnabled(Page.ImageCount != 0);
 

@@ -44,36 +44,97 @@ int LettersIn(const QImage& image, const QRect& area)
     return letters;
 }
 
-TEST(CaptionRule, LettersAreSeventyPerCentOfTheStripAndLongNamesLoseTheirMiddle)
+// A strip of paper, in millimetres, at a surface's resolution.
+QSizeF StripPixels(double widthMillimetres, double heightMillimetres, double pixelsPerInch)
 {
-    const struct {
-        int stripHeight;
-        int pixelSize;
-    } sizes[] = {{0, 1}, {1, 1}, {2, 1}, {10, 7}, {16, 11}, {40, 28}, {600, 420}};
-    for (const auto& row : sizes) {
-        EXPECT_EQ(CaptionPixelSize(row.stripHeight), row.pixelSize) << row.stripHeight;
-        EXPECT_EQ(CaptionFont(row.stripHeight).pixelSize(), row.pixelSize) << row.stripHeight;
-    }
+    return QSizeF(widthMillimetres, heightMillimetres) * (pixelsPerInch / 25.4);
+}
 
-    const QFont font = CaptionFont(20);
-    const QString name = QStringLiteral("summer-holiday-on-the-coast-0042.jpg");
-    const double whole = QFontMetricsF(font).horizontalAdvance(name);
-    const struct {
-        int width;
-        bool elided;
-    } widths[] = {{int(whole) + 2, false}, {int(whole / 2), true}, {int(whole / 5), true}};
-    for (const auto& row : widths) {
-        const QString fitted = FittedCaption(name, font, row.width);
-        EXPECT_LE(QFontMetricsF(font).horizontalAdvance(fitted), row.width) << row.width;
-        if (!row.elided) {
-            EXPECT_EQ(fitted, name);
-            continue;
-        }
-        ASSERT_TRUE(fitted.contains(QChar(0x2026))) << fitted.toStdString();
-        const QStringList ends = fitted.split(QChar(0x2026));
-        EXPECT_TRUE(name.startsWith(ends.front()) && !ends.front().isEmpty()) << fitted.toStdString();
-        EXPECT_TRUE(name.endsWith(ends.back()) && !ends.back().isEmpty()) << fitted.toStdString();
+double PointsOnPaper(double pixels, double pixelsPerInch) { return pixels / pixelsPerInch * 72.0; }
+
+const QString Ellipsis(QChar(0x2026));
+
+struct CaptionCase {
+    const char* name;
+    QString text;
+    double widthMillimetres, heightMillimetres;  // the strip on paper
+    int lines;          // how many it is written on
+    bool shortened;     // whether its middle is left out
+    double smallestPoints, largestPoints;  // its letters on paper
+};
+
+void PrintTo(const CaptionCase& c, std::ostream* out) { *out << c.name; }
+
+class CaptionRule : public ::testing::TestWithParam<CaptionCase> {};
+
+// The strips are those of CaptionStrip: 0.15 of the picture's longer side.
+TEST_P(CaptionRule, TheWholeNameWhereItCanBeLegibleAndAlwaysWithinItsStrip)
+{
+    const CaptionCase& c = GetParam();
+    const QFontMetricsF metrics(CaptionFont());
+    for (const double pixelsPerInch : {40.0, 50.8, 300.0, 600.0, 720.0}) {
+        SCOPED_TRACE(pixelsPerInch);
+        const QSizeF strip = StripPixels(c.widthMillimetres, c.heightMillimetres, pixelsPerInch);
+        const CaptionLines laid = LayOutCaption(c.text, strip, pixelsPerInch);
+        ASSERT_EQ(laid.lines.size(), c.lines) << laid.lines.join(QLatin1Char('|')).toStdString();
+        const QString joined = laid.lines.join(QString());
+        EXPECT_EQ(joined.contains(Ellipsis), c.shortened) << joined.toStdString();
+        if (!c.shortened)
+            EXPECT_EQ(joined, c.text);
+        // Shortened, the start that names it and the ending that tells it
+        // apart both stay.
+        EXPECT_TRUE(joined.startsWith(c.text.left(3))) << joined.toStdString();
+        EXPECT_TRUE(joined.endsWith(c.text.right(5))) << joined.toStdString();
+        const double points = PointsOnPaper(laid.letterSize, pixelsPerInch);
+        EXPECT_GE(points, c.smallestPoints - 0.01);
+        EXPECT_LE(points, c.largestPoints + 0.01);
+        // Every line fits the strip, and so do the lines together.
+        const double scale = laid.letterSize / CaptionFont().pixelSize();
+        for (const QString& line : laid.lines)
+            EXPECT_LE(metrics.horizontalAdvance(line) * scale, strip.width()) << line.toStdString();
+        EXPECT_LE(metrics.height() * scale * laid.lines.size(), strip.height());
     }
+}
+
+const QString Short = QStringLiteral("IMG_0005.jpg");
+const QString Long = QStringLiteral("IMG_20250817_183042_HDR.jpg");
+const QString VeryLong = QStringLiteral("summer-holiday-on-the-coast-of-brittany-with-the-whole-family-0042.jpg");
+
+// 7.5 mm strips are a 50 mm picture's; the letters' largest is 0.7 of the
+// strip, 14.9 pt there.
+INSTANTIATE_TEST_SUITE_P(
+    Strips, CaptionRule,
+    ::testing::Values(
+        CaptionCase{"ShortNameUnderA50mmPortraitPicture", Short, 37.5, 7.5, 1, false, 10.0, 14.9},
+        CaptionCase{"LongNameOnOneLineInSmallerType", Long, 50.0, 7.5, 1, false, 6.0, 9.0},
+        CaptionCase{"LongNameOnTwoLinesUnderANarrowPicture", Long, 25.0, 7.5, 2, false, 6.0, 8.3},
+        CaptionCase{"VeryLongNameShortenedOverTwoLinesAtTheSmallest", VeryLong, 25.0, 7.5, 2, true, 6.0, 6.0},
+        CaptionCase{"LowStripOneLineAtTheSmallest", VeryLong, 60.0, 3.75, 1, true, 6.0, 6.0},
+        CaptionCase{"StripTooLowForTheSmallestWritesWhatItHolds", Long, 10.0, 1.5, 1, true, 2.9, 3.0}),
+    [](const ::testing::TestParamInfo<CaptionCase>& info) { return std::string(info.param.name); });
+
+// The rule measures on paper: the preview breaks and shortens a name where
+// the print does.
+TEST(CaptionLayout, IsTheSameOnThePreviewAndOnThePrint)
+{
+    for (const QString& text : {Short, Long, VeryLong})
+        for (const QSizeF& millimetres : {QSizeF(25, 7.5), QSizeF(50, 7.5), QSizeF(37.5, 7.5), QSizeF(60, 3.75)}) {
+            const CaptionLines preview = LayOutCaption(
+                text, StripPixels(millimetres.width(), millimetres.height(), 50.8), 50.8);
+            const CaptionLines print =
+                LayOutCaption(text, StripPixels(millimetres.width(), millimetres.height(), 600), 600);
+            EXPECT_EQ(preview.lines, print.lines) << text.toStdString() << " " << millimetres.width();
+            EXPECT_NEAR(preview.letterSize / 50.8, print.letterSize / 600, 1e-6);
+        }
+}
+
+TEST(CaptionLayout, TwoLinesBreakAfterASeparator)
+{
+    const CaptionLines laid = LayOutCaption(Long, StripPixels(25.0, 7.5, 600), 600);
+    ASSERT_EQ(laid.lines.size(), 2);
+    EXPECT_TRUE(QStringLiteral("_-. ").contains(laid.lines.front().back())) << laid.lines.front().toStdString();
+    EXPECT_TRUE(LayOutCaption(QString(), QSizeF(100, 20), 300).lines.isEmpty());
+    EXPECT_TRUE(LayOutCaption(Long, QSizeF(0, 20), 300).lines.isEmpty());
 }
 
 TEST(CutMarks, LieOutsideEachCornerAlongTheEdgesAtTheirMeasures)
@@ -228,14 +289,16 @@ TEST_F(ComposedPage, CutMarksAreBlackAtEveryCornerAndANeighbourCoversWhatRunsInt
     EXPECT_EQ(MarkedOutside(marked, allowed), 0);
 }
 
-TEST_F(ComposedPage, MarksAndCaptionsOffTheOutputAreCutAtItsEdge)
+TEST_F(ComposedPage, MarksOffTheOutputAreCutAtItsEdgeAndCaptionsWrittenWithinIt)
 {
-    // Off the top left corner: the marks there and the caption's right end
-    // lie off the page; the rest is drawn.
+    // Off the left edge: the marks there and the caption strip's left end
+    // lie off the page; the caption is written in the part on it, no
+    // letter cut by the edge.
     const QImage page = Compose({{QRect(-5, 60, 50, 30), red, true}}, true, QSize(400, 400),
                                 QStringLiteral("/photos/a-long-name-that-fills-its-strip.jpg"));
     // Scaled by four: (-20, 240) 200 x 120, its strip (-20, 360) 200 x 30.
     EXPECT_GT(LettersIn(page, QRect(0, 360, 180, 30)), 50);
+    EXPECT_EQ(LettersIn(page, QRect(0, 360, 1, 30)), 0);
     EXPECT_EQ(page.pixelColor(180 + 12, 240), QColor(Qt::black));
 }
 
@@ -265,6 +328,21 @@ protected:
         return LettersIn(form->Panel1->grab().toImage().convertToFormat(QImage::Format_RGB32), area);
     }
 };
+
+// A picture on the page's bottom edge has part of its strip off the page:
+// the caption is written, smaller, in the part on it, and the edge cuts no
+// letter.
+TEST_F(PreviewCaptions, ACaptionAtThePagesEdgeIsWrittenWithinThePage)
+{
+    Start();
+    form->GraphPaper1->setVisible(false);
+    const int height = form->Panel1->height();
+    PlaceNamed(0, QRect(20, height - 130, 160, 120), QStringLiteral("/photos/harbour.jpg"), true);
+    const QRect onPage(20, height - 10, 160, 10);
+    EXPECT_EQ(CaptionStrip(QRect(20, height - 130, 160, 120)) & form->Panel1->rect(), onPage);
+    EXPECT_GT(LettersOnPage(onPage), 5);
+    EXPECT_EQ(LettersOnPage(QRect(0, height - 1, form->Panel1->width(), 1)), 0);
+}
 
 TEST_F(PreviewCaptions, CaptionedPicturesShowTheirNameUnderThemAndFollowTheirFrames)
 {
