@@ -87,8 +87,8 @@ struct StoredSettings {
 // as landscape only when 1; a resolution that is not a positive number is
 // left out, a sharpening outside 0 to 3 is off, an empty profile is left
 // out, an intent other than 1 is perceptual, black-point compensation is
-// off only when 0, a calibration that is not four numbers with positive
-// scales is left out, an empty paper is left out, and an overspray that is
+// off only when 0, a calibration that is not four numbers within what a
+// measurement can make (output/PrinterCalibration.h) is left out, an empty paper is left out, and an overspray that is
 // no number from 0 to 5 is 0.5; cut marks count as chosen when not 0.
 [[nodiscard]] StoredSettings LoadSettings(QSettings& store);
 
