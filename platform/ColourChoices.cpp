@@ -67,6 +67,10 @@ void ColourChoices::ShowProfile()
     const QString shown = colord.isEmpty() ? chosen : colord;
     if (shown.isEmpty())
         profile_->setText(tr("None (the printer's own colour)"));
+    else if (const ProfileFault fault = PrinterProfileFault(shown); colord.isEmpty() && fault != ProfileFault::None)
+        // Moved, deleted or damaged since it was chosen: prints are in the
+        // printer's own colour until another is chosen.
+        profile_->setText(tr("%1 (cannot be used: %2)").arg(QFileInfo(shown).fileName(), ProfileFaultText(fault)));
     else if (colord.isEmpty())
         profile_->setText(QFileInfo(shown).fileName());
     else

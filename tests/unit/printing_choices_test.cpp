@@ -159,6 +159,11 @@ TEST(PrintingChoices, ProfilesThatCannotServeAreNotUsed)
     printer.SetChosenProfiles({{QStringLiteral("Photo"), folder.filePath(QStringLiteral("gone.icc"))},
                                {QStringLiteral("Studio"), swappedProfile}});
     EXPECT_TRUE(printer.ColourOf(QStringLiteral("Photo")).profile.isEmpty());
+    EXPECT_EQ(printer.ColourOf(QStringLiteral("Photo")).unusableBecause, platform::ProfileFault::Missing);
+    ColourRows photo(printer);
+    photo.page.ShowPrinter(QStringLiteral("Photo"));
+    EXPECT_EQ(photo.profile->text(),
+              QStringLiteral("gone.icc (cannot be used: the file is not there (moved or deleted?))"));
 
     const QString colordProfile = QStringLiteral("/usr/share/color/icc/colord/AdobeRGB1998.icc");
     printer.SetColordProfiles({{QStringLiteral("Studio"), colordProfile}});
