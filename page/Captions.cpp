@@ -4,6 +4,7 @@
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QTextBoundaryFinder>
+#include <QTextLayout>
 
 #include <algorithm>
 #include <vector>
@@ -49,6 +50,22 @@ public:
     {
         return metrics_.elidedText(text, Qt::ElideMiddle, width * MeasuredSize / size);
     }
+    // The width at MeasuredSize of text's start up to each of places, from
+    // one shaping of the whole: measuring each start apart would take
+    // time growing with the square of a long name.
+    [[nodiscard]] std::vector<double> StartWidths(const QString& text, const std::vector<qsizetype>& places) const
+    {
+        QTextLayout layout(text, CaptionFont());
+        layout.beginLayout();
+        QTextLine line = layout.createLine();
+        line.setNumColumns(int(text.size()));
+        layout.endLayout();
+        std::vector<double> widths;
+        widths.reserve(places.size());
+        for (const qsizetype place : places)
+            widths.push_back(line.cursorToX(int(place)));
+        return widths;
+    }
 
 private:
     QFontMetricsF metrics_ {CaptionFont()};
@@ -92,19 +109,25 @@ CaptionLines LayOutCaption(const QString& text, QSizeF strip, double pixelsPerIn
 
     const double oneLine = std::min(largestOne, measure.SizeFitting(text, width));
     const std::vector<qsizetype> places = BreakPlaces(text);
-    double twoLines = 0.0;
+    const std::vector<double> startWidths = measure.StartWidths(text, places);
+    const double wholeWidth = measure.Width(text, MeasuredSize);
+    // The break whose longer line is shortest, by the widths of the starts;
+    // its size is then measured on the two lines themselves.
     qsizetype twoLinesBreak = 0;
     double bestScore = 0.0;
-    for (const qsizetype place : places) {
-        const double size = std::min({largestTwo, measure.SizeFitting(text.left(place), width),
-                                      measure.SizeFitting(text.mid(place), width)});
-        const double score = BreaksAfter(text.at(place - 1)) ? size * SeparatorPreference : size;
+    for (size_t index = 0; index < places.size(); ++index) {
+        const double longer = std::max(startWidths[index], wholeWidth - startWidths[index]);
+        const double size = longer > 0.0 ? std::min(largestTwo, width * MeasuredSize / longer) : 0.0;
+        const double score = BreaksAfter(text.at(places[index] - 1)) ? size * SeparatorPreference : size;
         if (score > bestScore) {
             bestScore = score;
-            twoLines = size;
-            twoLinesBreak = place;
+            twoLinesBreak = places[index];
         }
     }
+    const double twoLines =
+        twoLinesBreak > 0 ? std::min({largestTwo, measure.SizeFitting(text.left(twoLinesBreak), width),
+                                      measure.SizeFitting(text.mid(twoLinesBreak), width)})
+                          : 0.0;
     if (oneLine >= smallest && oneLine >= twoLines)
         return {{text}, oneLine};
     if (twoLines >= smallest)
@@ -114,18 +137,23 @@ CaptionLines LayOutCaption(const QString& text, QSizeF strip, double pixelsPerIn
     // start as fits, the second the rest with its middle left out.
     if (smallest > largestTwo)
         return {{measure.Shortened(text, smallest, width)}, smallest};
-    qsizetype firstLine = 0;
-    qsizetype afterSeparator = 0;
-    for (const qsizetype place : places) {
-        const double lineWidth = measure.Width(text.left(place), smallest);
+    // The line ends after a separator when that still fills most of it.
+    size_t lineEnds = 0;  // how many of places the first line takes
+    size_t afterSeparator = 0;
+    for (size_t index = 0; index < places.size(); ++index) {
+        const double lineWidth = startWidths[index] * smallest / MeasuredSize;
         if (lineWidth > width)
             break;
-        firstLine = place;
-        if (BreaksAfter(text.at(place - 1)) && lineWidth >= width * ShortenedSeparatorShare)
-            afterSeparator = place;
+        lineEnds = index + 1;
+        if (BreaksAfter(text.at(places[index] - 1)) && lineWidth >= width * ShortenedSeparatorShare)
+            afterSeparator = index + 1;
     }
     if (afterSeparator > 0)
-        firstLine = afterSeparator;
+        lineEnds = afterSeparator;
+    // Letters shaped apart may be a little wider than the same start was.
+    while (lineEnds > 0 && measure.Width(text.left(places[lineEnds - 1]), smallest) > width)
+        --lineEnds;
+    const qsizetype firstLine = lineEnds > 0 ? places[lineEnds - 1] : 0;
     if (firstLine == 0)
         return {{measure.Shortened(text, smallest, width)}, smallest};
     return {{text.left(firstLine), measure.Shortened(text.mid(firstLine), smallest, width)}, smallest};
