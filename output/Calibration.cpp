@@ -35,9 +35,10 @@ void TForm1::PrintCalibrationPage1Click(QObject*)
     job.verb = QStringLiteral("Printing the calibration page");
     job.work = [settings, layout, lines](platform::JobControl& control) {
         const OutputProgress progress = JobProgress(control);
-        const OutputResult result = PrintBands(settings, [&](const BandSink& sink) {
-            return MakeCalibrationPage(layout, lines, sink, progress);
-        });
+        const OutputResult result = PrintBands(
+            settings,
+            [&](const BandSink& sink) { return MakeCalibrationPage(layout, lines, sink, progress); },
+            control.CancelDescriptor());
         return TellPrintFailure(result);
     };
     Jobs().Add(std::move(job));
