@@ -1,5 +1,7 @@
 #include "platform/Printer.h"
 
+#include "platform/InstalledPrinters.h"
+
 #include "platform/PrinterDriver.h"
 
 #include <QCoreApplication>
@@ -39,14 +41,14 @@ public:
 
     QStringList Printers() const override
     {
-        QStringList entries = QPrinterInfo::availablePrinterNames();
+        QStringList entries = InstalledPrinterNames();
         entries.append(PdfPrinterEntry());
         return entries;
     }
 
     int PrinterIndex() const override
     {
-        const QStringList installed = QPrinterInfo::availablePrinterNames();
+        const QStringList installed = InstalledPrinterNames();
         if (printer_.outputFormat() == QPrinter::PdfFormat)
             return static_cast<int>(installed.size());
         return static_cast<int>(installed.indexOf(printer_.printerName()));
@@ -54,7 +56,7 @@ public:
 
     void SetPrinterIndex(int index) override
     {
-        const QStringList installed = QPrinterInfo::availablePrinterNames();
+        const QStringList installed = InstalledPrinterNames();
         QString chosen;
         if (index >= 0 && index < installed.size()) {
             chosen = installed.at(index);
@@ -328,7 +330,7 @@ private:
         auto known = drivers_.constFind(queue);
         if (known == drivers_.cend()) {
             PrinterDriver driver;
-            if (queue.isEmpty() || !QPrinterInfo::availablePrinterNames().contains(queue))
+            if (queue.isEmpty() || !InstalledPrinterNames().contains(queue))
                 driver.resolutions.append({QSize(FallbackResolution, FallbackResolution), QString()});
             else
                 driver = ReadQueueDriver(queue);
