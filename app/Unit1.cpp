@@ -167,9 +167,9 @@ void TForm1::FormClose()
     Jobs().Shutdown();
     ForgetHistory();
     ClearAllSlots();
-    // A run that closes leaves no page to bring back.
+    // A run that closes leaves no page to bring back, nor the folder.
     if (Recovery)
-        Recovery->Discard();
+        Recovery->RemoveFolder();
     StoreSettings();
     delete SettingsStore;
     SettingsStore = nullptr;

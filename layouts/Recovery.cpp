@@ -13,6 +13,9 @@
 void TForm1::StartPageRecovery()
 {
     Recovery = std::make_unique<PageRecovery>();
+    // Said once: without it a crash would lose the page unannounced.
+    if (Recovery->CannotWrite())
+        ShowStatusNotice(*this, RecoveryFolderNotWritableText(Recovery->Folder()));
     // Another running copy keeps its page there; this one keeps none.
     if (!Recovery->IsKeeping())
         return;

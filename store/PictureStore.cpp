@@ -26,10 +26,11 @@ const QString RunPrefix = QStringLiteral("run-");
 
 }  // namespace
 
+QString LockFileOf(const QString& folder) { return folder + QLatin1Char('/') + LockName; }
+
 int LockFolder(const QString& folder)
 {
-    const int descriptor =
-        ::open(QFile::encodeName(folder + QLatin1Char('/') + LockName).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    const int descriptor = ::open(QFile::encodeName(LockFileOf(folder)).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (descriptor < 0)
         return -1;
     if (::flock(descriptor, LOCK_EX | LOCK_NB) != 0) {

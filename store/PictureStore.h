@@ -83,6 +83,8 @@ private:
 // so a folder whose lock can be taken belongs to no running copy. The open
 // descriptor that holds it, or -1 when another holds it or it cannot be made.
 [[nodiscard]] int LockFolder(const QString& folder);
+// The file in folder that LockFolder holds.
+[[nodiscard]] QString LockFileOf(const QString& folder);
 
 // Removes the run folders under root that no running copy holds; the number
 // removed.
