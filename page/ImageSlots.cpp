@@ -225,7 +225,7 @@ ConvertedPicture ConvertPictureIntoStore(PictureStore& store, const QString& pat
                                          int cancelDescriptor)
 {
     if (!store.IsReady())
-        return {nullptr, PictureRefusal::NotStored};
+        return {nullptr, RefusalOfStore(&store)};
     // Placing reads only what the screen shows; the window never holds the
     // whole picture, and the store holds it as it came.
     const QString file = StoreNameFor(store, path, origin);
@@ -263,7 +263,7 @@ void TForm1::ReadPicture(const QString& path, const PictureOrigin& origin,
 {
     const QString name = shownName.isEmpty() ? QFileInfo(path).fileName() : shownName;
     if (!Page.Pictures || !Page.Pictures->IsReady()) {
-        then({nullptr, PictureRefusal::NotStored});
+        then({nullptr, RefusalOfStore(Page.Pictures.get())});
         if (afterwards)
             afterwards();
         return;
@@ -296,7 +296,7 @@ void TForm1::LoadImageFile(const QString& path)
 QString TForm1::TakeIntoStore(const QString& file, const QString& shownName)
 {
     if (!Page.Pictures || !Page.Pictures->IsReady()) {
-        ShowPictureRefusal(*this, shownName, PictureRefusal::NotStored);
+        ShowPictureRefusal(*this, shownName, RefusalOfStore(Page.Pictures.get()));
         return {};
     }
     // A second name, so that the file itself stays where it arrived, as a

@@ -1,6 +1,7 @@
 #include "page/PictureRefusal.h"
 
 #include "orvimg/orvimg.h"
+#include "store/PictureStore.h"
 
 #include <QFontMetrics>
 
@@ -19,6 +20,7 @@ const char* const Reasons[] = {
     "it could not be stored (disk full?)",
     "the disk is full",
     "the page holds 64 pictures",
+    "Zolleta's picture folder cannot be written (read-only?)",
 };
 
 QString ReasonOf(PictureRefusal refusal) { return QLatin1String(Reasons[int(refusal)]); }
@@ -52,6 +54,11 @@ PictureRefusal RefusalOfConversion(int result, bool fileExists, bool fileReadabl
     default:
         return PictureRefusal::Unreadable;
     }
+}
+
+PictureRefusal RefusalOfStore(const PictureStore* store)
+{
+    return store && store->RootNotWritable() ? PictureRefusal::StoreNotWritable : PictureRefusal::NotStored;
 }
 
 QString PictureRefusalText(const QString& fileName, PictureRefusal refusal)

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+class PictureStore;
 class QFontMetrics;
 
 // Their reasons are listed in this order in PictureRefusalText.
@@ -20,11 +21,16 @@ enum class PictureRefusal {
     NotStored,
     DiskFull,
     PageFull,
+    StoreNotWritable,
 };
 
 // The refusal that a result of the graphics library's conversion stands for
 // (anything but success), given whether the file exists and can be read.
 [[nodiscard]] PictureRefusal RefusalOfConversion(int result, bool fileExists, bool fileReadable);
+
+// Why a picture cannot go into store, which is missing or not ready: its
+// folder cannot be written, or (for want of a better reason) no room.
+[[nodiscard]] PictureRefusal RefusalOfStore(const PictureStore* store);
 
 // The status line's text for a picture file that was not placed.
 [[nodiscard]] QString PictureRefusalText(const QString& fileName, PictureRefusal refusal);

@@ -46,8 +46,26 @@ QString PictureStore::DefaultRoot()
            QStringLiteral("/zolleta/pictures");
 }
 
-PictureStore::PictureStore(const QString& root)
+namespace {
+
+// Whether folder, or the nearest part of its path that exists, cannot be
+// written in.
+bool CannotWriteIn(const QString& folder)
 {
+    QString existing = folder;
+    while (!QFileInfo::exists(existing) && existing != QFileInfo(existing).path())
+        existing = QFileInfo(existing).path();
+    return ::access(QFile::encodeName(existing).constData(), W_OK | X_OK) != 0 &&
+           (errno == EACCES || errno == EROFS || errno == EPERM);
+}
+
+}  // namespace
+
+PictureStore::PictureStore(const QString& root) : root_(root)
+{
+    // Whatever stops the run folder from being made, a root nobody may
+    // write in is told as such.
+    rootNotWritable_ = CannotWriteIn(root);
     if (!QDir().mkpath(root))
         return;
     QFile::setPermissions(root, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);

@@ -27,6 +27,10 @@ public:
     [[nodiscard]] static QString DefaultRoot();
 
     [[nodiscard]] bool IsReady() const { return lock_ >= 0; }
+    // The folder under root could not be made because root cannot be
+    // written (read-only, not the user's), not for want of room.
+    [[nodiscard]] bool RootNotWritable() const { return rootNotWritable_; }
+    [[nodiscard]] const QString& Root() const { return root_; }
     [[nodiscard]] const QString& Folder() const { return folder_; }
 
     // A name in the store that no other file has, with the given ending.
@@ -50,8 +54,10 @@ public:
                                               PictureOrigin origin, int turns);
 
 private:
+    QString root_;
     QString folder_;
     int lock_ = -1;
+    bool rootNotWritable_ = false;
     // Jobs name their files from their own threads.
     std::atomic<quint64> counter_ {0};
 };
