@@ -226,6 +226,10 @@ ConvertedPicture ConvertPictureIntoStore(PictureStore& store, const QString& pat
 {
     if (!store.IsReady())
         return {nullptr, RefusalOfStore(&store)};
+    // A pipe would hold the reader until someone writes to it, a device or
+    // a file of the kernel's gives what it likes: neither is read.
+    if (const std::optional<PictureRefusal> refusal = RefusalOfFileKind(path))
+        return {nullptr, *refusal};
     // Placing reads only what the screen shows; the window never holds the
     // whole picture, and the store holds it as it came.
     const QString file = StoreNameFor(store, path, origin);

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 class PictureStore;
 class QFontMetrics;
 
@@ -22,6 +24,7 @@ enum class PictureRefusal {
     DiskFull,
     PageFull,
     StoreNotWritable,
+    NotAFile,
 };
 
 // The refusal that a result of the graphics library's conversion stands for
@@ -31,6 +34,11 @@ enum class PictureRefusal {
 // Why a picture cannot go into store, which is missing or not ready: its
 // folder cannot be written, or (for want of a better reason) no room.
 [[nodiscard]] PictureRefusal RefusalOfStore(const PictureStore* store);
+
+// A path to be read as a picture that is no regular file: missing, or a
+// pipe, a device, a folder, or a file of the kernel's (/proc, /sys) whose
+// size says nothing of what reading gives. Nothing for a regular file.
+[[nodiscard]] std::optional<PictureRefusal> RefusalOfFileKind(const QString& path);
 
 // The status line's text for a picture file that was not placed.
 [[nodiscard]] QString PictureRefusalText(const QString& fileName, PictureRefusal refusal);
