@@ -181,15 +181,16 @@ public:
     void SetOutputSharpening(Sharpening sharpening) override { sharpening_ = sharpening; }
 
     // Asking colord takes a round trip on the system bus (each question
-    // waits half a second at most); like the driver, it is asked once per
-    // queue until the printer is set anew.
+    // waits half a second at most): the print commands ask it in a job
+    // before the dialog, and this reads the answer, once per queue until
+    // the printer is set anew.
     QString ColordProfileOf(const QString& queue) const override
     {
         if (queue.isEmpty() || queue == PdfPrinterEntry())
             return {};
         auto known = colordProfiles_.constFind(queue);
         if (known == colordProfiles_.cend())
-            known = colordProfiles_.insert(queue, platform::ColordProfileOf(queue));
+            known = colordProfiles_.insert(queue, platform::KnownColordProfileOf(queue));
         return *known;
     }
     QMap<QString, QString> ChosenProfiles() const override { return chosenProfiles_; }
