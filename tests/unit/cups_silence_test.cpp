@@ -27,8 +27,11 @@ protected:
     {
         server = new CupsServer;
         const QString problem = server->Start();
-        if (!problem.isEmpty())
-            skipReason = problem;
+        skipReason = problem;
+        // The client library keeps the server it first read; each suite
+        // has a server of its own.
+        if (problem.isEmpty())
+            cupsSetServer(server->Value("CUPS_SERVER").toUtf8().constData());
     }
     static void TearDownTestSuite()
     {
@@ -135,6 +138,24 @@ TEST_F(FrozenPrintServer, TheQueueStateIsGivenUpAfterItsDeadline)
     Freeze();
     const platform::PrinterState state = platform::ReadPrinterState(queue, 500ms);
     EXPECT_EQ(state.state, platform::QueueState::Unknown);
+}
+
+// A server stopped in the middle of the job (its process gone): the
+// connection's end is told in plain words, not as the system's "Broken
+// pipe".
+class StoppedPrintServer : public FrozenPrintServer {};
+
+TEST_F(StoppedPrintServer, AServerGoneInTheMiddleOfTheJobIsToldInPlainWords)
+{
+    platform::CupsJob job(-1, 10s);
+    ASSERT_EQ(job.Start(queue, QStringLiteral("stopped"), {}), QString());
+    const QByteArray start("%PDF-1.4\n");
+    ASSERT_TRUE(job.Write(start.constData(), start.size()));
+    ASSERT_EQ(::kill(pid_t(server->ServerPid()), SIGKILL), 0);
+    ASSERT_TRUE(WriteUntilRefused(job));
+    EXPECT_EQ(job.ErrorString(),
+              QStringLiteral("The print server broke off the connection (it may have been stopped)."));
+    job.Cancel();
 }
 
 }  // namespace
