@@ -248,6 +248,8 @@ bool PageRecovery::Keep(const KeptPage& page)
     const bool kept = TryKeep(page);
     beganFailing_ = !kept && !failing_;
     failing_ = !kept;
+    // A folder made read-only since the start is told as such.
+    cannotWrite_ = !kept && ::access(QFile::encodeName(folder_).constData(), W_OK) != 0;
     return kept;
 }
 

@@ -71,7 +71,7 @@ public:
     // Whether this run keeps its page here: no other running copy does.
     [[nodiscard]] bool IsKeeping() const { return lock_ >= 0; }
     // The folder could not be made or written (read-only, not the user's):
-    // this run keeps nothing, and the user is to be told.
+    // at the start, when this run then keeps nothing, or at the last Keep.
     [[nodiscard]] bool CannotWrite() const { return cannotWrite_; }
     [[nodiscard]] const QString& Folder() const { return folder_; }
 

@@ -69,5 +69,6 @@ void TForm1::KeepPageForRecovery()
     if (!Recovery || closed_)
         return;
     if (!Recovery->Keep({CurrentPageSettings(*this), PicturesOnPage(Page.SlotTable)}) && Recovery->BeganFailing())
-        ShowStatusNotice(*this, RecoveryNotKeptText());
+        ShowStatusNotice(*this, Recovery->CannotWrite() ? RecoveryFolderNotWritableText(Recovery->Folder())
+                                                        : RecoveryNotKeptText());
 }

@@ -249,7 +249,11 @@ ConvertedPicture ConvertPictureIntoStore(PictureStore& store, const QString& pat
     if (result != 1) {
         removeFiles();
         const QFileInfo info(path);
-        return {nullptr, RefusalOfConversion(result, info.exists(), info.isReadable())};
+        const PictureRefusal refusal = RefusalOfConversion(result, info.exists(), info.isReadable());
+        // A write the store refused may be a folder made read-only meanwhile.
+        if (refusal == PictureRefusal::NotStored || refusal == PictureRefusal::DiskFull)
+            return {nullptr, store.FolderNotWritable() ? PictureRefusal::StoreNotWritable : refusal};
+        return {nullptr, refusal};
     }
     // A picture that has no area has no proportions to keep: it is not
     // placed.

@@ -82,7 +82,8 @@ std::optional<PictureRefusal> RefusalOfFileKind(const QString& path)
 
 PictureRefusal RefusalOfStore(const PictureStore* store)
 {
-    return store && store->RootNotWritable() ? PictureRefusal::StoreNotWritable : PictureRefusal::NotStored;
+    return store && (store->RootNotWritable() || store->FolderNotWritable()) ? PictureRefusal::StoreNotWritable
+                                                                              : PictureRefusal::NotStored;
 }
 
 QString PictureRefusalText(const QString& fileName, PictureRefusal refusal)

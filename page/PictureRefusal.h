@@ -31,8 +31,9 @@ enum class PictureRefusal {
 // (anything but success), given whether the file exists and can be read.
 [[nodiscard]] PictureRefusal RefusalOfConversion(int result, bool fileExists, bool fileReadable);
 
-// Why a picture cannot go into store, which is missing or not ready: its
-// folder cannot be written, or (for want of a better reason) no room.
+// Why a picture could not go into store (missing, not ready, or refusing a
+// write): its folder cannot be written, or (for want of a better reason) no
+// room.
 [[nodiscard]] PictureRefusal RefusalOfStore(const PictureStore* store);
 
 // A path to be read as a picture that is no regular file: missing, or a

@@ -80,6 +80,8 @@ PictureStore::PictureStore(const QString& root) : root_(root)
     folder_ = folder.path();
 }
 
+bool PictureStore::FolderNotWritable() const { return IsReady() && CannotWriteIn(folder_); }
+
 PictureStore::~PictureStore()
 {
     if (lock_ < 0)

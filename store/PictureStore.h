@@ -30,6 +30,9 @@ public:
     // The folder under root could not be made because root cannot be
     // written (read-only, not the user's), not for want of room.
     [[nodiscard]] bool RootNotWritable() const { return rootNotWritable_; }
+    // Whether this run's folder cannot be written in now (made read-only
+    // since it was made).
+    [[nodiscard]] bool FolderNotWritable() const;
     [[nodiscard]] const QString& Root() const { return root_; }
     [[nodiscard]] const QString& Folder() const { return folder_; }
 

@@ -579,6 +579,24 @@ TEST_F(WindowRecovery, APageTheStoreHasNoRoomForStaysForTheNextStart)
     EXPECT_EQ(form->PageState().SlotTable[1].Frame->geometry(), QRect(-15, 300, 120, 40));
 }
 
+TEST_F(WindowRecovery, AFolderMadeReadOnlyWhileItRunsIsToldAsSuch)
+{
+    MakePage();
+    form->KeepPageForRecovery();
+    const QByteArray kept = orvimg_test::readFile(PageFile());
+    form->PageState().SlotTable[1].Frame->move(16, 301);
+    {
+        ReadOnlyFolder readOnly(RecoveryFolder());
+        if (!readOnly.Made())
+            GTEST_SKIP() << readOnly.WhyNot().toStdString();
+        form->KeepPageForRecovery();
+        EXPECT_EQ(form->Label6->text(), RecoveryFolderNotWritableText(RecoveryFolder()));
+    }
+    EXPECT_EQ(orvimg_test::readFile(PageFile()), kept);
+    form->KeepPageForRecovery();
+    EXPECT_NE(orvimg_test::readFile(PageFile()), kept);
+}
+
 TEST_F(WindowRecovery, APageThatCannotBeKeptIsToldOnceInTheStatusLine)
 {
     MakePage();

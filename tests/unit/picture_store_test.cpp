@@ -84,10 +84,18 @@ TEST(PictureStore, AFolderThatCannotBeWrittenIsToldAsSuch)
         EXPECT_TRUE(PictureRefusalText(QStringLiteral("picture.png"), *converted.refusal)
                         .contains(QStringLiteral("picture folder cannot be written")));
     }
-    // A store that can be made says nothing of the kind.
+    // A store that can be made says nothing of the kind...
     PictureStore writable(folder.filePath(QStringLiteral("other")));
     EXPECT_TRUE(writable.IsReady());
     EXPECT_FALSE(writable.RootNotWritable());
+    EXPECT_FALSE(writable.FolderNotWritable());
+    // ...until its folder is made read-only while it runs.
+    ReadOnlyFolder since(writable.Folder());
+    ASSERT_TRUE(since.Made());
+    EXPECT_TRUE(writable.FolderNotWritable());
+    const ConvertedPicture refused = ConvertPictureIntoStore(writable, picture, {});
+    ASSERT_TRUE(refused.refusal);
+    EXPECT_EQ(*refused.refusal, PictureRefusal::StoreNotWritable);
 }
 
 TEST(PictureStore, APictureKeptInTheStoreIsLosslessAndLeavesWithItsLastUser)
