@@ -44,13 +44,13 @@ public:
 
     [[nodiscard]] QString Value(const char* key) const { return values_.value(QLatin1String(key)); }
 
-    // The server's process, to freeze (SIGSTOP) or stop it; 0 when it does
-    // not run.
-    [[nodiscard]] qint64 ServerPid() const
+    // The server's process, to freeze (SIGSTOP) or stop it, or (with
+    // "colord.pid") its colord's; 0 when it does not run.
+    [[nodiscard]] qint64 ServerPid(const char* pidFile = "cupsd.pid") const
     {
         if (!folder_)
             return 0;
-        QFile file(folder_->path() + QStringLiteral("/cupsd.pid"));
+        QFile file(folder_->path() + QLatin1Char('/') + QLatin1String(pidFile));
         return file.open(QIODevice::ReadOnly) ? file.readAll().trimmed().toLongLong() : 0;
     }
 
