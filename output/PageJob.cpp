@@ -59,12 +59,13 @@ void ShowPrintDialog(TForm1& window, const std::function<void(const PrintSetting
         return;
     }
     // A paused queue takes the page and holds it, which the user may not
-    // expect: it is asked once, now; one round trip to the server.
+    // expect: it is asked once, now; one round trip to the server, in a
+    // job of its own.
     platform::Job reading;
     reading.verb = QStringLiteral("Asking the printer");
-    reading.work = [&window, settings, print](platform::JobControl&) {
+    reading.work = [settings, print](platform::JobControl&) {
         const platform::PrinterState state = platform::ReadPrinterState(settings.queue);
-        return platform::JobResult([&window, settings, print, state] {
+        return platform::JobResult([settings, print, state] {
             const QString question = QuestionBeforePrinting(settings.queue, state);
             if (!question.isEmpty() &&
                 platform::ShowMessage(question, QStringLiteral("Zolleta"), platform::MessageIcon::Warning,
