@@ -12,6 +12,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -138,9 +140,60 @@ ImagePtr inBitmapColours(ImagePtr image)
     return image ? toBitmapColours(image.get()) : ImagePtr();
 }
 
+// A rectangle of a picture: left, top, width, height.
+struct Area {
+    std::int32_t left = 0;
+    std::int32_t top = 0;
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+};
+
+// Where area of the picture turned by quarterTurns clockwise (turnedWidth x
+// turnedHeight) lies in the picture before the turn.
+Area beforeTurn(const Area& area, int quarterTurns, std::int32_t turnedWidth, std::int32_t turnedHeight)
+{
+    switch (quarterTurns) {
+    case 1:  // a column of the turned picture is a row of the original, from the bottom
+        return {area.top, turnedWidth - (area.left + area.width), area.height, area.width};
+    case 2:
+        return {turnedWidth - (area.left + area.width), turnedHeight - (area.top + area.height), area.width,
+                area.height};
+    case 3:
+        return {turnedHeight - (area.top + area.height), area.left, area.height, area.width};
+    default:
+        return area;
+    }
+}
+
+// The crop grown by the reach of the sharpening on every side, within the
+// picture: sharpened on its own, the crop then has every pixel it would have
+// as part of the whole picture (past the picture's edges both repeat the
+// edge pixels).
+Area sharpenedReach(const RenderRequest& request, const UnsharpMask& mask)
+{
+    // libvips' Gaussian mask ends where it falls below a fifth of its peak,
+    // within two sigmas; three leave room for its rounding.
+    const std::int32_t reach = mask.amount > 0.0 ? std::int32_t(std::ceil(3.0 * mask.sigma)) + 1 : 0;
+    const std::int32_t left = std::max(0, request.cropLeft - reach);
+    const std::int32_t top = std::max(0, request.cropTop - reach);
+    const std::int32_t right = std::min(request.width, request.cropLeft + request.cropWidth + reach);
+    const std::int32_t bottom = std::min(request.height, request.cropTop + request.cropHeight + reach);
+    return {left, top, right - left, bottom - top};
+}
+
+ImagePtr extracted(ImagePtr image, const Area& area)
+{
+    if (!image)
+        return image;
+    VipsImage* out = nullptr;
+    return adoptResult(vips_extract_area(image.get(), &out, area.left, area.top, area.width, area.height, nullptr),
+                       out);
+}
+
 // Turning reads the picture out of order, which a picture streamed from
-// its file cannot do: it goes through a temporary file first (in the
-// worker's temporary folder), never whole into memory.
+// its file cannot do: the part to turn (only what is printed) goes through
+// a temporary file first (in the worker's temporary folder), never whole
+// into memory.
 ImagePtr turned(ImagePtr image, int quarterTurns)
 {
     static constexpr VipsAngle angles[] = {VIPS_ANGLE_D0, VIPS_ANGLE_D90, VIPS_ANGLE_D180, VIPS_ANGLE_D270};
@@ -252,28 +305,35 @@ OutputEnd renderPictureInto(const char* source, const RenderRequest& request, in
 {
     if (!renderRequestValid(request))
         return OutputEnd::Unreadable;
-    if (!pictureSizeAllowed(request.width, request.height))
+    // What is printed is what is held in memory and on disk; the rest of the
+    // picture at that scale is never made.
+    if (!pictureSizeAllowed(request.cropWidth, request.cropHeight) || request.width > VIPS_MAX_COORD ||
+        request.height > VIPS_MAX_COORD)
         return OutputEnd::TooLarge;
     Source opened;
     if (const OutputEnd end = openSource(source, opened); end != OutputEnd::Done)
         return end;
     // Resampled standing as the file has it, then turned: a quarter turn
-    // exchanges the sides it is made at. The colours are converted once, at
-    // the output's size, where there are the fewest pixels to convert.
+    // exchanges the sides it is made at. libvips makes only the pixels
+    // asked for, so the part that is printed (and the sharpening's reach
+    // around it) is mapped back to the picture before the turn and only it
+    // is made, turned and sharpened. The colours are converted once, at the
+    // output's size, where there are the fewest pixels to convert.
     const bool sideways = request.quarterTurns % 2 == 1;
     const std::int32_t width = sideways ? request.height : request.width;
     const std::int32_t height = sideways ? request.width : request.height;
+    const UnsharpMask mask = unsharpMaskFor(request.sharpening, request.dpi);
+    const Area reach = sharpenedReach(request, mask);
     ImagePtr picture = opened.cmyk && !request.colours.profile.empty()
                            ? resampledInOwnColours(opened, width, height)
                            : resampled(opened, width, height);
-    ImagePtr image = picture ? toOutputColours(picture.get(), request.colours) : ImagePtr();
-    image = sharpened(turned(std::move(image), request.quarterTurns), unsharpMaskFor(request.sharpening, request.dpi));
-    if (!image || image->Xsize != request.width || image->Ysize != request.height)
+    if (!picture || picture->Xsize != width || picture->Ysize != height)
         return OutputEnd::Unreadable;
-    VipsImage* out = nullptr;
-    image = adoptResult(vips_extract_area(image.get(), &out, request.cropLeft, request.cropTop, request.cropWidth,
-                                          request.cropHeight, nullptr),
-                        out);
+    picture = extracted(std::move(picture), beforeTurn(reach, request.quarterTurns, request.width, request.height));
+    ImagePtr image = picture ? toOutputColours(picture.get(), request.colours) : ImagePtr();
+    image = sharpened(turned(std::move(image), request.quarterTurns), mask);
+    image = extracted(std::move(image), {request.cropLeft - reach.left, request.cropTop - reach.top,
+                                         request.cropWidth, request.cropHeight});
     return ended(image && writeBitmapInto(image.get(), destination));
 }
 
