@@ -8,6 +8,7 @@
 #include "orvimg/screen_copy.h"
 #include "orvimg/vips_picture.h"
 
+#include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -228,6 +229,64 @@ bool writeScreenCopy(const Source& source, std::int32_t limit, int screen)
     return copy && writeBitmapInto(copy.get(), screen);
 }
 
+// Writes size bytes to a pipe, however many writes it takes.
+bool writeAll(int descriptor, const std::uint8_t* bytes, std::size_t size)
+{
+    while (size > 0) {
+        const ssize_t written = ::write(descriptor, bytes, size);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return false;
+        bytes += written;
+        size -= std::size_t(written);
+    }
+    return true;
+}
+
+struct RowStream {
+    int descriptor;
+    std::vector<std::uint8_t> rows;
+};
+
+// libvips hands the strips of a picture to its disc sink in order, top
+// first: each goes down the pipe as it is made.
+int streamStrip(VipsRegion* region, VipsRect* area, void* data)
+{
+    auto* stream = static_cast<RowStream*>(data);
+    const std::size_t rowBytes = std::size_t(area->width) * 3;
+    stream->rows.resize(rowBytes * std::size_t(area->height));
+    for (int row = 0; row < area->height; ++row) {
+        const auto* rgb = reinterpret_cast<const std::uint8_t*>(VIPS_REGION_ADDR(region, area->left, area->top + row));
+        std::uint8_t* bgr = stream->rows.data() + rowBytes * std::size_t(row);
+        for (std::size_t x = 0; x < rowBytes; x += 3) {
+            bgr[x] = rgb[x + 2];
+            bgr[x + 1] = rgb[x + 1];
+            bgr[x + 2] = rgb[x];
+        }
+    }
+    return writeAll(stream->descriptor, stream->rows.data(), stream->rows.size()) ? 0 : -1;
+}
+
+// The picture's rows into a pipe, top row first, each its width's
+// blue-green-red pixels and nothing else (the reader knows the size): the
+// program lays them on the page while the rest is being made.
+bool streamRowsInto(VipsImage* picture, int destination)
+{
+    RowStream stream {destination, {}};
+    if (vips_sink_disc(picture, streamStrip, &stream) != 0) {
+        vips_error_clear();
+        return false;
+    }
+    return true;
+}
+
+bool isPipe(int descriptor)
+{
+    struct stat status {};
+    return ::fstat(descriptor, &status) == 0 && S_ISFIFO(status.st_mode);
+}
+
 OutputEnd ended(bool done)
 {
     return done ? OutputEnd::Done : OutputEnd::Unreadable;
@@ -334,6 +393,8 @@ OutputEnd renderPictureInto(const char* source, const RenderRequest& request, in
     image = sharpened(turned(std::move(image), request.quarterTurns), mask);
     image = extracted(std::move(image), {request.cropLeft - reach.left, request.cropTop - reach.top,
                                          request.cropWidth, request.cropHeight});
+    if (image && isPipe(destination))
+        return ended(streamRowsInto(image.get(), destination));
     return ended(image && writeBitmapInto(image.get(), destination));
 }
 

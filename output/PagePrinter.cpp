@@ -117,6 +117,6 @@ OutputResult PrintBands(const PrintSettings& settings, const BandSource& source)
 OutputResult PrintPage(const PrintSettings& settings, const PageRequest& request, const OutputProgress& progress)
 {
     return PrintBands(settings, [&request, &progress](const BandSink& sink) {
-        return ComposePage(request, BandOrder::TopDown, sink, progress);
+        return ComposePage(request, sink, progress);
     });
 }
