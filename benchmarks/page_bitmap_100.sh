@@ -50,7 +50,7 @@ width, height = (int(n) for n in sys.argv[3].split("x"))
 offset = int.from_bytes(b[10:14], "little")
 header_end = 0
 for _ in range(3):  # "P6", "W H", "255"
-    header_end = p.index(b"\n", header_end) + 1
+    header_end = p.find(b"\n", header_end) + 1
 total = largest = 0
 step = 97  # every 97th row is plenty for a mean
 rows = 0

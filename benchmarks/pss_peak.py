@@ -6,8 +6,11 @@ standard error. Shared pages count once across the processes, which is
 what the program and its picture workers take of the machine together.
 
   pss_peak.py COMMAND [ARGUMENT...]
+
+SIGTERM is passed on to the command.
 """
 import os
+import signal
 import subprocess
 import sys
 import time
@@ -47,6 +50,8 @@ def tree_pss(root):
 
 start = time.monotonic()
 process = subprocess.Popen(sys.argv[1:])
+# Whoever stops this stops the command (the contact sheet ends it so).
+signal.signal(signal.SIGTERM, lambda number, frame: process.send_signal(number))
 peak = 0
 while process.poll() is None:
     peak = max(peak, tree_pss(process.pid))
