@@ -43,7 +43,7 @@ QString ReasonOf(int result)
     case ORVIMG_DISK_FULL:
         return QStringLiteral("the disk is full");
     case ORVIMG_NOT_WRITTEN:
-        return QStringLiteral("its rows could not be kept");
+        return QStringLiteral("it could not be written");
     default:
         return QStringLiteral("it could not be read");
     }
