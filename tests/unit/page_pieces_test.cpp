@@ -3,7 +3,9 @@
 // early they come, no more workers than asked for, and a failed or
 // cancelled page leaves no worker and no file behind.
 #include "orvimg/orvimg.h"
+#include "output/PageOutput.h"
 #include "output/PagePieces.h"
+#include "store/PictureStore.h"
 
 #include <QDir>
 #include <QFile>
@@ -118,6 +120,41 @@ TEST_F(PagePiecesTest, RowsThatComeEarlyOrLateAreThePiecesOwnPixels)
             EXPECT_EQ(rows, MadeIntoFile(plans[index], folder.filePath(QStringLiteral("piece.bmp")))) << index;
         }
     }
+    EXPECT_TRUE(QDir(work.path()).isEmpty());
+}
+
+// A wide picture (2.2 : 1) cut to fill a whole A3 portrait page at 720
+// dpi prints: made whole at that scale it would be 312 megapixels, but only
+// its printed part, 100, is made.
+TEST_F(PagePiecesTest, AWidePictureCutToFillAnA3PageAt720DpiPrints)
+{
+    PictureStore store(folder.path());
+    QImage wide(440, 200, QImage::Format_RGB32);
+    for (int y = 0; y < wide.height(); ++y)
+        for (int x = 0; x < wide.width(); ++x)
+            wide.setPixel(x, y, qRgb(x % 256, y, (x + y) % 256));
+    const StoredPictureRef picture = store.Keep(wide);
+    ASSERT_TRUE(picture);
+    PageRequest request;
+    request.previewSize = QSize(297, 420);
+    request.outputSize = QSize(8419, 11906);
+    const double shown = (8419.0 / 11906.0) / 2.2;
+    request.pictures.push_back(
+        {QRect(QPoint(0, 0), request.previewSize), picture, PictureView{QRectF((1 - shown) / 2, 0, shown, 1), false}});
+    request.pieces.dpi = 720;
+    request.workFolder = work.path();
+    int rows = 0;
+    QRgb middle = 0;
+    const OutputResult result = ComposePage(request, [&](const QImage& band, QString&) {
+        if (rows <= 5953 && rows + band.height() > 5953)
+            middle = band.pixel(4209, 5953 - rows);
+        rows += band.height();
+        return true;
+    });
+    EXPECT_EQ(result.outcome, OutputOutcome::Written) << result.error.toStdString();
+    EXPECT_EQ(rows, 11906);
+    // The picture's middle, not the paper.
+    EXPECT_NE(middle, qRgb(255, 255, 255));
     EXPECT_TRUE(QDir(work.path()).isEmpty());
 }
 
