@@ -74,7 +74,7 @@ private:
 
     void MakePieces();
     int MakePiece(int index);
-    int TakeRows(int index, int rows);
+    int TakeRows(int index, int descriptor);
     bool Hold(int index, QByteArray bytes, int rows);
     void WatchForCancel(int descriptor);
     void Stop(bool cancelled);
