@@ -48,9 +48,14 @@ bmp = open(sys.argv[1], "rb"); b = mmap.mmap(bmp.fileno(), 0, access=mmap.ACCESS
 ppm = open(sys.argv[2], "rb"); p = mmap.mmap(ppm.fileno(), 0, access=mmap.ACCESS_READ)
 width, height = (int(n) for n in sys.argv[3].split("x"))
 offset = int.from_bytes(b[10:14], "little")
+# "P6", "W H", "255", each on a line; libvips writes a comment line too.
 header_end = 0
-for _ in range(3):  # "P6", "W H", "255"
-    header_end = p.find(b"\n", header_end) + 1
+fields = 0
+while fields < 3:
+    line_end = p.find(b"\n", header_end) + 1
+    if not p[header_end:line_end].startswith(b"#"):
+        fields += 1
+    header_end = line_end
 total = largest = 0
 step = 97  # every 97th row is plenty for a mean
 rows = 0
