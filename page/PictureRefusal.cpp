@@ -3,8 +3,15 @@
 #include "orvimg/orvimg.h"
 #include "orvimg/picture_limits.h"
 #include "page/SlotTable.h"
+#include "store/PictureStore.h"
 
+#include <QFile>
 #include <QFontMetrics>
+
+#include <cerrno>
+#include <linux/magic.h>
+#include <sys/stat.h>
+#include <sys/statfs.h>
 
 namespace {
 
@@ -45,11 +52,15 @@ QString ReasonOf(PictureRefusal refusal)
     case PictureRefusal::ReaderFailed:
         return QStringLiteral("the picture reader failed on it");
     case PictureRefusal::NotStored:
-        return QStringLiteral("its files could not be written");
+        return QStringLiteral("it could not be stored (disk full?)");
     case PictureRefusal::DiskFull:
         return QStringLiteral("the disk is full");
     case PictureRefusal::PageFull:
         return QStringLiteral("the page holds %1 pictures").arg(SlotCount);
+    case PictureRefusal::StoreNotWritable:
+        return QStringLiteral("Zolleta's picture folder cannot be written (read-only?)");
+    case PictureRefusal::NotAFile:
+        return QStringLiteral("it is not a regular file");
     }
     return QStringLiteral("not a picture Zolleta can read, or damaged");
 }
@@ -72,11 +83,38 @@ PictureRefusal RefusalOfConversion(int result, bool fileExists, bool fileReadabl
     return RefusalOfResult(result);
 }
 
-QString LibraryResultReason(int result)
+QString LibraryResultReason(int result, LibraryWork work)
 {
     if (result == ORVIMG_CANCELLED)
         return QStringLiteral("it was cancelled");
-    return ReasonOf(RefusalOfResult(result));
+    const PictureRefusal refusal = RefusalOfResult(result);
+    // A print asks only for the part of a picture it shows.
+    if (work == LibraryWork::Printing && refusal == PictureRefusal::TooLarge)
+        return QStringLiteral("the part of it that is printed is ") + ReasonOf(refusal);
+    return ReasonOf(refusal);
+}
+
+std::optional<PictureRefusal> RefusalOfFileKind(const QString& path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    struct stat info {};
+    if (::stat(name.constData(), &info) != 0)
+        return errno == ENOENT || errno == ENOTDIR ? PictureRefusal::NoSuchFile : PictureRefusal::CannotOpen;
+    if (!S_ISREG(info.st_mode))
+        return PictureRefusal::NotAFile;
+    struct statfs system {};
+    if (::statfs(name.constData(), &system) == 0 &&
+        (system.f_type == PROC_SUPER_MAGIC || system.f_type == SYSFS_MAGIC || system.f_type == DEBUGFS_MAGIC ||
+         system.f_type == TRACEFS_MAGIC || system.f_type == SECURITYFS_MAGIC || system.f_type == CGROUP_SUPER_MAGIC ||
+         system.f_type == CGROUP2_SUPER_MAGIC))
+        return PictureRefusal::NotAFile;
+    return std::nullopt;
+}
+
+PictureRefusal RefusalOfStore(const PictureStore* store)
+{
+    return store && (store->RootNotWritable() || store->FolderNotWritable()) ? PictureRefusal::StoreNotWritable
+                                                                              : PictureRefusal::NotStored;
 }
 
 QString PictureRefusalText(const QString& fileName, PictureRefusal refusal)

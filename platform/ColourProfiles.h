@@ -3,13 +3,15 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
+
+#include <functional>
 
 namespace platform {
 
 // How colours the printer cannot print are brought within what it can.
 enum class RenderingIntent { Perceptual = 0, RelativeColorimetric = 1 };
 
-// How the printed pictures' colours reach a printer.
 // What keeps a profile file from colouring a print.
 enum class ProfileFault {
     None,         // an RGB profile pictures can be converted to
@@ -21,6 +23,7 @@ enum class ProfileFault {
     Damaged,      // a good header before a body that cannot be used
 };
 
+// How the printed pictures' colours reach a printer.
 struct PrinterColour {
     // An RGB ICC profile file the pictures are converted to; empty leaves
     // the colour to the print system and the printer's driver.
@@ -42,6 +45,14 @@ struct PrinterColour {
 // for the queue.
 [[nodiscard]] QString ColordProfileOf(const QString& queue, int timeoutMs = 500);
 
+// The window never waits for colord: a job asks it about the queues the
+// print dialog can show, and the window reads what it answered. Asks about
+// each queue in turn (each question waiting timeoutMs at most), until
+// cancelled says to stop, and keeps the answers.
+void AskColordAbout(const QStringList& queues, const std::function<bool()>& cancelled = {}, int timeoutMs = 500);
+// What colord answered for queue when AskColordAbout last asked; for a queue
+// never asked, asks now and waits.
+[[nodiscard]] QString KnownColordProfileOf(const QString& queue);
 
 // Why the file at path cannot serve, checked by the colour library itself
 // (lcms2, which libvips converts with): the header read, then a conversion
@@ -49,8 +60,8 @@ struct PrinterColour {
 // print needs.
 [[nodiscard]] ProfileFault PrinterProfileFault(const QString& path);
 
-// The fault in the user's words, as a reason after a colon ("it is a CMYK
-// profile; a print needs an RGB one").
+// The fault in the user's words, as a reason after a colon ("it is not a
+// colour profile").
 [[nodiscard]] QString ProfileFaultText(ProfileFault fault);
 
 // True when path is an ICC profile a printer's colours can be made in: an

@@ -143,7 +143,7 @@ TEST(LibraryResultReason, OneTableWithTheLibrarysOwnLimits)
         {ORVIMG_TOO_LARGE, QStringLiteral("larger than %1 megapixels").arg(orvimg::kMaxPicturePixels / 1000000)},
         {ORVIMG_TOO_SLOW, QStringLiteral("reading it took too long")},
         {ORVIMG_READER_FAILED, QStringLiteral("the picture reader failed on it")},
-        {ORVIMG_NOT_WRITTEN, QStringLiteral("its files could not be written")},
+        {ORVIMG_NOT_WRITTEN, QStringLiteral("it could not be stored (disk full?)")},
         {ORVIMG_DISK_FULL, QStringLiteral("the disk is full")},
         {-99, QStringLiteral("not a picture Zolleta can read, or damaged")},
     };
@@ -153,6 +153,10 @@ TEST(LibraryResultReason, OneTableWithTheLibrarysOwnLimits)
                   QStringLiteral("a.png not placed: ") + row.words);
     }
     EXPECT_EQ(LibraryResultReason(ORVIMG_TOO_LARGE), QStringLiteral("larger than 300 megapixels"));
+    // A print asks for the part it shows only, and says so.
+    EXPECT_EQ(LibraryResultReason(ORVIMG_TOO_LARGE, LibraryWork::Printing),
+              QStringLiteral("the part of it that is printed is larger than 300 megapixels"));
+    EXPECT_EQ(LibraryResultReason(ORVIMG_TOO_SLOW, LibraryWork::Printing), QStringLiteral("reading it took too long"));
     EXPECT_EQ(PictureRefusalText(QStringLiteral("a.png"), PictureRefusal::PageFull),
               QStringLiteral("a.png not placed: the page holds %1 pictures").arg(SlotCount));
 }
