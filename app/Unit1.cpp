@@ -1,6 +1,7 @@
 #include "app/Unit1.h"
 
 #include "about/aboutbox.h"
+#include "app/PageDropTarget.h"
 #include "controls/TempFolder.h"
 #include "orvimg/orvimg.h"
 #include "output/Unit2.h"
@@ -38,6 +39,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent)
     CreatePagePreview();
     CreateExactCoordinatesEditor();
     CreateHostExchangeTimers();
+    new PageDropTarget(*this);
 
     // 2. Where the program lies.
     UseProgramFolder(QCoreApplication::applicationDirPath() + QLatin1Char('/'));
