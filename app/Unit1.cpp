@@ -1,6 +1,7 @@
 #include "app/Unit1.h"
 
 #include "about/aboutbox.h"
+#include "app/PageAccessibility.h"
 #include "app/PageDropTarget.h"
 #include "controls/TempFolder.h"
 #include "orvimg/orvimg.h"
@@ -40,6 +41,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent)
     CreateExactCoordinatesEditor();
     CreateHostExchangeTimers();
     new PageDropTarget(*this);
+    MakePageAccessible(*this);
 
     // 2. Where the program lies.
     UseProgramFolder(QCoreApplication::applicationDirPath() + QLatin1Char('/'));
