@@ -25,6 +25,8 @@ run_packages=(
   # image formats through libvips and Qt, scanning, printing
   libvips-tools libheif1 libjxl0.7 libseccomp2
   libqt6svg6 qt6-image-formats-plugins qt6-qpa-plugins
+  # a Wayland session without XWayland runs the program natively
+  qt6-wayland
   libsane1 sane-utils
   libzip4 libcups2
   # printers' colour profiles from colord, over D-Bus
@@ -51,6 +53,10 @@ test_packages=(
   lintian
   # benchmarks: wall time and peak memory (/usr/bin/time -v)
   time
+  # a Wayland compositor without a screen, and its clipboard tools
+  weston wl-clipboard
+  # a screen reader's view of the program
+  at-spi2-core python3-pyatspi
 )
 
 case "${1:-test}" in

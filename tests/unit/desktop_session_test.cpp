@@ -57,3 +57,28 @@ TEST(DesktopSession, ADisplayThatCannotBeOpenedIsNamed)
 }
 
 }  // namespace
+
+namespace {
+
+struct PlatformRow {
+    const char* name;
+    Environment environment;
+    const char* platform;  // QT_QPA_PLATFORM to set; "" leaves Qt's choice
+};
+
+TEST(DesktopSession, AWaylandSessionRunsThroughXWaylandWhenItCan)
+{
+    const PlatformRow rows[] = {
+        {"X11 alone", {{"DISPLAY", ":0"}, {"XDG_SESSION_TYPE", "x11"}}, ""},
+        {"Wayland with XWayland", {{"WAYLAND_DISPLAY", "wayland-0"}, {"DISPLAY", ":1"}}, "xcb;wayland"},
+        {"Wayland said by the session type", {{"XDG_SESSION_TYPE", "wayland"}, {"DISPLAY", ":1"}}, "xcb;wayland"},
+        {"Wayland without XWayland", {{"WAYLAND_DISPLAY", "wayland-0"}}, "wayland"},
+        {"the user's own choice stands", {{"WAYLAND_DISPLAY", "wayland-0"}, {"DISPLAY", ":1"},
+                                         {"QT_QPA_PLATFORM", "wayland"}}, ""},
+        {"no session", {}, ""},
+    };
+    for (const PlatformRow& row : rows)
+        EXPECT_EQ(PlatformForSession(LookupIn(row.environment)), QLatin1String(row.platform)) << row.name;
+}
+
+}  // namespace
