@@ -4,6 +4,7 @@ package) on the test's own session bus:
 
     atspi_query.py tree             every object of the program's windows
     atspi_query.py select PREFIX    selects the picture whose name begins so
+    atspi_query.py press NAME       runs the menu item of that name
 """
 import json
 import sys
@@ -58,6 +59,18 @@ def main():
                 action = node.queryAction()
                 names = [action.getName(i) for i in range(action.nActions)]
                 action.doAction(names.index("press") if "press" in names else 0)
+                print(json.dumps(True))
+                return
+        print(json.dumps(False))
+    elif command == "press":
+        found = []
+        walk(application, [], found)
+        for entry in found:
+            if entry["role"] in ("menu item", "push button") and entry["name"] == sys.argv[2]:
+                node = application
+                for index in entry["path"]:
+                    node = node.getChildAtIndex(index)
+                node.queryAction().doAction(0)
                 print(json.dumps(True))
                 return
         print(json.dumps(False))

@@ -17,6 +17,7 @@ def start_accessibility(session):
                            env=session.env, stdout=subprocess.PIPE, text=True)
     session.processes.append(bus)
     session.env["DBUS_SESSION_BUS_ADDRESS"] = bus.stdout.readline().strip()
+    bus.stdout.close()
     session.env["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1"
     session.env["QT_ACCESSIBILITY"] = "1"
 
