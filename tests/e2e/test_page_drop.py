@@ -7,14 +7,15 @@ import json
 import os
 import time
 import unittest
-import zipfile
 
 import atspi_support
 import harness
-from editing_support import Screen, start_with_picture, status, write_png
+from editing_support import Screen, start_with_picture, status, write_layout, write_png
 from harness import Session, wait_until
 
 DRAG_SOURCE = os.environ.get("ZOLLETA_DRAG_SOURCE")
+# The outlines that show where dropped pictures will land.
+LANDING_BLUE = (30, 110, 220)
 
 
 @unittest.skipUnless(DRAG_SOURCE, "the tests' drag source is not built")
@@ -52,20 +53,28 @@ class PageDrop(unittest.TestCase):
         self.addCleanup(source.kill)
         window, _ = self.session.wait_window(r"^Drag source$")
         x, y, width, height = self.session.geometry(window)
+        time.sleep(0.3)
         self.session.run(["xdotool", "mousemove", "--sync", str(x + width // 2), str(y + height // 2),
                           "mousedown", "1"])
         target = (self.page[0] + at[0], self.page[1] + at[1])
         start = (x + width // 2, y + height // 2)
+        # The source starts its drag on the press; the pointer leaves it
+        # once the drag holds the pointer.
+        time.sleep(0.3)
         for step in range(1, 21):
             self.session.run(["xdotool", "mousemove", "--sync",
                               str(start[0] + (target[0] - start[0]) * step // 20),
                               str(start[1] + (target[1] - start[1]) * step // 20)])
             time.sleep(0.03)
-        # A few moves on the spot: the page answers each with where the
-        # pictures will land, and the drop goes where the last one was.
-        for wiggle in (1, -1, 0):
-            self.session.run(["xdotool", "mousemove", "--sync", str(target[0] + wiggle), str(target[1])])
-            time.sleep(0.1)
+        # Moves on the spot until the page shows where the pictures will
+        # land (its blue outlines): the drop then goes where the last move
+        # was, whatever the load on the machine.
+        def landing_shown():
+            for wiggle in (1, -1, 0):
+                self.session.run(["xdotool", "mousemove", "--sync", str(target[0] + wiggle), str(target[1])])
+                time.sleep(0.05)
+            return Screen(self.session).data.count(bytes(LANDING_BLUE)) >= 20
+        wait_until(landing_shown, 15, interval=0.2, message="the page to show where the pictures land")
         self.session.run(["xdotool", "mouseup", "1"])
 
     def test_one_picture_lands_where_it_is_dropped(self):
@@ -96,15 +105,8 @@ class PageDrop(unittest.TestCase):
     def test_a_dropped_layout_opens_after_the_question(self):
         self.start()
         picture = write_png(os.path.join(self.session.root, "in-layout.png"), 100, 50)
-        layout = os.path.join(self.session.root, "album.zolleta")
-        description = {
-            "format": "zolleta-layout", "version": 1,
-            "settings": {"unit": "inches", "grid": False, "orientation": "portrait"},
-            "pictures": [{"slot": 0, "x": 1.25, "y": 2.0, "width": 2.5, "height": 1.25, "quarterTurns": 0,
-                          "path": picture, "relativePath": os.path.basename(picture)}],
-        }
-        with zipfile.ZipFile(layout, "w") as archive:
-            archive.writestr("layout.json", json.dumps(description))
+        layout = write_layout(os.path.join(self.session.root, "album.zolleta"), picture,
+                              {"unit": "inches", "grid": False, "orientation": "portrait"})
         self.drop(layout)
         question, _ = self.session.wait_window(r"^Zolleta$")
         self.session.key(question, "y")
@@ -114,6 +116,9 @@ class PageDrop(unittest.TestCase):
     def test_a_text_file_is_refused_with_its_reason(self):
         atspi_support.start_accessibility(self.session)
         program = self.start()
+        # The screen reader's view is up before the drop: the notice lasts
+        # a few seconds only.
+        self.assertRegex(atspi_support.status_line(self.session) or "", r" x ")
         text = os.path.join(self.session.root, "notes.txt")
         with open(text, "w") as file:
             file.write("not a picture\n")
