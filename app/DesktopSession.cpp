@@ -102,14 +102,17 @@ QString PlatformForSession(const platform::EnvironmentLookup& lookup)
     return lookup("DISPLAY").isEmpty() ? QStringLiteral("wayland") : QStringLiteral("xcb;wayland");
 }
 
+bool IsActivationToken(const QString& token)
+{
+    static const QRegularExpression printable(
+        QRegularExpression::anchoredPattern(QStringLiteral("[\\x21-\\x7e]{1,1024}")));
+    return printable.match(token).hasMatch();
+}
+
 void UseActivationToken(const QString& token)
 {
-    if (!QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
-        return;
-    // A token is a short printable word; anything else did not come from a
-    // compositor.
-    static const QRegularExpression printable(QStringLiteral("^[\\x21-\\x7e]{1,1024}$"));
-    if (!printable.match(token).hasMatch())
+    // Anything else did not come from a compositor.
+    if (!QGuiApplication::platformName().startsWith(QLatin1String("wayland")) || !IsActivationToken(token))
         return;
     // Qt's Wayland plug-in takes the token from here at the window's next
     // activation, and removes it once used.

@@ -24,6 +24,10 @@ inline constexpr int NoDesktopStatus = 1;
 // native Wayland alone.
 [[nodiscard]] QString PlatformForSession(const platform::EnvironmentLookup& lookup);
 
+// Whether token can be an activation token a compositor handed out: a
+// short word of printable ASCII, without blanks.
+[[nodiscard]] bool IsActivationToken(const QString& token);
+
 // Hands the activation token a second start brought (the desktop's
 // XDG_ACTIVATION_TOKEN) to the window's next activation, which a Wayland
 // compositor grants only with one; nothing on X11, where bringing a window

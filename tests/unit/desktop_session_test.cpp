@@ -82,3 +82,17 @@ TEST(DesktopSession, AWaylandSessionRunsThroughXWaylandWhenItCan)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(DesktopSession, OnlyAPrintableWordIsTakenForAnActivationToken)
+{
+    EXPECT_TRUE(IsActivationToken(QStringLiteral("kwin-42_ab.c")));
+    EXPECT_TRUE(IsActivationToken(QString(1024, QLatin1Char('x'))));
+    for (const QString& hostile : {QString(), QStringLiteral("two words"), QStringLiteral("line\nbreak"),
+                                   QStringLiteral("t\u00e9"), QString(1025, QLatin1Char('x')),
+                                   QStringLiteral("trailing\n"), QString::fromLatin1("nul\0", 4)})
+        EXPECT_FALSE(IsActivationToken(hostile)) << hostile.toStdString();
+}
+
+}  // namespace
