@@ -87,6 +87,17 @@ class PageDrop(unittest.TestCase):
         self.assertLessEqual(abs(picture.x + picture.width / 2 - 220), 2, title)
         self.assertLessEqual(abs(picture.y + picture.height / 2 - 200), 2, title)
 
+    def test_a_browsers_picture_is_read_from_its_bytes_and_its_address_is_not_fetched(self):
+        self.start()
+        picture = write_png(os.path.join(self.session.root, "from-the-web.png"), 60, 120)
+        # An address no one can reach: were it fetched, nothing would come.
+        self.drop("--picture", picture, "https://pictures.invalid/cat.png", at=(160, 240))
+        title = self.session.wait_title(self.window, r"Image 2: ", timeout=30)
+        dropped = status(title)
+        self.assertEqual((dropped.width, dropped.height), (75, 150))
+        self.assertLessEqual(abs(dropped.x + dropped.width / 2 - 160), 2, title)
+        self.assertLessEqual(abs(dropped.y + dropped.height / 2 - 240), 2, title)
+
     def test_three_pictures_are_laid_out_as_a_batch(self):
         self.start()
         files = [write_png(os.path.join(self.session.root, f"batch-{n}.png"), 90, 90) for n in range(3)]

@@ -1,8 +1,11 @@
 // A small window the end-to-end tests drag from, as a file manager would:
 // a press on it starts a drag of the files named on its command line (as
-// text/uri-list), or of the text given after --text.
+// text/uri-list), of the text given after --text, or, as a web browser
+// drags a picture, of a PNG file's bytes (image/png) with the address it
+// came from, after --picture FILE ADDRESS.
 #include <QApplication>
 #include <QDrag>
+#include <QFile>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QUrl>
@@ -24,6 +27,11 @@ protected:
         auto* data = new QMimeData;
         if (arguments_.value(0) == QLatin1String("--text")) {
             data->setText(arguments_.value(1));
+        } else if (arguments_.value(0) == QLatin1String("--picture")) {
+            QFile picture(arguments_.value(1));
+            if (picture.open(QIODevice::ReadOnly))
+                data->setData(QStringLiteral("image/png"), picture.readAll());
+            data->setUrls({QUrl(arguments_.value(2))});
         } else {
             QList<QUrl> urls;
             for (const QString& argument : arguments_)
