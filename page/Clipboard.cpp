@@ -33,13 +33,15 @@ bool WriteWholeFile(const QString& path, const QByteArray& bytes)
 // thread, in turn behind whatever is still being read.
 void PasteDecodedPicture(TForm1& form, const QImage& picture)
 {
-    PictureStore* store = form.PageState().Pictures.get();
+    const std::shared_ptr<PictureStore> store = form.PageState().Pictures;
     if (!store || !store->IsReady())
         return;
     platform::Job job;
     job.verb = QStringLiteral("Keeping");
     job.subject = QStringLiteral("the pasted picture");
     job.cancellable = false;
+    // It cannot be cancelled and so may outlive the window: it holds the
+    // store itself.
     job.work = [&form, store, picture](platform::JobControl&) {
         StoredPictureRef kept = store->Keep(picture);
         return platform::JobResult([&form, kept] {

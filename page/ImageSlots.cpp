@@ -271,6 +271,7 @@ void TForm1::ReadPicture(const QString& path, const PictureOrigin& origin,
     platform::Job job;
     job.verb = QStringLiteral("Reading");
     job.subject = name;
+    job.sideBySide = true;
     job.work = [store = Page.Pictures.get(), path, origin, then, afterwards](platform::JobControl& control) {
         // The store lives as long as the window, whose queue waits for
         // this work before the window goes.
