@@ -3,10 +3,10 @@
 #include "app/Unit1.h"
 #include "controls/graphp.h"
 #include "orvimg/orvimg.h"
-#include "store/Bmp24Reader.h"
 #include "page/FrameSize.h"
 #include "page/PictureRefusal.h"
 #include "store/PictureStore.h"
+#include "store/ScreenCopyFile.h"
 #include "page/SlotWidgets.h"
 #include "page/StatusNotice.h"
 #include "store/HostSentPictures.h"
@@ -229,7 +229,7 @@ ConvertedPicture ConvertPictureIntoStore(PictureStore& store, const QString& pat
     // Placing reads only what the screen shows; the window never holds the
     // whole picture, and the store holds it as it came.
     const QString file = StoreNameFor(store, path, origin);
-    const QString screenFile = store.NewFileName(QStringLiteral(".screen.bmp"));
+    const QString screenFile = store.NewFileName(ScreenCopyEnding);
     const auto removeFiles = [&] {
         QFile::remove(file);
         QFile::remove(screenFile);
@@ -249,7 +249,7 @@ ConvertedPicture ConvertPictureIntoStore(PictureStore& store, const QString& pat
     }
     // A picture that has no area has no proportions to keep: it is not
     // placed.
-    const QSize screenSize = Bmp24SizeOf(screenFile);
+    const QSize screenSize = ScreenCopySizeOf(screenFile);
     if (size.isEmpty() || screenSize.isEmpty()) {
         removeFiles();
         return {nullptr, PictureRefusal::Unreadable};

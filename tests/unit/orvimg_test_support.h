@@ -125,6 +125,15 @@ inline QImage expectBitmap(const QString& path, int width, int height)
     return image;
 }
 
+// Checks that path holds a screen copy of the given size, a PNG that any
+// reader takes (Qt's here), and returns it as Qt reads it.
+inline QImage expectScreenCopy(const QString& path, int width, int height)
+{
+    QImage image(path, "PNG");
+    EXPECT_EQ(image.size(), QSize(width, height)) << path.toStdString();
+    return image;
+}
+
 // Runs the libvips command-line tool; false when it is missing or fails (a
 // saver this build lacks).
 inline bool runVips(const QStringList& arguments)
