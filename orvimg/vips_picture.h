@@ -50,5 +50,8 @@ struct PictureFile {
 // The same into the open, empty file destination; screen, when given, gets
 // every row.
 [[nodiscard]] bool writeBitmapInto(VipsImage* picture, int destination, ScreenCopy* screen = nullptr);
+// Writes a small picture in bitmap colours (a screen copy) into the open,
+// empty destination as the PNG of quick_png.h; false when it cannot.
+[[nodiscard]] bool writeScreenCopyInto(VipsImage* picture, int destination);
 
 } // namespace orvimg
