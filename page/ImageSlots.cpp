@@ -259,7 +259,7 @@ ConvertedPicture ConvertPictureIntoStore(PictureStore& store, const QString& pat
 
 void TForm1::ReadPicture(const QString& path, const PictureOrigin& origin,
                          std::function<void(const ConvertedPicture&)> then, const QString& shownName,
-                         std::function<void()> afterwards)
+                         std::function<void()> afterwards, std::function<QSize(QSize)> frameSize)
 {
     const QString name = shownName.isEmpty() ? QFileInfo(path).fileName() : shownName;
     if (!Page.Pictures || !Page.Pictures->IsReady()) {
@@ -272,10 +272,15 @@ void TForm1::ReadPicture(const QString& path, const PictureOrigin& origin,
     job.verb = QStringLiteral("Reading");
     job.subject = name;
     job.sideBySide = true;
-    job.work = [store = Page.Pictures.get(), path, origin, then, afterwards](platform::JobControl& control) {
+    if (!frameSize)
+        frameSize = [](QSize size) { return FirstFrameSize(size.width(), size.height()); };
+    job.work = [store = Page.Pictures.get(), path, origin, then, afterwards, frameSize,
+                ratio = Panel1->devicePixelRatioF()](platform::JobControl& control) {
         // The store lives as long as the window, whose queue waits for
         // this work before the window goes.
         const ConvertedPicture converted = ConvertPictureIntoStore(*store, path, origin, control.CancelDescriptor());
+        if (converted.picture)
+            converted.picture->PrepareScreenCopy((QSizeF(frameSize(converted.picture->Size())) * ratio).toSize());
         return platform::JobResult([converted, then, afterwards] {
             then(converted);
             if (afterwards)

@@ -10,6 +10,7 @@
 
 #include <fcntl.h>
 #include <sched.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace platform {
@@ -37,6 +38,9 @@ qint64 AvailableMemory()
             }
     return WorkerBytes * 4;
 }
+
+// How much lower than the window the work beside it runs.
+constexpr int WorkNiceness = 5;
 
 // The work of jobs left running when their queue shut down.
 std::vector<std::unique_ptr<QThread>>& AbandonedWork()
@@ -256,6 +260,9 @@ void JobQueue::Start(Entry& entry)
     entry.control = std::make_shared<JobControl>();
     entry.result = std::make_shared<JobResult>();
     entry.thread.reset(QThread::create([work = entry.item.job.work, control = entry.control, result = entry.result] {
+        // The window's thread comes first when cores are short: this thread
+        // and the workers it starts, which inherit its niceness, yield to it.
+        ::setpriority(PRIO_PROCESS, ::gettid(), WorkNiceness);
         if (!control->Cancelled())
             *result = work(*control);
     }));
