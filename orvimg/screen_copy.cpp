@@ -1,7 +1,7 @@
 #include "orvimg/screen_copy.h"
 
 #include "orvimg/bitmap_file.h"
-#include "orvimg/quick_png.h"
+#include "orvimg/packed_pixels.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,7 +3,7 @@
 #include "orvimg/bitmap_file.h"
 #include "orvimg/format_table.h"
 #include "orvimg/picture_limits.h"
-#include "orvimg/quick_png.h"
+#include "orvimg/packed_pixels.h"
 #include "orvimg/replacing_file.h"
 #include "orvimg/screen_copy.h"
 

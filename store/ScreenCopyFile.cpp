@@ -1,6 +1,6 @@
 #include "store/ScreenCopyFile.h"
 
-#include "orvimg/quick_png.h"
+#include "orvimg/packed_pixels.h"
 #include "store/Bmp24Reader.h"
 #include "store/StoredPicture.h"
 

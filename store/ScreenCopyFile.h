@@ -1,5 +1,5 @@
 // The file of a stored picture's screen copy: a PNG that the graphics
-// library's own code writes and reads (orvimg/quick_png.h), about half the
+// library's own code writes and reads (orvimg/packed_pixels.h), about half the
 // bitmap it replaces for a photo and read about as fast. A screen copy kept
 // by an older run (a page brought back) may still be a 24-bit bitmap, and
 // reads as well.

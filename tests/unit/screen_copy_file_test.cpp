@@ -1,7 +1,7 @@
 // The screen copies' PNG: what is written reads back pixel for pixel, also
 // a PNG of Qt's own with every row filter; a bitmap of an older run still
 // reads; a damaged, odd or oversized file gives no picture.
-#include "orvimg/quick_png.h"
+#include "orvimg/packed_pixels.h"
 #include "store/ScreenCopyFile.h"
 #include "store/PictureStore.h"
 #include "tests/unit/orvimg_test_support.h"

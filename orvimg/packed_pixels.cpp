@@ -1,4 +1,4 @@
-#include "orvimg/quick_png.h"
+#include "orvimg/packed_pixels.h"
 
 #include <libdeflate.h>
 
