@@ -1,5 +1,5 @@
 // A photo's screen copy on disk: its bytes and the time to read it back, as
-// the program's PNG and as the 24-bit bitmap it replaced.
+// the packed pixels of the program and as the 24-bit bitmap they replaced.
 //
 //   screen_copy_bench photo.jpg
 #include "store/Bmp24Reader.h"
@@ -47,20 +47,20 @@ int main(int argc, char** argv)
     const QImage copy = photo.scaled(ScreenSourceSize(photo.size()), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
                             .convertToFormat(QImage::Format_RGB32);
     QTemporaryDir folder;
-    const QString png = folder.filePath(QStringLiteral("copy.screen.png"));
+    const QString packed = folder.filePath(QStringLiteral("copy.screen.zpx"));
     const QString bmp = folder.filePath(QStringLiteral("copy.screen.bmp"));
     QElapsedTimer clock;
     clock.start();
-    if (!WriteScreenCopy(png, copy))
+    if (!WriteScreenCopy(packed, copy))
         return 1;
-    const double writePng = double(clock.nsecsElapsed()) / 1e6;
+    const double writePacked = double(clock.nsecsElapsed()) / 1e6;
     clock.restart();
     if (!WriteBitmap24(bmp, copy))
         return 1;
     const double writeBmp = double(clock.nsecsElapsed()) / 1e6;
     std::printf("screen copy %d x %d\n", copy.width(), copy.height());
-    std::printf("PNG:    %8lld bytes, written in %5.1f ms, read in %5.2f ms\n", QFileInfo(png).size(), writePng,
-                MillisecondsPerRead([&png] { return ReadScreenCopy(png); }));
+    std::printf("packed: %8lld bytes, written in %5.1f ms, read in %5.2f ms\n", QFileInfo(packed).size(), writePacked,
+                MillisecondsPerRead([&packed] { return ReadScreenCopy(packed); }));
     std::printf("bitmap: %8lld bytes, written in %5.1f ms, read in %5.2f ms\n", QFileInfo(bmp).size(), writeBmp,
                 MillisecondsPerRead([&bmp] { return ReadBitmapFile(bmp); }));
     return 0;

@@ -106,7 +106,7 @@ bool ScreenCopy::writeInto(int descriptor)
     if (size_.width <= 0 || size_.height <= 0)
         return false;
     foldPending();
-    return writeQuickPng(descriptor, size_.width, size_.height, [this](std::int32_t row, std::uint8_t* bgr) {
+    return writePackedPixels(descriptor, size_.width, size_.height, [this](std::int32_t row, std::uint8_t* bgr) {
         const std::uint32_t* sum = sums_.data() + std::size_t(row) * size_.width * 3;
         const std::uint32_t rows = rowSpan_[static_cast<std::size_t>(row)];
         for (std::int32_t x = 0; x < size_.width; ++x) {

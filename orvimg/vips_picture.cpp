@@ -217,7 +217,7 @@ bool writeScreenCopyInto(VipsImage* picture, int destination)
         vips_error_clear();
         return false;
     }
-    return writeQuickPng(destination, picture->Xsize, picture->Ysize, [&](std::int32_t row, std::uint8_t* bgr) {
+    return writePackedPixels(destination, picture->Xsize, picture->Ysize, [&](std::int32_t row, std::uint8_t* bgr) {
         const std::uint8_t* rgb = pixels.get() + std::size_t(row) * rowBytes;
         for (std::size_t x = 0; x < rowBytes; x += 3) {
             bgr[x] = rgb[x + 2];

@@ -51,7 +51,8 @@ struct PictureFile {
 // every row.
 [[nodiscard]] bool writeBitmapInto(VipsImage* picture, int destination, ScreenCopy* screen = nullptr);
 // Writes a small picture in bitmap colours (a screen copy) into the open,
-// empty destination as the PNG of packed_pixels.h; false when it cannot.
+// empty destination as packed pixels (packed_pixels.h); false when it
+// cannot.
 [[nodiscard]] bool writeScreenCopyInto(VipsImage* picture, int destination);
 
 } // namespace orvimg

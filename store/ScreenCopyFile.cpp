@@ -16,15 +16,6 @@ namespace {
 constexpr int LongestScreenCopySide = 4 * ScreenSourceLimit;
 // Far more than the largest screen copy takes, even uncompressed.
 constexpr qint64 LargestScreenCopyBytes = qint64(LongestScreenCopySide) * LongestScreenCopySide * 4;
-constexpr char PngStart[] = "\x89PNG";
-
-QByteArray ReadWhole(const QString& path, qint64 most)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > most)
-        return {};
-    return file.readAll();
-}
 
 const std::uint8_t* BytesOf(const QByteArray& bytes) { return reinterpret_cast<const std::uint8_t*>(bytes.constData()); }
 
@@ -40,7 +31,7 @@ bool WriteScreenCopy(const QString& path, const QImage& picture)
     if (descriptor < 0)
         return false;
     bool written =
-        orvimg::writeQuickPng(descriptor, opaque.width(), opaque.height(), [&opaque](std::int32_t row, std::uint8_t* bgr) {
+        orvimg::writePackedPixels(descriptor, opaque.width(), opaque.height(), [&opaque](std::int32_t row, std::uint8_t* bgr) {
             const auto* pixel = reinterpret_cast<const QRgb*>(opaque.constScanLine(row));
             for (int x = 0; x < opaque.width(); ++x, bgr += 3) {
                 bgr[0] = std::uint8_t(qBlue(pixel[x]));
@@ -56,32 +47,40 @@ bool WriteScreenCopy(const QString& path, const QImage& picture)
 
 QImage ReadScreenCopy(const QString& path)
 {
-    const QByteArray bytes = ReadWhole(path, LargestScreenCopyBytes);
-    if (!bytes.startsWith(PngStart))
-        return ReadBitmapFile(path);
-    const std::optional<orvimg::QuickPngSize> size =
-        orvimg::quickPngSize(BytesOf(bytes), std::size_t(bytes.size()), LongestScreenCopySide);
-    if (!size)
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() > LargestScreenCopyBytes)
         return {};
-    QImage picture(size->width, size->height, QImage::Format_RGB32);
+    // Mapped, not copied: the file is read once, straight into the picture.
+    const std::size_t size = std::size_t(file.size());
+    const std::uint8_t* bytes = size > 0 ? file.map(0, file.size()) : nullptr;
+    if (!bytes || !orvimg::arePackedPixels(bytes, size)) {
+        // A screen copy of an older run: the library's own plain bitmap,
+        // never a file of another kind.
+        file.seek(0);
+        const QImage bitmap = ReadBmp24(file);
+        return qMax(bitmap.width(), bitmap.height()) <= LongestScreenCopySide ? bitmap : QImage();
+    }
+    const std::optional<orvimg::PackedPixelsSize> packed = orvimg::packedPixelsSize(bytes, size, LongestScreenCopySide);
+    if (!packed)
+        return {};
+    QImage picture(packed->width, packed->height, QImage::Format_RGB32);
     if (picture.isNull() ||
-        !orvimg::readQuickPng(BytesOf(bytes), std::size_t(bytes.size()), LongestScreenCopySide,
-                              reinterpret_cast<std::uint32_t*>(picture.bits()),
-                              std::size_t(picture.bytesPerLine()) / sizeof(std::uint32_t)))
+        !orvimg::readPackedPixels(bytes, size, LongestScreenCopySide, reinterpret_cast<std::uint32_t*>(picture.bits()),
+                                  std::size_t(picture.bytesPerLine()) / sizeof(std::uint32_t)))
         return {};
     return picture;
 }
 
 QSize ScreenCopySizeOf(const QString& path)
 {
-    // The header lies in the first bytes of the file.
+    // The size lies in the first bytes of the file.
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return {};
     const QByteArray start = file.read(64);
-    if (!start.startsWith(PngStart))
+    if (!orvimg::arePackedPixels(BytesOf(start), std::size_t(start.size())))
         return Bmp24SizeOf(path);
-    const std::optional<orvimg::QuickPngSize> size =
-        orvimg::quickPngSize(BytesOf(start), std::size_t(start.size()), LongestScreenCopySide);
+    const std::optional<orvimg::PackedPixelsSize> size =
+        orvimg::packedPixelsSize(BytesOf(start), std::size_t(start.size()), LongestScreenCopySide);
     return size ? QSize(size->width, size->height) : QSize();
 }

@@ -1,8 +1,8 @@
-// The file of a stored picture's screen copy: a PNG that the graphics
-// library's own code writes and reads (orvimg/packed_pixels.h), about half the
-// bitmap it replaces for a photo and read about as fast. A screen copy kept
-// by an older run (a page brought back) may still be a 24-bit bitmap, and
-// reads as well.
+// The file of a stored picture's screen copy: packed pixels, which the
+// graphics library's own code writes and reads (orvimg/packed_pixels.h),
+// about half the bitmap it replaces for a photo and read in a few
+// milliseconds. A screen copy kept by an older run (a page brought back) may
+// still be a 24-bit bitmap, and reads as well.
 #pragma once
 
 #include <QImage>
@@ -10,7 +10,7 @@
 #include <QString>
 
 // The ending of a screen copy's file name.
-inline const QString ScreenCopyEnding = QStringLiteral(".screen.png");
+inline const QString ScreenCopyEnding = QStringLiteral(".screen.zpx");
 
 // Writes picture, opaque, as a screen copy file at path, which must not
 // exist; false when it cannot, and then path does not exist.

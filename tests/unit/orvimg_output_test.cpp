@@ -62,7 +62,7 @@ TEST_F(OrvimgOutput, ScreenCopyStandsUprightForEveryOrientationTag)
         ASSERT_EQ(_ReadPictureForScreen(path(corpus(QStringLiteral("exif-orientation/Landscape_%1.jpg").arg(tag))),
                                         path(screen), 200, &width, &height),
                   1);
-        const QImage copy(screen);
+        const QImage copy = readScreenCopy(screen);
         EXPECT_EQ(QSize(width, height), QSize(600, 450));
         EXPECT_EQ(copy.size(), QSize(200, 150));
         const auto colours = quadrantColours(copy);
@@ -112,7 +112,7 @@ TEST_F(OrvimgOutput, LosslessCopyKeepsEveryPixelAndStandsUpright)
               1);
     EXPECT_EQ(QSize(width, height), picture.size());
     expectSamePixels(QImage(file("kept.png")).convertToFormat(QImage::Format_RGB32), picture);
-    EXPECT_EQ(QImage(file("screen.bmp")).size(), QSize(16, 10));
+    EXPECT_EQ(readScreenCopy(file("screen.bmp")).size(), QSize(16, 10));
 
     ASSERT_EQ(_KeepPictureLossless(path(corpus("exif-orientation/Landscape_6.jpg")), path(file("photo.png")),
                                    path(file("photo.bmp")), 200, &width, &height),
@@ -285,7 +285,7 @@ TEST_F(OrvimgOutput, LosslessCopyKeepsTheEmbeddedProfile)
     const QImage original = QImage(source).convertToFormat(QImage::Format_RGB32);
     EXPECT_GE(Psnr(kept.convertToFormat(QImage::Format_RGB32), original), 40.0);
     const QImage inSrgb = original.convertedToColorSpace(QColorSpace(QColorSpace::SRgb));
-    const QImage screen = QImage(file("screen.bmp")).convertToFormat(QImage::Format_RGB32);
+    const QImage screen = readScreenCopy(file("screen.bmp"));
     EXPECT_GT(Psnr(screen, inSrgb), Psnr(screen, original));
 }
 

@@ -242,7 +242,7 @@ TEST_F(OrvimgWorker, ConvertsForTheScreenWithAReducedCopy)
         const QString source = path(QStringLiteral("picture.") + QString::fromLatin1(format).toLower());
         ASSERT_TRUE(picture.save(source, format));
         const QByteArray full = path(QStringLiteral("full.bmp")).toUtf8();
-        const QByteArray screen = path(QStringLiteral("screen.png")).toUtf8();
+        const QByteArray screen = path(QStringLiteral("screen.zpx")).toUtf8();
 
         ASSERT_EQ(_ConvertPictureForScreen(source.toUtf8().constData(), full.constData(), screen.constData(), 60), 1);
         ASSERT_EQ(_ConvertPicture(source.toUtf8().constData(), path("plain.bmp").toUtf8().constData(), nullptr, 3, 0),
@@ -267,7 +267,7 @@ TEST_F(OrvimgWorker, ConvertsForTheScreenWithAReducedCopy)
     EXPECT_EQ(_ConvertPictureForScreen(path("gone.png").toUtf8().constData(), path("new.bmp").toUtf8().constData(),
                                        path("new-screen.bmp").toUtf8().constData(), 60),
               ORVIMG_UNREADABLE);
-    EXPECT_EQ(entriesOf(folder.path()), QStringList({"full.bmp", "plain.bmp", "screen.png"}));
+    EXPECT_EQ(entriesOf(folder.path()), QStringList({"full.bmp", "plain.bmp", "screen.zpx"}));
 }
 
 // ---- the format table -----------------------------------------------------

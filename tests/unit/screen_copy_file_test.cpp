@@ -1,7 +1,6 @@
-// The screen copies' PNG: what is written reads back pixel for pixel, also
-// a PNG of Qt's own with every row filter; a bitmap of an older run still
-// reads; a damaged, odd or oversized file gives no picture.
-#include "orvimg/packed_pixels.h"
+// The screen copies' file: what is written reads back pixel for pixel; a
+// bitmap of an older run still reads; a damaged, odd or oversized file gives
+// no picture.
 #include "store/ScreenCopyFile.h"
 #include "store/PictureStore.h"
 #include "tests/unit/orvimg_test_support.h"
@@ -38,23 +37,19 @@ TEST_F(ScreenCopyFile, ReadsBackWhatItWrotePixelForPixel)
     for (const QSize size : {QSize(1, 1), QSize(1280, 853), QSize(7, 1280), QSize(333, 2)}) {
         SCOPED_TRACE(size.width());
         const QImage picture = PhotoLike(size.width(), size.height());
-        const QString path = Path("copy.screen.png");
+        const QString path = Path("copy.screen.zpx");
         QFile::remove(path);
         ASSERT_TRUE(WriteScreenCopy(path, picture));
         EXPECT_EQ(ScreenCopySizeOf(path), size);
         EXPECT_TRUE(ReadScreenCopy(path) == picture);
-        EXPECT_TRUE(QImage(path, "PNG").convertToFormat(QImage::Format_RGB32) == picture);
     }
     // Never over a file that is there.
-    EXPECT_FALSE(WriteScreenCopy(Path("copy.screen.png"), PhotoLike(4, 4)));
+    EXPECT_FALSE(WriteScreenCopy(Path("copy.screen.zpx"), PhotoLike(4, 4)));
 }
 
-TEST_F(ScreenCopyFile, ReadsPngsOfEveryRowFilterAndBitmapsOfOlderRuns)
+TEST_F(ScreenCopyFile, ReadsTheBitmapsOfOlderRuns)
 {
     const QImage picture = PhotoLike(300, 200);
-    // Qt picks a filter for each row.
-    ASSERT_TRUE(picture.save(Path("qt.png"), "PNG", 0));
-    EXPECT_TRUE(ReadScreenCopy(Path("qt.png")) == picture);
     ASSERT_TRUE(WriteBitmap24(Path("old.screen.bmp"), picture));
     EXPECT_EQ(ScreenCopySizeOf(Path("old.screen.bmp")), picture.size());
     EXPECT_TRUE(ReadScreenCopy(Path("old.screen.bmp")) == picture);
@@ -62,38 +57,37 @@ TEST_F(ScreenCopyFile, ReadsPngsOfEveryRowFilterAndBitmapsOfOlderRuns)
 
 TEST_F(ScreenCopyFile, GivesNoPictureForADamagedOddOrOversizedFile)
 {
-    ASSERT_TRUE(WriteScreenCopy(Path("good.png"), PhotoLike(64, 48)));
-    const QByteArray good = orvimg_test::readFile(Path("good.png"));
+    ASSERT_TRUE(WriteScreenCopy(Path("good.zpx"), PhotoLike(64, 48)));
+    const QByteArray good = orvimg_test::readFile(Path("good.zpx"));
     const auto changed = [&good](int at, char value) {
         QByteArray bytes = good;
         bytes[at] = value;
         return bytes;
     };
-    // IHDR's data begins at 16: width, height, then depth, colour type,
-    // compression, filter set and interlacing at 24..28.
+    // Eight bytes of signature, then width and height (little-endian) at 8
+    // and 12, then the packed rows.
     struct Case {
         const char* name;
         QByteArray bytes;
         bool sizeReadable;
     };
-    QImage grey(20, 20, QImage::Format_Grayscale8);
-    grey.fill(128);
-    ASSERT_TRUE(grey.save(Path("grey.png"), "PNG"));
+    QImage png(20, 20, QImage::Format_RGB32);
+    png.fill(Qt::gray);
+    ASSERT_TRUE(png.save(Path("picture.png"), "PNG"));
     const Case cases[] = {
         {"empty", {}, false},
+        {"signature only", good.left(8), false},
         {"truncated", good.left(good.size() / 2), true},
-        {"no end", good.left(good.size() - 12), true},
-        {"damaged pixels", changed(good.size() - 20, char(good[good.size() - 20] ^ 0x40)), true},
-        {"sixteen bits", changed(24, 16), false},
-        {"interlaced", changed(28, 1), false},
-        {"no width", changed(16, 0).left(17) + QByteArray(3, '\0') + good.mid(20), false},
-        {"too wide", changed(18, 0x7f), false},
-        {"grey", orvimg_test::readFile(Path("grey.png")), false},
-        {"not a picture", QByteArray("\x89PNG\r\n\x1a\n but nothing after"), false},
+        {"damaged pixels", changed(good.size() - 10, char(good[good.size() - 10] ^ 0x40)), true},
+        {"bytes after the end", good + QByteArray(5, 'x'), true},
+        {"narrower than its rows", changed(8, 63), true},
+        {"no width", changed(8, 0), false},
+        {"too wide", changed(11, 0x7f), false},
+        {"a PNG", orvimg_test::readFile(Path("picture.png")), false},
     };
     for (const Case& row : cases) {
         SCOPED_TRACE(row.name);
-        const QString path = Path("bad.png");
+        const QString path = Path("bad.zpx");
         ASSERT_TRUE(orvimg_test::writeFile(path, row.bytes));
         EXPECT_TRUE(ReadScreenCopy(path).isNull());
         EXPECT_EQ(ScreenCopySizeOf(path).isEmpty(), !row.sizeReadable);
