@@ -300,9 +300,6 @@ void JobQueue::ApplyReady()
         queue_.pop_front();
         if (entry->thread)
             --started_;
-        // Jobs behind it start before its result runs, which may show a
-        // question.
-        StartNext();
         applying_ = true;
         if (entry->item.step)
             entry->item.step();
@@ -313,6 +310,7 @@ void JobQueue::ApplyReady()
         applying_ = false;
         entry.reset();
         appliedAny = true;
+        StartNext();
         if (held_)
             break;
     }
