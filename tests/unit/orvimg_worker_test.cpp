@@ -265,7 +265,7 @@ TEST_F(OrvimgWorker, ConvertsForTheScreenWithAReducedCopy)
     }
     // A file that is not there changes nothing and leaves nothing.
     EXPECT_EQ(_ConvertPictureForScreen(path("gone.png").toUtf8().constData(), path("new.bmp").toUtf8().constData(),
-                                       path("new-screen.bmp").toUtf8().constData(), 60),
+                                       path("new-screen.zpx").toUtf8().constData(), 60),
               ORVIMG_UNREADABLE);
     EXPECT_EQ(entriesOf(folder.path()), QStringList({"full.bmp", "plain.bmp", "screen.zpx"}));
 }
