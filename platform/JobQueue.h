@@ -54,6 +54,8 @@ using JobResult = std::function<void()>;
 struct Job {
     QString verb;     // "Reading"
     QString subject;  // "IMG_0012.jpg"
+    // Work that cannot be cancelled may outlive the window that asked for
+    // it (JobQueue::Shutdown): it must hold what it uses.
     bool cancellable = true;
     // May run beside other such jobs: work whose memory is its worker's and
     // whose result is small. A job that is not runs alone: it starts once
