@@ -4,9 +4,9 @@
 #   6000 x 4000) on its command line: time from start to its main window on
 #   the screen, and to the 64th picture on the page (its number in the
 #   title), against `xargs -P <cores> vipsthumbnail --size 1280` over the
-#   same files; the peak proportional set size (Pss, smaps_rollup) of the
-#   program and its workers together, sampled every 10 ms; the bytes of the
-#   picture store, screen copies included, against the photos' own bytes;
+#   same files; the peak proportional set size of the program and its
+#   workers together (pss_peak.py); the bytes of the picture store, screen
+#   copies included, against the photos' own bytes;
 #   the longest pause of the window's event loop (offscreen) while the 64
 #   arrive. All of it with every core of the machine, then pinned to two
 #   (taskset -c 0,1);
@@ -48,44 +48,6 @@ xvfb=$!
 for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
 display=":$(head -1 "$work/display")"
 
-# Samples the Pss of process $1 and all its descendants until it ends;
-# prints the peak in MB.
-cat >"$work/pss.py" <<'EOF'
-import os, sys, time
-root = int(sys.argv[1])
-peak = 0
-def descendants():
-    children = {}
-    for entry in os.listdir("/proc"):
-        if entry.isdigit():
-            try:
-                with open(f"/proc/{entry}/stat") as stat:
-                    fields = stat.read().rsplit(")", 1)[1].split()
-                children.setdefault(int(fields[1]), []).append(int(entry))
-            except OSError:
-                pass
-    found, todo = [root], [root]
-    while todo:
-        for child in children.get(todo.pop(), []):
-            found.append(child)
-            todo.append(child)
-    return found
-while os.path.exists(f"/proc/{root}"):
-    total = 0
-    for pid in descendants():
-        try:
-            with open(f"/proc/{pid}/smaps_rollup") as rollup:
-                for line in rollup:
-                    if line.startswith("Pss:"):
-                        total += int(line.split()[1])
-                        break
-        except OSError:
-            pass
-    peak = max(peak, total)
-    time.sleep(0.01)
-print(peak // 1024)
-EOF
-
 run_with() {
   local label="$1" cores="$2"
   shift 2
@@ -100,10 +62,9 @@ run_with() {
 
     rm -rf "$XDG_CACHE_HOME" "$XDG_STATE_HOME" "$XDG_CONFIG_HOME"
     start=$(date +%s%N)
-    DISPLAY="$display" QT_QPA_PLATFORM=xcb "${pin[@]}" "$build/zolleta" "${photos[@]}" >/dev/null 2>&1 &
+    DISPLAY="$display" QT_QPA_PLATFORM=xcb "${pin[@]}" "$(dirname "$0")/pss_peak.py" "$build/zolleta" \
+      "${photos[@]}" >/dev/null 2>"$work/pss" &
     program=$!
-    python3 "$work/pss.py" "$program" >"$work/pss" &
-    sampler=$!
     window="$(DISPLAY="$display" xdotool search --sync --onlyvisible --name '^\.Zolleta' | head -1)"
     shown=$(($(date +%s%N) - start))
     until DISPLAY="$display" xdotool getwindowname "$window" 2>/dev/null | grep -q '^\.Zolleta Image 64:'; do
@@ -112,10 +73,10 @@ run_with() {
     arrived=$(($(date +%s%N) - start))
     store_bytes=$(find "$XDG_CACHE_HOME/zolleta/pictures" -type f -printf '%s\n' | awk '{s += $1} END {print s}')
     kill -TERM "$program"; wait "$program" || true
-    wait "$sampler"
-    printf 'run %d: window %4d ms, 64th picture %5d ms, vipsthumbnail %5d ms (%.2fx); peak Pss %4d MB; store %.2fx the photos\n' \
-      "$run" $((shown / 1000000)) $((arrived / 1000000)) $((floor / 1000000)) "$(echo "$arrived / $floor" | bc -l)" "$(cat "$work/pss")" \
-      "$(echo "$store_bytes / $photo_bytes" | bc -l)"
+    pss="$(tail -1 "$work/pss" | awk '{ print $4 }')"
+    printf 'run %d: window %4d ms, 64th picture %5d ms, vipsthumbnail %5d ms (%.2fx); ' \
+      "$run" $((shown / 1000000)) $((arrived / 1000000)) $((floor / 1000000)) "$(echo "$arrived / $floor" | bc -l)"
+    printf 'peak Pss %4d MB; store %.2fx the photos\n' "$pss" "$(echo "$store_bytes / $photo_bytes" | bc -l)"
   done
   "${pin[@]}" "$build/picture_road_bench" arrive64 "$work/24mp.jpg" | sed 's/^/offscreen: /'
 }
