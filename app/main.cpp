@@ -8,6 +8,7 @@
 #include "app/CommandLine.h"
 #include "app/DesktopSession.h"
 #include "app/Unit1.h"
+#include "platform/JobQueue.h"
 #include "platform/MessageBox.h"
 #include "platform/SingleInstance.h"
 #include "platform/TerminationSignals.h"
@@ -18,6 +19,14 @@
 #include <exception>
 #include <memory>
 #include <optional>
+
+namespace {
+
+// How long a closed program lets work that could not be cancelled finish: well
+// within the time a session manager gives a program to end.
+constexpr int AbandonedWorkDeadlineMs = 3000;
+
+}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -92,6 +101,10 @@ int main(int argc, char** argv)
                                window->StartWork(pictures, package);
                            });
         application->exec();
+        form1.reset();
+        // A file for another program still being written when the window
+        // closed; the picture store goes with the last of that work.
+        platform::FinishAbandonedJobs(AbandonedWorkDeadlineMs);
     } catch (const std::exception& error) {
         platform::ShowUnhandledError(error.what());
     }

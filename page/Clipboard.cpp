@@ -34,13 +34,15 @@ bool WriteWholeFile(const QString& path, const QByteArray& bytes)
 void KeepDecodedPicture(TForm1& form, const QImage& picture, const QString& shownName,
                         const std::function<void(const StoredPictureRef&)>& use)
 {
-    PictureStore* store = form.PageState().Pictures.get();
+    const std::shared_ptr<PictureStore> store = form.PageState().Pictures;
     if (!store || !store->IsReady())
         return;
     platform::Job job;
     job.verb = QStringLiteral("Keeping");
     job.subject = shownName.toLower();
     job.cancellable = false;
+    // It cannot be cancelled and so may outlive the window: it holds the
+    // store itself.
     job.work = [&form, store, picture, shownName, use](platform::JobControl&) {
         StoredPictureRef kept = store->Keep(picture);
         return platform::JobResult([&form, kept, shownName, use] {

@@ -18,6 +18,8 @@ build_packages=(
   # printers' drivers and jobs through the CUPS client library; page images
   # in printed PDFs are Flate-compressed
   libcups2-dev zlib1g-dev
+  # screen copies are packed by Zstandard
+  libzstd-dev
   # GIMP's "Send to Zolleta" menu item is a GIMP plug-in
   libgimp2.0-dev
 )
@@ -28,7 +30,7 @@ run_packages=(
   # a Wayland session without XWayland runs the program natively
   qt6-wayland
   libsane1 sane-utils
-  libzip4 libcups2
+  libzip4 libcups2 libzstd1
   # printers' colour profiles from colord, over D-Bus
   libqt6dbus6
   # Help opens the guide, and the about box the maker's addresses, through xdg-open
