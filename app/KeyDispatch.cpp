@@ -1,5 +1,6 @@
 #include "app/KeyDispatch.h"
 
+#include "page/ImageSlots.h"
 #include "app/MenuKeyboard.h"
 #include "app/Unit1.h"
 #include "undo/UndoCommands.h"
@@ -253,6 +254,6 @@ void TForm1::FormKeyDown(int Key, Qt::KeyboardModifiers Shift)
     enum NudgeKind { Moving, Resizing };
     const NudgeKind kind = nudged->topLeft() != slot.Frame->pos() ? Moving : Resizing;
     const PageChange change(*this, ChangeRun{Page.CurrentImage, kind});
-    slot.Frame->setGeometry(*nudged);
+    SetSlotFrame(slot, *nudged, Geometry.PreviewScale);
     UpdateStatus();
 }

@@ -20,7 +20,7 @@ OutputResult ComposePage(const PageRequest& request, BandOrder order, const Band
     const int width = request.outputSize.width();
     const int height = request.outputSize.height();
     const std::vector<PiecePlan> plans =
-        PlanPieces(request.pictures, request.previewSize, request.outputSize, request.placement, request.previewExtent);
+        PlanPieces(request.pictures, request.previewSize, request.outputSize, request.placement, request.paperScale);
 
     const QString root = request.workFolder.isEmpty() ? QDir::tempPath() : request.workFolder;
     QTemporaryDir folder(root + QStringLiteral("/pieces-XXXXXX"));

@@ -228,10 +228,10 @@ void TForm1::BringtoFront1Click(QObject*)
     // comes back on top, as a paste would place it, then back where it was.
     const int index = Page.CurrentImage;
     const ImageSlot before = Page.SlotTable[index];
-    const QRect place = before.Frame->geometry();
+    const QRect place = before.Paper;
     Cutimagetoclipboard1Click();
     if (!PastePicture(before.Stored)) {
-        PutPictureInSlot(index, before.Stored, place, before.WidthToHeight, before.HeightToWidth, before.View);
+        PutPictureOnPaper(index, before.Stored, place, before.WidthToHeight, before.HeightToWidth, before.View);
         MakeCurrent(index);
         return;
     }
@@ -241,6 +241,6 @@ void TForm1::BringtoFront1Click(QObject*)
     ShowSlotView(front, before.View);
     front.WidthToHeight = before.WidthToHeight;
     front.HeightToWidth = before.HeightToWidth;
-    front.Frame->setGeometry(place);
+    SetSlotPaper(front, place, Geometry.PreviewScale);
     UpdateStatus();
 }

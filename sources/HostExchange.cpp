@@ -219,7 +219,7 @@ void TForm1::ReplaceCurrentPicture(const StoredPictureRef& picture)
     if (!PlaceNewPicture(picture))
         return;
     ImageSlot& slot = Page.SlotTable[Page.CurrentImage];
-    slot.Frame->setGeometry(ReplacedFrame(replaced, slot.WidthToHeight));
+    SetSlotFrame(slot, ReplacedFrame(replaced, slot.WidthToHeight), Geometry.PreviewScale);
     slot.Picture->FillFrame();
     UpdateStatus();
 }
