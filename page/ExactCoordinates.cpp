@@ -35,7 +35,10 @@ QRect PaperFromFields(QRect paper, double left, double top, double width, double
     const double typedWidth = micrometres(width);
     const QRect placed = BoundedPaperFrame(micrometres(left), micrometres(top), typedWidth, micrometres(height));
     paper.moveTopLeft(placed.topLeft());
-    if (typedWidth > SmallestTypedWidth * MicrometresPerPreviewPixel(previewScale))
+    // Half a preview pixel is allowed for, as a width shown for ten whole
+    // pixels may be typed a little short of them.
+    const double step = MicrometresPerPreviewPixel(previewScale);
+    if (typedWidth + step / 2 > SmallestTypedWidth * step)
         paper.setSize(placed.size());
     return paper;
 }

@@ -21,8 +21,8 @@ inline constexpr double SmallestTypedWidth = 10.0;
 
 // The frame on paper (micrometres) after Ok, from the four fields in the
 // display unit: placed at the typed left and top, and sized to the typed
-// width and height when the width is above SmallestTypedWidth preview
-// pixels at previewScale; each value the nearest micrometre, so that what
+// width and height when the width and half a preview pixel are above
+// SmallestTypedWidth preview pixels at previewScale; each value the nearest micrometre, so that what
 // is typed is what prints.
 [[nodiscard]] QRect PaperFromFields(QRect paper, double left, double top, double width, double height,
                                     bool millimetres, double previewScale);

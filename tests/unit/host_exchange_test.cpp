@@ -3,6 +3,7 @@
 // the test plays the host by putting the exchange file in place between the
 // polls, which it runs itself.
 #include "sources/HostExchange.h"
+#include "page/ImageSlots.h"
 #include "host/ExchangeRequest.h"
 #include "tests/unit/slot_test_support.h"
 
@@ -307,7 +308,7 @@ TEST_F(HostExchange, ExchangeFileThatIsNoPicturePlacesNothing)
 TEST_F(HostExchange, ReplaceKeepsPlaceAndWidthAndPasteBringsTheOldPictureBack)
 {
     const int old = Place(60, 40);
-    form->PageState().SlotTable[old].Frame->setGeometry(40, 60, 200, 100);
+    SetFrameOf(*form, form->PageState().SlotTable[old], QRect(40, 60, 200, 100));
     form->repClick();
     EXPECT_EQ(BridgeRuns(1), QStringList{RunOf(GetBufferBridge)});
     EXPECT_TRUE(form->PollState().Timer2->isActive());

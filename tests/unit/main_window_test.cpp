@@ -2,6 +2,7 @@
 // real window with a printer of 8 x 10.6 inches at 300 dpi.
 #include "main_window_fixture.h"
 
+#include "page/ImageSlots.h"
 #include "app/SettingsStore.h"
 #include "controls/graphp.h"
 #include "controls/ruler.h"
@@ -151,7 +152,7 @@ TEST_F(MainWindow, EffectiveResolutionOnTheStatusLineAndABadgeOnCoarsePictures)
     const CoarseBadge* badge = coarse.Picture->findChild<CoarseBadge*>();
     ASSERT_NE(badge, nullptr);
     EXPECT_EQ(badge->geometry(), CoarseBadgeRect(QSize(400, 300)));
-    coarse.Frame->resize(200, 150);
+    SetFrameOf(form, coarse, QRect(coarse.Frame->pos(), QSize(200, 150)));
     form.UpdateStatus();
     EXPECT_EQ(badge->geometry(), CoarseBadgeRect(QSize(200, 150)));
     EXPECT_FALSE(coarse.Picture->Coarse());
