@@ -151,9 +151,8 @@ bool TForm1::PastePicture(const StoredPictureRef& picture)
     if (!PlaceNewPicture(picture))
         return false;
     Page.PasteFrame = NextPasteFrame(Page.PasteFrame);
-    QFrame* frame = Page.SlotTable[Page.CurrentImage].Frame;
-    frame->setGeometry(
-        PastedFrame(Page.PasteFrame, frame->size(), Page.SlotTable[Page.CurrentImage].WidthToHeight));
+    ImageSlot& slot = Page.SlotTable[Page.CurrentImage];
+    SetSlotFrame(slot, PastedFrame(Page.PasteFrame, slot.Frame->size(), slot.WidthToHeight), Geometry.PreviewScale);
     UpdateStatus();
     return true;
 }

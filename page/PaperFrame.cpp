@@ -37,11 +37,10 @@ double MicrometresPerPreviewPixel(double previewScale)
 QRect PreviewFrameOf(const QRect& paper, double previewScale)
 {
     const double step = MicrometresPerPreviewPixel(previewScale);
-    const auto place = [step](int micrometres) {
-        return BoundedPlace(std::floor(micrometres / step), LargestFrameSide);
-    };
-    return QRect(QPoint(place(paper.x()), place(paper.y())),
-                 BoundedFrameSize(paper.width() / step, paper.height() / step));
+    const auto nearest = [step](int micrometres) { return std::floor(micrometres / step + 0.5); };
+    return QRect(QPoint(BoundedPlace(nearest(paper.x()), LargestFrameSide),
+                        BoundedPlace(nearest(paper.y()), LargestFrameSide)),
+                 BoundedFrameSize(nearest(paper.width()), nearest(paper.height())));
 }
 
 QRect PaperFrameOf(const QRect& preview, double previewScale)
@@ -81,7 +80,7 @@ QString PaperPlaceFault(double left, double top, double width, double height)
     if (!(width > 0.0) || !(height > 0.0))
         return QStringLiteral("has no width or no height");
     if (width > LargestPaperSide || height > LargestPaperSide)
-        return QStringLiteral("is larger than %1 m").arg(LargestPaperSide / 1'000'000);
+        return QStringLiteral("is larger than %1 km").arg(LargestPaperSide / 1'000'000'000);
     if (std::abs(left) > FarthestPaperPlace || std::abs(top) > FarthestPaperPlace)
         return QStringLiteral("lies more than %1 km off the page").arg(FarthestPaperPlace / 1'000'000'000);
     return {};

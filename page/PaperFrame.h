@@ -18,9 +18,9 @@
 
 inline constexpr int MicrometresPerInch = 25400;
 
-// A side of a frame on paper is kept within 1 micrometre and 100 m, a place
+// A side of a frame on paper is kept within 1 micrometre and 1 km, a place
 // within a kilometre of the page: any sum of the two still fits an int.
-inline constexpr int LargestPaperSide = 100'000'000;
+inline constexpr int LargestPaperSide = 1'000'000'000;
 inline constexpr int FarthestPaperPlace = 1'000'000'000;
 
 // The micrometres of paper one preview pixel stands for at previewScale
@@ -29,10 +29,10 @@ inline constexpr int FarthestPaperPlace = 1'000'000'000;
 // that preview-pixel steps stay exact.
 [[nodiscard]] double MicrometresPerPreviewPixel(double previewScale);
 
-// The frame on paper as preview pixels at previewScale: each value divided
-// by the micrometres per preview pixel and rounded down, so that a move by
-// a whole number of preview pixels moves the preview by exactly that many;
-// each side at least 1 and within LargestFrameSide.
+// The frame on paper as preview pixels at previewScale: each value the
+// nearest preview pixel (halves up, so that a move by a whole number of
+// preview pixels moves the preview by exactly that many); each side at
+// least 1 and within LargestFrameSide.
 [[nodiscard]] QRect PreviewFrameOf(const QRect& paper, double previewScale);
 
 // A frame in preview pixels at previewScale as a frame on paper, exactly.

@@ -235,7 +235,7 @@ TEST_F(Editor, HeightFollowsTheTypedWidthAndOkResizes)
     EXPECT_FALSE(form->Panel3->isVisible());
 }
 
-TEST_F(Editor, NarrowWidthOnlyMovesAndNegativeLeftTruncatesTowardZero)
+TEST_F(Editor, NarrowWidthOnlyMovesAndANegativeLeftIsKeptExactly)
 {
     UseMillimetres();
     const int index = PlaceAt(QRect(30, 20, 150, 100), 60, 40);
@@ -244,7 +244,8 @@ TEST_F(Editor, NarrowWidthOnlyMovesAndNegativeLeftTruncatesTowardZero)
     form->NumEdit2->setNumber(-3.5);  // no minus can be typed; the program shows one
     EXPECT_EQ(form->NumEdit2->text(), QStringLiteral("-3.5"));
     ClickOk();
-    EXPECT_EQ(Frame(index), QRect(-6, 20, 150, 100));
+    EXPECT_EQ(Frame(index), QRect(-7, 20, 150, 100));
+    EXPECT_EQ(form->PageState().SlotTable[index].Paper, QRect(-3'500, 10'000, 75'000, 50'000));
 }
 
 TEST_F(Editor, InchesLeftOneIsFortyPixels)
