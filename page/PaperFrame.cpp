@@ -75,7 +75,8 @@ QRect BoundedPaperFrame(double left, double top, double width, double height)
 
 QString PaperPlaceFault(double left, double top, double width, double height)
 {
-    if (!std::isfinite(left) || !std::isfinite(top) || !std::isfinite(width) || !std::isfinite(height))
+    // Infinities are numbers past every bound below, and said to be so.
+    if (std::isnan(left) || std::isnan(top) || std::isnan(width) || std::isnan(height))
         return QStringLiteral("has a place or size that is not a number");
     if (!(width > 0.0) || !(height > 0.0))
         return QStringLiteral("has no width or no height");
