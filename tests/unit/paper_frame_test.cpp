@@ -38,6 +38,21 @@ TEST(PaperFrame, PreviewPixelsAreWholeMicrometresInBothUnits)
     EXPECT_EQ(PreviewFrameOf(QRect(0, 0, LargestPaperSide, 1), 1e6).width(), LargestFrameSide);
 }
 
+// The unit switch shows each frame again from its place on paper, so a
+// size the old factors (1.27 there, 0.787 back) drifted by a pixel comes
+// back as it was, however often the unit is switched.
+TEST(PaperFrame, TheUnitSwitchKeepsEverySizeExactly)
+{
+    for (const QRect& frame : {QRect(0, 0, 261, 150), QRect(30, 30, 150, 150), QRect(-10, -1, 40, 1)}) {
+        const QRect paper = PaperFrameOf(frame, Inches);
+        QRect shown = frame;
+        for (int switches = 0; switches < 20; ++switches)
+            shown = PreviewFrameOf(paper, switches % 2 == 0 ? Millimetres : Inches);
+        EXPECT_EQ(shown, frame) << frame.width();
+    }
+    EXPECT_EQ(PreviewFrameOf(PaperFrameOf(QRect(0, 0, 261, 150), Inches), Millimetres).width(), 331);
+}
+
 struct FollowCase {
     const char* name;
     QRect paper;    // before, micrometres
