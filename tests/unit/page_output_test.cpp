@@ -122,12 +122,12 @@ TEST(PlanPieces, APrintMapsFramesFromTheirPlacesOnPaper)
     const StoredPictureRef picture = store.Keep(SolidPicture(4, 4, red));
     ASSERT_TRUE(picture);
     // 3.75 x 5.75 inches at 600 dpi, shown at 40 preview pixels an inch;
-    // a 35 x 45 mm cell shows as 55 x 70 preview pixels.
+    // a 35 x 45 mm cell shows as 55 x 71 preview pixels.
     const QSize output(2250, 3450);
     const QSize panel(150, 230);
     const QRect paper(10'000, 20'000, 35'000, 45'000);
     const QRect frame = PreviewFrameOf(paper, 40.0);
-    ASSERT_EQ(frame.size(), QSize(55, 70));
+    ASSERT_EQ(frame.size(), QSize(55, 71));
     const std::vector<PiecePlan> plans =
         PlanPieces({{frame, picture, {}, paper}}, panel, output, {}, PaperAtDpi(600, 600));
     ASSERT_EQ(plans.size(), 1u);
@@ -169,6 +169,12 @@ TEST(PlaceOnPrint, CalibratesAndCarriesPicturesAtABleedEdgePastIt)
     };
     for (const auto& row : rows)
         EXPECT_EQ(PlaceOnPrint(row.mapped, output, row.placement), row.placed) << row.what;
+    // Calibrated, pictures of one size still print at one size.
+    for (int left = 0; left < 60; ++left) {
+        const OutputRect placed = PlaceOnPrint({left, left, left + 827, left + 1063}, output, calibrated);
+        EXPECT_EQ(placed.width(), 844) << left;   // 827 x 100 / 98 = 843.9
+        EXPECT_EQ(placed.height(), 1074) << left;  // 1063 x 1.01 = 1073.6
+    }
 }
 
 TEST(JobOptions, CarryTheDriversKeywordsAndKeepTheScale)
