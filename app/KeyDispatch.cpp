@@ -69,10 +69,10 @@ std::optional<QRect> NudgedFrame(const QRect& frame, int key, Qt::KeyboardModifi
     const bool keypad = modifiers.testFlag(Qt::KeypadModifier);
     QRect nudged = frame;
     switch (key) {
-    case Qt::Key_Left: nudged.moveLeft(frame.left() - 1); break;
-    case Qt::Key_Up: nudged.moveTop(frame.top() - 1); break;
-    case Qt::Key_Right: nudged.moveLeft(frame.left() + 1); break;
-    case Qt::Key_Down: nudged.moveTop(frame.top() + 1); break;
+    case Qt::Key_Left: return frame.translated(-1, 0);
+    case Qt::Key_Up: return frame.translated(0, -1);
+    case Qt::Key_Right: return frame.translated(1, 0);
+    case Qt::Key_Down: return frame.translated(0, 1);
     case Qt::Key_Plus:
     case Qt::Key_Equal:
         if (keypad)
