@@ -2,7 +2,6 @@
 
 #include "app/Unit1.h"
 #include "controls/NumEdit.h"
-#include "page/FrameSize.h"
 #include "page/ImageSlots.h"
 #include "page/PaperFrame.h"
 
