@@ -94,7 +94,8 @@ int main(int argc, char** argv)
     const ImageSlot& slot = form.PageState().SlotTable[0];
     const QImage firstPaint = slot.Frame->grab().toImage();
     const qint64 paintMs = clock.restart();
-    SetSlotFrame(const_cast<ImageSlot&>(slot), QRect(slot.Frame->pos(), slot.Frame->size() * 2), form.GeometryState().PreviewScale);
+    SetSlotFrame(const_cast<ImageSlot&>(slot), QRect(slot.Frame->pos(), slot.Frame->size() * 2),
+                 form.GeometryState().PreviewScale);
     const QImage resizedPaint = slot.Frame->grab().toImage();
     const qint64 resizeMs = clock.restart();
 

@@ -97,9 +97,8 @@ void TForm1::Zoomtomaximumsize1Click(QObject*)
         return;
     const PageChange change(*this);
     ImageSlot& slot = Page.SlotTable[Page.CurrentImage];
-    SetSlotFrame(slot,
-                 QRect(QPoint(0, 0), ZoomedToPage(Panel1->contentsRect().size(), slot.WidthToHeight, slot.HeightToWidth)),
-                 Geometry.PreviewScale);
+    const QSize zoomed = ZoomedToPage(Panel1->contentsRect().size(), slot.WidthToHeight, slot.HeightToWidth);
+    SetSlotFrame(slot, QRect(QPoint(0, 0), zoomed), Geometry.PreviewScale);
     UpdateStatus();
 }
 

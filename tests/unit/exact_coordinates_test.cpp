@@ -217,7 +217,8 @@ TEST_F(Editor, OpensAtTheFrameShowingItInMillimetres)
     EXPECT_FALSE(form->NumEdit4->isEnabled());
 
     // Opened again for a picture near the corner: pulled onto the page.
-    SetFrameOf(*form, form->PageState().SlotTable[index], QRect(QPoint(300, 400), form->PageState().SlotTable[index].Frame->size()));
+    const ImageSlot& slot = form->PageState().SlotTable[index];
+    SetFrameOf(*form, slot, QRect(QPoint(300, 400), slot.Frame->size()));
     form->SpeedButton8Click();
     EXPECT_EQ(form->Panel3->pos(), QPoint(119, 335));
 }

@@ -121,8 +121,8 @@ TEST(MapPaperToOutput, StretchedOverThePreviewIsMapSlotToOutputToTheNearestPixel
     const QSize output(900, 500);
     for (const double scale : {40.0, 50.8})
         for (const QRect& frame : {QRect(7, 5, 33, 21), QRect(-7, -5, 33, 21), QRect(1, 0, 2, 1)}) {
-            const OutputRect mapped = MapPaperToOutput(PaperFrameOf(frame, scale),
-                                                       PreviewStretchedOver(panel, scale, output), frame, panel, output);
+            const OutputRect mapped = MapPaperToOutput(
+                PaperFrameOf(frame, scale), PreviewStretchedOver(panel, scale, output), frame, panel, output);
             const OutputRect stretched = MapSlotToOutput(frame, 300, 400, 900, 500);
             EXPECT_NEAR(mapped.left, stretched.left, 1) << frame.x();
             EXPECT_NEAR(mapped.top, stretched.top, 1) << frame.x();

@@ -380,7 +380,7 @@ TEST_F(WindowRecovery, AKilledRunsPageIsOfferedAndBroughtBackOnYes)
 
     // The timer keeps the page within about a second of the change.
     ASSERT_TRUE(QTest::qWaitFor([this] { return QFileInfo::exists(PageFile()); }, 3000));
-    SetFrameOf(*form, form->PageState().SlotTable[1], QRect(QPoint(16, 301), form->PageState().SlotTable[1].Frame->size()));
+    SetFrameOf(*form, form->PageState().SlotTable[1], QRect(QPoint(16, 301), QSize(120, 40)));
     form->KeepPageForRecovery();
     Crash();
 
@@ -562,7 +562,7 @@ TEST_F(WindowRecovery, APageThatCannotBeKeptIsToldOnceInTheStatusLine)
     MakePage();
     form->KeepPageForRecovery();
     const QByteArray kept = orvimg_test::readFile(PageFile());
-    SetFrameOf(*form, form->PageState().SlotTable[1], QRect(QPoint(16, 301), form->PageState().SlotTable[1].Frame->size()));
+    SetFrameOf(*form, form->PageState().SlotTable[1], QRect(QPoint(16, 301), QSize(120, 40)));
     {
         FileSizeLimit full(16);
         form->KeepPageForRecovery();
