@@ -585,7 +585,7 @@ TEST_F(WindowRecovery, AFolderMadeReadOnlyWhileItRunsIsToldAsSuch)
     MakePage();
     form->KeepPageForRecovery();
     const QByteArray kept = orvimg_test::readFile(PageFile());
-    form->PageState().SlotTable[1].Frame->move(16, 301);
+    SetFrameOf(*form, form->PageState().SlotTable[1], QRect(QPoint(16, 301), QSize(120, 40)));
     {
         ReadOnlyFolder readOnly(RecoveryFolder());
         if (!readOnly.Made())
