@@ -122,8 +122,6 @@ OutputResult PrintPage(const PrintSettings& settings, const PageRequest& request
 {
     return PrintBands(
         settings,
-        [&request, &progress](const BandSink& sink) {
-            return ComposePage(request, BandOrder::TopDown, sink, progress);
-        },
+        [&request, &progress](const BandSink& sink) { return ComposePage(request, sink, progress); },
         request.pieces.cancelDescriptor);
 }
