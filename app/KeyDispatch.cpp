@@ -2,6 +2,7 @@
 
 #include "page/ImageSlots.h"
 #include "app/MenuKeyboard.h"
+#include "app/PageKeys.h"
 #include "app/Unit1.h"
 #include "undo/UndoCommands.h"
 
@@ -193,6 +194,13 @@ bool KeyDispatcher::eventFilter(QObject* watched, QEvent* event)
     if (hit) {
         key->accept();
         form_->RunMenuShortcut(hit->item, hit->menus);
+        return true;
+    }
+
+    // The page's own keys: Tab would otherwise move the keyboard focus, and
+    // the Menu key would reach no menu.
+    if (RunPageKey(*form_, key->key(), key->modifiers())) {
+        key->accept();
         return true;
     }
 
