@@ -41,8 +41,8 @@ struct WorkerFile {
 // Converted leaves every destination as it was and nothing else behind,
 // however the worker ends.
 WorkerConversion runConversion(const std::string& worker, std::vector<std::string> arguments,
-                               const std::vector<WorkerFile>& files, std::string* report,
-                               const WorkerLimits& limits)
+                               std::vector<std::string> visible, const std::vector<WorkerFile>& files,
+                               std::string* report, const WorkerLimits& limits)
 {
     for (const WorkerFile& file : files)
         if (!file.destination || !*file.destination)
@@ -80,7 +80,7 @@ WorkerConversion runConversion(const std::string& worker, std::vector<std::strin
         return WorkerConversion::NotWritten;
     }
     const WorkerCommand command {worker, std::move(arguments), environmentWithTemporaryFolder(temporary.path()),
-                                 temporary.path()};
+                                 temporary.path(), std::move(visible)};
     const WorkerEnd end = runWorker(command, outputs, limits);
     if (report && end.succeeded()) {
         char text[64] = {};
@@ -94,6 +94,16 @@ WorkerConversion runConversion(const std::string& worker, std::vector<std::strin
         if (!file->commit())
             return WorkerConversion::NotWritten;
     return WorkerConversion::Converted;
+}
+
+// The path as the worker must be given it: it runs in a root of its own,
+// from its top folder.
+std::string absolute(const char* path)
+{
+    if (path[0] == '/')
+        return path;
+    char here[4096];
+    return ::getcwd(here, sizeof here) ? std::string(here) + '/' + path : std::string(path);
 }
 
 bool readSize(const std::string& report, PictureSize& size)
@@ -111,13 +121,13 @@ WorkerConversion convertWithWorker(const std::string& worker, const char* source
         return WorkerConversion::Unreadable;
     if (screen && (!screen->destination || !*screen->destination || screen->limit <= 0))
         return WorkerConversion::NotWritten;
-    std::vector<std::string> arguments {source, turnArgument(turn)};
+    std::vector<std::string> arguments {absolute(source), turnArgument(turn)};
     std::vector<WorkerFile> files {{destination, kWorkerOutputDescriptor}};
     if (screen) {
         arguments.push_back(std::to_string(screen->limit));
         files.push_back({screen->destination, kWorkerScreenDescriptor});
     }
-    return runConversion(worker, std::move(arguments), files, nullptr, limits);
+    return runConversion(worker, std::move(arguments), {absolute(source)}, files, nullptr, limits);
 }
 
 WorkerConversion screenCopyWithWorker(const std::string& worker, const char* source,
@@ -129,8 +139,8 @@ WorkerConversion screenCopyWithWorker(const std::string& worker, const char* sou
         return WorkerConversion::NotWritten;
     std::string report;
     const WorkerConversion end =
-        runConversion(worker, {kWorkerScreenArgument, source, std::to_string(screen.limit)},
-                      {{screen.destination, kWorkerScreenDescriptor}}, &report, limits);
+        runConversion(worker, {kWorkerScreenArgument, absolute(source), std::to_string(screen.limit)},
+                      {absolute(source)}, {{screen.destination, kWorkerScreenDescriptor}}, &report, limits);
     if (end == WorkerConversion::Converted && !readSize(report, size))
         return WorkerConversion::Unreadable;
     return end;
@@ -146,7 +156,7 @@ WorkerConversion losslessCopyWithWorker(const std::string& worker, const char* s
         return WorkerConversion::NotWritten;
     std::string report;
     const WorkerConversion end = runConversion(
-        worker, {kWorkerLosslessArgument, source, std::to_string(screen.limit)},
+        worker, {kWorkerLosslessArgument, absolute(source), std::to_string(screen.limit)}, {absolute(source)},
         {{destination, kWorkerOutputDescriptor}, {screen.destination, kWorkerScreenDescriptor}}, &report, limits);
     if (end == WorkerConversion::Converted && !readSize(report, size))
         return WorkerConversion::Unreadable;
@@ -160,17 +170,20 @@ WorkerConversion renderWithWorker(const std::string& worker, const char* source,
         return WorkerConversion::Unreadable;
     if (!renderRequestValid(request))
         return WorkerConversion::NotWritten;
-    std::vector<std::string> arguments {kWorkerRenderArgument, source};
+    std::vector<std::string> arguments {kWorkerRenderArgument, absolute(source)};
+    std::vector<std::string> visible {absolute(source)};
     for (const int value : {request.quarterTurns, request.width, request.height, request.cropLeft, request.cropTop,
                             request.cropWidth, request.cropHeight, request.sharpening, request.dpi})
         arguments.push_back(std::to_string(value));
     if (!request.colours.profile.empty()) {
-        arguments.push_back(request.colours.profile);
+        arguments.push_back(absolute(request.colours.profile.c_str()));
+        visible.push_back(arguments.back());
         arguments.push_back(request.colours.intent == ORVIMG_INTENT_RELATIVE ? kWorkerRelativeArgument
                                                                              : kWorkerPerceptualArgument);
         arguments.push_back(request.colours.blackPointCompensation ? kWorkerOnArgument : kWorkerOffArgument);
     }
-    return runConversion(worker, std::move(arguments), {{destination, kWorkerOutputDescriptor}}, nullptr, limits);
+    return runConversion(worker, std::move(arguments), std::move(visible), {{destination, kWorkerOutputDescriptor}},
+                         nullptr, limits);
 }
 
 bool convertInWorker(const std::string& worker, const char* source, const char* destination, QuarterTurn turn,

@@ -46,7 +46,8 @@ std::optional<std::vector<FormatEntry>> askWorkerForFormats(const std::string& w
     const TemporaryFolder temporary;
     if (worker.empty() || ::access(worker.c_str(), X_OK) != 0 || table.descriptor < 0 || !temporary.isMade())
         return std::nullopt;
-    const WorkerCommand command {worker, {kWorkerFormatsArgument}, environmentWithTemporaryFolder(temporary.path())};
+    const WorkerCommand command {worker, {kWorkerFormatsArgument}, environmentWithTemporaryFolder(temporary.path()),
+                                 temporary.path(), {}};
     if (!runLimitedWorker(command, table.descriptor, kWorkerOutputDescriptor, WorkerLimits {}))
         return std::nullopt;
     return parseFormatTable(readAll(table.descriptor));

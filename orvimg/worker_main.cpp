@@ -9,8 +9,11 @@
 #include "orvimg/output_picture.h"
 #include "orvimg/picture_convert.h"
 #include "orvimg/screen_copy.h"
+#include "orvimg/vips_runtime.h"
 #include "orvimg/worker_protocol.h"
+#include "orvimg/worker_request.h"
 #include "orvimg/worker_sandbox.h"
+#include "orvimg/worker_server.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -18,6 +21,7 @@
 #include <optional>
 #include <string>
 #include <unistd.h>
+#include <vips/vips.h>
 
 namespace {
 
@@ -45,6 +49,7 @@ int statusOf(orvimg::OutputEnd end)
     }
     return orvimg::writeFailedForRoom() ? orvimg::kWorkerDiskFull : 1;
 }
+
 
 bool writeSize(const orvimg::UprightSize& size)
 {
@@ -115,9 +120,36 @@ int runOutputMode(int argc, char** argv)
     return -1;
 }
 
-} // namespace
+// ImageMagick's policy of the worker's own, shipped beside it: only the
+// formats the open dialog lists through ImageMagick, no delegates, and no
+// reading of other files than the picture.
+std::string magickPolicyFolder()
+{
+    char self[4096];
+    const ssize_t length = ::readlink("/proc/self/exe", self, sizeof self - 1);
+    if (length <= 0)
+        return {};
+    const std::string path(self, std::size_t(length));
+    return path.substr(0, path.rfind('/') + 1) + orvimg::kWorkerMagickFolder;
+}
 
-int main(int argc, char** argv)
+// What every run inherits from a serving worker: libvips with its modules,
+// and ImageMagick with its policy and the coders it reads, all loaded and
+// started before any run walls itself in.
+void prepareLibraries()
+{
+    if (!orvimg::startVips())
+        return;
+    // A Windows bitmap of one pixel, which libvips leaves to ImageMagick.
+    static const unsigned char kOnePixel[] = {
+        'B', 'M', 58, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 24, 0,
+        0,   0,   4,  0, 0, 0, 0, 0, 0, 0, 0,  0, 0, 0, 0,  0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    if (VipsImage* picture = vips_image_new_from_buffer(kOnePixel, sizeof kOnePixel, "", nullptr))
+        g_object_unref(picture);
+    vips_error_clear();
+}
+
+int workerMain(int argc, char** argv)
 {
     if (argc >= 2 && argv[1][0] == '-' && std::strcmp(argv[1], orvimg::kWorkerFormatsArgument) != 0) {
         const int status = runOutputMode(argc, argv);
@@ -166,4 +198,17 @@ int main(int argc, char** argv)
         break;
     }
     return orvimg::writeFailedForRoom() ? orvimg::kWorkerDiskFull : 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const std::string policy = magickPolicyFolder();
+    if (!policy.empty())
+        ::setenv("MAGICK_CONFIGURE_PATH", policy.c_str(), 1);
+    if (argc == 3 && std::strcmp(argv[1], orvimg::kWorkerServeArgument) == 0)
+        return orvimg::serveWorkerRequests(orvimg::kWorkerControlDescriptor, workerMain, prepareLibraries, argv[0],
+                                           std::size_t(argv[2] + std::strlen(argv[2]) - argv[0]) + 1);
+    return workerMain(argc, argv);
 }

@@ -27,6 +27,8 @@
 namespace orvimg {
 
 inline constexpr const char* kWorkerFileName = "orvimg_worker";
+// The folder beside the worker that holds its own ImageMagick policy.
+inline constexpr const char* kWorkerMagickFolder = "orvimg_magick";
 inline constexpr int kWorkerOutputDescriptor = 3;
 inline constexpr int kWorkerScreenDescriptor = 4;
 inline constexpr int kWorkerSizeDescriptor = 5;

@@ -1,0 +1,237 @@
+#include "orvimg/worker_server.h"
+
+#include "orvimg/worker_child.h"
+#include "orvimg/worker_namespaces.h"
+#include "orvimg/worker_request.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace orvimg {
+
+namespace {
+
+WallsAround walls;
+
+// A run under way: the process, a descriptor of it, and the socket that
+// gets its end.
+struct Run {
+    pid_t process;
+    int handle;
+    int socket;
+};
+
+std::vector<char*> textArray(std::vector<std::string>& texts)
+{
+    std::vector<char*> array;
+    for (std::string& text : texts)
+        array.push_back(text.data());
+    array.push_back(nullptr);
+    return array;
+}
+
+// The processor time that ended a process, in seconds.
+double processorSeconds(const rusage& usage)
+{
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
+        + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// Ends this process as the reading process ended. The reading process is
+// the first of its PID namespace, which the kernel spares SIGXCPU; killed
+// at the hard processor limit, it counts as having run out of time.
+[[noreturn]] void endAs(int status, const rusage& usage, const WorkerLimits& limits)
+{
+    if (WIFEXITED(status))
+        ::_exit(WEXITSTATUS(status));
+    int signal = WIFSIGNALED(status) ? WTERMSIG(status) : SIGKILL;
+    if (signal == SIGKILL && processorSeconds(usage) >= double(limits.processorTime.count()))
+        signal = SIGXCPU;
+    ::signal(signal, SIG_DFL);
+    ::kill(::getpid(), signal);
+    ::_exit(128 + signal);
+}
+
+// The process of one run, a fresh fork of the server: it takes its limits
+// and descriptors, walls itself in, and has its child, the first process
+// of a PID namespace of its own where the kernel allows one, run the
+// worker. It waits for that child and ends as it does.
+struct Title {
+    char* area = nullptr;
+    std::size_t length = 0;
+};
+
+// The run's arguments where the system looks for the process's command
+// line, cut to fit.
+void retitle(const Title& title, const std::vector<std::string>& arguments)
+{
+    if (!title.area || title.length == 0)
+        return;
+    std::size_t at = 0;
+    for (const std::string& argument : arguments) {
+        const std::size_t length = std::min(argument.size(), title.length - 1 - at);
+        std::memcpy(title.area + at, argument.data(), length);
+        at += length;
+        title.area[at++] = '\0';
+        if (at >= title.length - 1)
+            break;
+    }
+    std::memset(title.area + at, 0, title.length - at);
+}
+
+[[noreturn]] void runOne(WorkerRequest& request, const std::vector<int>& descriptors, int nullInput,
+                         WorkerMain workerMain, pid_t server, const Title& title)
+{
+    // Ends with the server, which ends with the library.
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (::getppid() != server)
+        ::_exit(127);
+    ::setpgid(0, 0);
+    retitle(title, request.arguments);
+    applyWorkerLimits(request.limits);
+    WorkerOutput outputs[kMostWorkerOutputs];
+    const std::size_t outputCount = std::min(request.descriptorsInChild.size(), kMostWorkerOutputs);
+    for (std::size_t i = 0; i < outputCount; ++i)
+        outputs[i] = {descriptors[1 + i], request.descriptorsInChild[i]};
+    if (descriptors.size() != 1 + request.descriptorsInChild.size()
+        || !placeWorkerDescriptors(nullInput, outputs, outputCount))
+        ::_exit(127);
+    walls.namespaces = enterOwnNamespaces();
+    if (walls.namespaces && !enterOwnRoot({request.visiblePaths, request.writableFolder}))
+        ::_exit(127);
+    std::vector<char*> argv = textArray(request.arguments);
+    std::vector<char*> envp = textArray(request.environment);
+    const pid_t reader = ::fork();
+    if (reader == 0) {
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        environ = envp.data();
+        const int status = workerMain(static_cast<int>(argv.size()) - 1, argv.data());
+        std::fflush(nullptr);
+        ::_exit(status);
+    }
+    if (reader < 0)
+        ::_exit(127);
+    int status = 0;
+    rusage usage {};
+    while (::wait4(reader, &status, 0, &usage) < 0)
+        if (errno != EINTR)
+            ::_exit(127);
+    endAs(status, usage, request.limits);
+}
+
+void closeAll(const std::vector<int>& descriptors)
+{
+    for (const int descriptor : descriptors)
+        ::close(descriptor);
+}
+
+// Starts the run a request asks for; descriptors are the run's socket and
+// its outputs, all closed here once the run has its copies.
+void startRun(const std::string& bytes, const std::vector<int>& descriptors, int nullInput,
+              WorkerMain workerMain, const Title& title, std::vector<Run>& runs)
+{
+    std::optional<WorkerRequest> request = decodeRequest(bytes);
+    if (!request || descriptors.empty()) {
+        closeAll(descriptors);
+        return;
+    }
+    const pid_t server = ::getpid();
+    const pid_t process = ::fork();
+    if (process == 0)
+        runOne(*request, descriptors, nullInput, workerMain, server, title);
+    const int socket = descriptors[0];
+    closeAll({descriptors.begin() + 1, descriptors.end()});
+    const int handle = process > 0 ? static_cast<int>(::syscall(SYS_pidfd_open, process, 0)) : -1;
+    if (handle < 0 || !sendMessage(socket, kRunStarted, &handle, 1)) {
+        if (process > 0) {
+            ::kill(process, SIGKILL);
+            ::waitpid(process, nullptr, 0);
+        }
+        if (handle >= 0)
+            ::close(handle);
+        ::close(socket);
+        return;
+    }
+    runs.push_back({process, handle, socket});
+}
+
+// Reaps the run and tells its socket how it ended.
+void finish(const Run& run)
+{
+    int status = -1;
+    while (::waitpid(run.process, &status, 0) < 0 && errno == EINTR) {
+    }
+    (void)sendMessage(run.socket, std::string(kRunEnded) + ' ' + std::to_string(status), nullptr, 0);
+    ::close(run.socket);
+    ::close(run.handle);
+}
+
+} // namespace
+
+const WallsAround& wallsOfThisRun() { return walls; }
+
+int serveWorkerRequests(int control, WorkerMain workerMain, void (*prepare)(), char* titleArea,
+                        std::size_t titleLength)
+{
+    const Title title {titleArea, titleLength};
+    const int nullInput = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    if (nullInput < 0 || !sendMessage(control, kWorkerServesGreeting, nullptr, 0))
+        return 1;
+    if (prepare)
+        prepare();
+    std::vector<Run> runs;
+    for (;;) {
+        std::vector<pollfd> waiting {{control, POLLIN, 0}};
+        for (const Run& run : runs) {
+            waiting.push_back({run.handle, POLLIN, 0});
+            // The library's end closed: it gave the run up.
+            waiting.push_back({run.socket, 0, 0});
+        }
+        if (::poll(waiting.data(), waiting.size(), -1) < 0) {
+            if (errno == EINTR)
+                continue;
+            break;
+        }
+        for (std::size_t i = runs.size(); i-- > 0;) {
+            const pollfd& ended = waiting[1 + 2 * i];
+            const pollfd& givenUp = waiting[2 + 2 * i];
+            if (givenUp.revents & (POLLHUP | POLLERR))
+                ::kill(runs[i].process, SIGKILL);
+            if (ended.revents || (givenUp.revents & (POLLHUP | POLLERR))) {
+                finish(runs[i]);
+                runs.erase(runs.begin() + static_cast<std::ptrdiff_t>(i));
+            }
+        }
+        if (waiting[0].revents & POLLIN) {
+            std::string bytes;
+            std::vector<int> descriptors;
+            if (!receiveMessage(control, bytes, descriptors)) {
+                closeAll(descriptors);
+                break;
+            }
+            startRun(bytes, descriptors, nullInput, workerMain, title, runs);
+        } else if (waiting[0].revents & (POLLHUP | POLLERR)) {
+            break;
+        }
+    }
+    // The library has gone: nothing is left running for it.
+    for (const Run& run : runs) {
+        ::kill(run.process, SIGKILL);
+        finish(run);
+    }
+    return 0;
+}
+
+} // namespace orvimg
