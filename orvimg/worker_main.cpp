@@ -4,6 +4,7 @@
 // process and one picture, never the program. It also tells the table of
 // formats that it reads. See worker_protocol.h.
 #include "orvimg/bitmap_file.h"
+#include "orvimg/declared_data.h"
 #include "orvimg/format_table.h"
 #include "orvimg/orvimg.h"
 #include "orvimg/output_picture.h"
@@ -20,6 +21,8 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vips/vips.h>
 
@@ -81,6 +84,18 @@ bool readOutputColours(char** arguments, orvimg::OutputColours& colours)
     return true;
 }
 
+// A damaged picture, told before a loader takes memory for it or fills in
+// what is missing (the bitmap conversion tells it itself).
+bool endsBeforeItsData(const char* path)
+{
+    const int file = ::open(path, O_RDONLY | O_CLOEXEC);
+    struct stat about {};
+    const bool damaged = file >= 0 && ::fstat(file, &about) == 0 && orvimg::fileEndsBeforeItsData(file, about.st_size);
+    if (file >= 0)
+        ::close(file);
+    return damaged;
+}
+
 // The modes that make something other than a whole bitmap; -1 when the
 // arguments name none of them (or name one wrongly: usage status 2).
 int runOutputMode(int argc, char** argv)
@@ -90,7 +105,7 @@ int runOutputMode(int argc, char** argv)
         const auto limit = number(argv[3]);
         if (!limit || *limit <= 0)
             return 2;
-        if (!orvimg::shutIn(std::getenv("TMPDIR")).calls)
+        if (!orvimg::shutIn(std::getenv("TMPDIR")).calls || endsBeforeItsData(argv[2]))
             return 1;
         orvimg::UprightSize size;
         const orvimg::OutputEnd end =
@@ -113,7 +128,7 @@ int runOutputMode(int argc, char** argv)
             return 2;
         if (!orvimg::renderRequestValid(request))
             return 2;
-        if (!orvimg::shutIn(std::getenv("TMPDIR")).calls)
+        if (!orvimg::shutIn(std::getenv("TMPDIR")).calls || endsBeforeItsData(argv[2]))
             return 1;
         return statusOf(orvimg::renderPictureInto(argv[2], request, orvimg::kWorkerOutputDescriptor));
     }
