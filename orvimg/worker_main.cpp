@@ -28,9 +28,8 @@
 
 namespace {
 
-bool writeFormatTable(int descriptor)
+bool writeAll(int descriptor, const std::string& text)
 {
-    const std::string text = orvimg::formatTableText(orvimg::loaderFormatTable());
     for (std::size_t written = 0; written < text.size();) {
         const ssize_t count = ::write(descriptor, text.data() + written, text.size() - written);
         if (count <= 0)
@@ -38,6 +37,22 @@ bool writeFormatTable(int descriptor)
         written += static_cast<std::size_t>(count);
     }
     return true;
+}
+
+bool writeFormatTable(int descriptor)
+{
+    return writeAll(descriptor, orvimg::formatTableText(orvimg::loaderFormatTable()));
+}
+
+// The walls this run stands behind, for whoever asked by opening their
+// descriptor.
+bool writeWalls(const orvimg::SandboxState& walls)
+{
+    if (::fcntl(orvimg::kWorkerWallsDescriptor, F_GETFD) < 0)
+        return true;
+    const std::string text = std::string("namespaces=") + (orvimg::wallsOfThisRun().namespaces ? "1" : "0")
+        + " calls=" + (walls.calls ? "1" : "0") + " landlock=" + std::to_string(walls.files ? walls.landlockAbi : 0);
+    return writeAll(orvimg::kWorkerWallsDescriptor, text);
 }
 
 int statusOf(orvimg::OutputEnd end)
@@ -192,12 +207,13 @@ int workerMain(int argc, char** argv)
     // access to anything but the outputs and the private temporary folder.
     // Reading stays open, so the loaders libvips opens lazily still find
     // their modules and configuration.
-    if (!orvimg::shutIn(std::getenv("TMPDIR")).calls) {
+    const orvimg::SandboxState walls = orvimg::shutIn(std::getenv("TMPDIR"));
+    if (!walls.calls) {
         std::fprintf(stderr, "%s: cannot shut itself in; no picture is read\n", argv[0]);
         return 1;
     }
     if (formats)
-        return writeFormatTable(orvimg::kWorkerOutputDescriptor) ? 0 : 1;
+        return writeFormatTable(orvimg::kWorkerOutputDescriptor) && writeWalls(walls) ? 0 : 1;
     std::optional<orvimg::ScreenCopy> screen;
     if (screenLimit > 0)
         screen.emplace(screenLimit);
