@@ -10,7 +10,7 @@
 //
 //   socket | unix-socket | exec | spawn | fork | thread | write <path> |
 //   write-temporary | read <path> | kill <pid> | chmod <path> |
-//   utimes <path> | setxattr <path> | unshare
+//   utimes <path> | setxattr <path> | unshare | hang
 //
 // A path "temporary" stands for a file in the worker's own folder.
 #include "orvimg/worker_request.h"
@@ -109,6 +109,9 @@ bool attempt(const std::string& act, const std::string& named)
         return ::setxattr(path.c_str(), "user.zolleta-probe", "x", 1, 0) == 0;
     if (act == "unshare")
         return ::unshare(CLONE_NEWUSER) == 0;
+    if (act == "hang")
+        for (;;)
+            ::pause();
     return false;
 }
 

@@ -15,7 +15,10 @@
 
 #include <QTemporaryDir>
 
+#include <chrono>
 #include <csignal>
+#include <sys/wait.h>
+#include <thread>
 #include <sys/xattr.h>
 #include <tuple>
 #include <unistd.h>
@@ -134,5 +137,54 @@ INSTANTIATE_TEST_SUITE_P(Attempts, OrvimgSandbox,
                                  + (landlock == orvimg::kAnyLandlockAbi ? std::string("as_offered")
                                                                         : std::to_string(landlock));
                          });
+
+// The processes whose command line starts with program, and whether they
+// still run (a dead one not yet reaped by whoever inherited it counts as
+// ended).
+QStringList runningProcessesOf(const QString& program)
+{
+    QStringList running;
+    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        QFile commandLine(QStringLiteral("/proc/%1/cmdline").arg(entry));
+        QFile status(QStringLiteral("/proc/%1/stat").arg(entry));
+        if (entry.toInt() > 0 && commandLine.open(QIODevice::ReadOnly) && status.open(QIODevice::ReadOnly)
+            && commandLine.readAll().startsWith(program.toUtf8()) && !status.readAll().contains(") Z "))
+            running << entry;
+    }
+    return running;
+}
+
+// The pre-started worker and its runs end with the program that started
+// them, however it ends: killed here while a run hangs.
+TEST(OrvimgSandboxServer, EndsWithTheProgram)
+{
+    QTemporaryDir folder;
+    TemporaryRootForWorkers temporaryRoot;
+    // A copy of its own, so that the server is the killed program's and
+    // not one this test process started before.
+    const QString probe = folder.filePath(QStringLiteral("probe"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(ORVIMG_SANDBOX_PROBE), probe));
+    ASSERT_TRUE(QFile(probe).setPermissions(QFile::ReadOwner | QFile::ExeOwner));
+    const QString source = folder.filePath(QStringLiteral("picture.txt"));
+    ASSERT_TRUE(writeFile(source, "hang\n"));
+    const QByteArray destination = folder.filePath(QStringLiteral("zolt.bmp")).toUtf8();
+
+    const pid_t program = ::fork();
+    if (program == 0) {
+        const auto ended = orvimg::convertWithWorker(probe.toStdString(), source.toUtf8().constData(),
+                                                     destination.constData(), orvimg::QuarterTurn::None);
+        ::_exit(int(ended));
+    }
+    ASSERT_GT(program, 0);
+    // The server and the run that hangs.
+    for (int look = 0; look < 1000 && runningProcessesOf(probe).size() < 2; ++look)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_GE(runningProcessesOf(probe).size(), 2);
+    ::kill(program, SIGKILL);
+    ::waitpid(program, nullptr, 0);
+    for (int look = 0; look < 200 && !runningProcessesOf(probe).isEmpty(); ++look)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(runningProcessesOf(probe), QStringList());
+}
 
 } // namespace
