@@ -152,11 +152,15 @@ bool dropPowers()
 
 } // namespace
 
-bool enterOwnNamespaces()
+namespace {
+
+// A user namespace in which this process keeps its user and group, with
+// the other namespaces of flags.
+bool enterUserNamespaceWith(int flags)
 {
     const uid_t user = ::geteuid();
     const gid_t group = ::getegid();
-    if (::unshare(CLONE_NEWUSER | CLONE_NEWNS | CLONE_NEWNET | CLONE_NEWIPC | CLONE_NEWPID) != 0)
+    if (::unshare(CLONE_NEWUSER | flags) != 0)
         return false;
     char userMap[64];
     char groupMap[64];
@@ -165,6 +169,24 @@ bool enterOwnNamespaces()
     // Unmapped, the process would be nobody and could open nothing.
     return writeText("/proc/self/setgroups", "deny") && writeText("/proc/self/uid_map", userMap)
         && writeText("/proc/self/gid_map", groupMap);
+}
+
+// Whether this process has left the machine's network already: making a
+// network namespace is the dearest part of a run's walls, so a server
+// makes one for all its runs.
+bool networkLeft = false;
+
+} // namespace
+
+bool leaveTheNetwork()
+{
+    networkLeft = enterUserNamespaceWith(CLONE_NEWNET);
+    return networkLeft;
+}
+
+bool enterOwnNamespaces()
+{
+    return enterUserNamespaceWith(CLONE_NEWNS | CLONE_NEWIPC | CLONE_NEWPID | (networkLeft ? 0 : CLONE_NEWNET));
 }
 
 bool ownNamespacesAllowed()

@@ -24,6 +24,13 @@ struct OwnRootPlan {
 // kernel refuses, and then nothing has changed.
 [[nodiscard]] bool enterOwnNamespaces();
 
+// In a process with one thread that will start runs: enters a user
+// namespace and a network namespace without any network, which the runs
+// it forks later keep instead of making one each (they still make all
+// their other namespaces). False when the kernel refuses; the runs then
+// make their own.
+[[nodiscard]] bool leaveTheNetwork();
+
 // Whether this process's user may make the namespaces, asked once of a
 // short-lived child.
 [[nodiscard]] bool ownNamespacesAllowed();

@@ -189,6 +189,7 @@ int serveWorkerRequests(int control, WorkerMain workerMain, void (*prepare)(), c
     const int nullInput = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
     if (nullInput < 0 || !sendMessage(control, kWorkerServesGreeting, nullptr, 0))
         return 1;
+    (void)leaveTheNetwork();
     if (prepare)
         prepare();
     std::vector<Run> runs;
