@@ -8,7 +8,9 @@
 #include <fcntl.h>
 #include <linux/capability.h>
 #include <sched.h>
+#include <csignal>
 #include <sys/mount.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -171,22 +173,32 @@ bool enterUserNamespaceWith(int flags)
         && writeText("/proc/self/gid_map", groupMap);
 }
 
-// Whether this process has left the machine's network already: making a
-// network namespace is the dearest part of a run's walls, so a server
-// makes one for all its runs.
-bool networkLeft = false;
+// Whether this process has made the network and PID namespaces of its
+// runs already: making a network namespace is the dearest part of a run's
+// walls, and a PID namespace of a run's own needs a second fork.
+bool serverNamespaces = false;
 
 } // namespace
 
-bool leaveTheNetwork()
+bool enterServerNamespaces()
 {
-    networkLeft = enterUserNamespaceWith(CLONE_NEWNET);
-    return networkLeft;
+    if (!enterUserNamespaceWith(CLONE_NEWNET | CLONE_NEWPID))
+        return false;
+    // The first process of the PID namespace lives as long as the server:
+    // the namespace ends with it.
+    const pid_t keeper = ::fork();
+    if (keeper == 0) {
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        for (;;)
+            ::pause();
+    }
+    serverNamespaces = keeper > 0;
+    return serverNamespaces;
 }
 
 bool enterOwnNamespaces()
 {
-    return enterUserNamespaceWith(CLONE_NEWNS | CLONE_NEWIPC | CLONE_NEWPID | (networkLeft ? 0 : CLONE_NEWNET));
+    return enterUserNamespaceWith(CLONE_NEWNS | CLONE_NEWIPC | (serverNamespaces ? 0 : CLONE_NEWNET));
 }
 
 bool ownNamespacesAllowed()

@@ -1,6 +1,6 @@
-// The picture worker's own namespaces: a user, mount, network and IPC
-// namespace of its own, a PID namespace for the process that reads the
-// picture, and a root that holds only the picture, the worker's folder and
+// The picture worker's own namespaces: a user, mount and IPC namespace of
+// each run's own, a network and a PID namespace that only the runs of one
+// server share, and a root that holds only the picture, the worker's folder and
 // what the libraries read, all but the folder read-only. Needs a kernel
 // that lets this user make user namespaces; where it does not, the worker
 // runs behind its other walls (worker_sandbox.h) alone.
@@ -18,18 +18,17 @@ struct OwnRootPlan {
     std::string writable;               // an absolute folder, shown writable; may be empty
 };
 
-// In a process with one thread: enters namespaces of its own (user, mount,
-// network, IPC) in which it keeps its user and group, and makes its next
-// child the first process of a PID namespace of its own. False when the
-// kernel refuses, and then nothing has changed.
-[[nodiscard]] bool enterOwnNamespaces();
+// In a serving worker with one thread, before its first run: enters a
+// user namespace, a network namespace without any network and a PID
+// namespace, which every run it forks then shares (a PID namespace of a
+// run's own would need a second fork for each). False when the kernel
+// refuses.
+[[nodiscard]] bool enterServerNamespaces();
 
-// In a process with one thread that will start runs: enters a user
-// namespace and a network namespace without any network, which the runs
-// it forks later keep instead of making one each (they still make all
-// their other namespaces). False when the kernel refuses; the runs then
-// make their own.
-[[nodiscard]] bool leaveTheNetwork();
+// In a process with one thread: enters namespaces of its own (user, mount,
+// IPC, and network unless its server made one) in which it keeps its user
+// and group. False when the kernel refuses, and then nothing has changed.
+[[nodiscard]] bool enterOwnNamespaces();
 
 // Whether this process's user may make the namespaces, asked once of a
 // short-lived child.

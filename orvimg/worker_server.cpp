@@ -12,7 +12,6 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/prctl.h>
-#include <sys/resource.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -42,32 +41,6 @@ std::vector<char*> textArray(std::vector<std::string>& texts)
     return array;
 }
 
-// The processor time that ended a process, in seconds.
-double processorSeconds(const rusage& usage)
-{
-    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
-        + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
-
-// Ends this process as the reading process ended. The reading process is
-// the first of its PID namespace, which the kernel spares SIGXCPU; killed
-// at the hard processor limit, it counts as having run out of time.
-[[noreturn]] void endAs(int status, const rusage& usage, const WorkerLimits& limits)
-{
-    if (WIFEXITED(status))
-        ::_exit(WEXITSTATUS(status));
-    int signal = WIFSIGNALED(status) ? WTERMSIG(status) : SIGKILL;
-    if (signal == SIGKILL && processorSeconds(usage) >= double(limits.processorTime.count()))
-        signal = SIGXCPU;
-    ::signal(signal, SIG_DFL);
-    ::kill(::getpid(), signal);
-    ::_exit(128 + signal);
-}
-
-// The process of one run, a fresh fork of the server: it takes its limits
-// and descriptors, walls itself in, and has its child, the first process
-// of a PID namespace of its own where the kernel allows one, run the
-// worker. It waits for that child and ends as it does.
 struct Title {
     char* area = nullptr;
     std::size_t length = 0;
@@ -96,7 +69,10 @@ void retitle(const Title& title, const std::vector<std::string>& arguments)
 {
     // Ends with the server, which ends with the library.
     ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-    if (::getppid() != server)
+    // In the runs' PID namespace the server, outside it, shows as 0; had
+    // it died already, the namespace's first process would show instead.
+    const pid_t parent = ::getppid();
+    if (parent != server && parent != 0)
         ::_exit(127);
     ::setpgid(0, 0);
     retitle(title, request.arguments);
@@ -113,22 +89,10 @@ void retitle(const Title& title, const std::vector<std::string>& arguments)
         ::_exit(127);
     std::vector<char*> argv = textArray(request.arguments);
     std::vector<char*> envp = textArray(request.environment);
-    const pid_t reader = ::fork();
-    if (reader == 0) {
-        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-        environ = envp.data();
-        const int status = workerMain(static_cast<int>(argv.size()) - 1, argv.data());
-        std::fflush(nullptr);
-        ::_exit(status);
-    }
-    if (reader < 0)
-        ::_exit(127);
-    int status = 0;
-    rusage usage {};
-    while (::wait4(reader, &status, 0, &usage) < 0)
-        if (errno != EINTR)
-            ::_exit(127);
-    endAs(status, usage, request.limits);
+    environ = envp.data();
+    const int status = workerMain(static_cast<int>(argv.size()) - 1, argv.data());
+    std::fflush(nullptr);
+    ::_exit(status);
 }
 
 void closeAll(const std::vector<int>& descriptors)
@@ -189,7 +153,7 @@ int serveWorkerRequests(int control, WorkerMain workerMain, void (*prepare)(), c
     const int nullInput = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
     if (nullInput < 0 || !sendMessage(control, kWorkerServesGreeting, nullptr, 0))
         return 1;
-    (void)leaveTheNetwork();
+    (void)enterServerNamespaces();
     if (prepare)
         prepare();
     std::vector<Run> runs;
