@@ -189,6 +189,7 @@ bool enterServerNamespaces()
     const pid_t keeper = ::fork();
     if (keeper == 0) {
         ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        ::close_range(STDERR_FILENO + 1, ~0u, 0);
         for (;;)
             ::pause();
     }

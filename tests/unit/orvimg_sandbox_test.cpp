@@ -154,6 +154,36 @@ QStringList runningProcessesOf(const QString& program)
     return running;
 }
 
+// Cancel ends a run of the pre-started worker at once, and the conversion
+// says so.
+TEST(OrvimgSandboxServer, CancelEndsARunAtOnce)
+{
+    QTemporaryDir folder;
+    TemporaryRootForWorkers temporaryRoot;
+    const QString source = folder.filePath(QStringLiteral("picture.txt"));
+    ASSERT_TRUE(writeFile(source, "hang\n"));
+    const QByteArray destination = folder.filePath(QStringLiteral("zolt.bmp")).toUtf8();
+    int cancel[2];
+    ASSERT_EQ(::pipe(cancel), 0);
+    std::thread canceller([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        (void)!::write(cancel[1], "x", 1);
+    });
+    orvimg::watchForCancel(cancel[0]);
+    const auto started = std::chrono::steady_clock::now();
+    const orvimg::WorkerConversion ended = orvimg::convertWithWorker(
+        ORVIMG_SANDBOX_PROBE, source.toUtf8().constData(), destination.constData(), orvimg::QuarterTurn::None);
+    const auto took = std::chrono::steady_clock::now() - started;
+    orvimg::watchForCancel(-1);
+    canceller.join();
+    ::close(cancel[0]);
+    ::close(cancel[1]);
+    EXPECT_EQ(ended, orvimg::WorkerConversion::Cancelled);
+    EXPECT_LT(took, std::chrono::seconds(5));
+    EXPECT_EQ(entriesOf(folder.path()), QStringList({"picture.txt"}));
+    EXPECT_EQ(entriesOf(temporaryRoot.path()), QStringList());
+}
+
 // The pre-started worker and its runs end with the program that started
 // them, however it ends: killed here while a run hangs.
 TEST(OrvimgSandboxServer, EndsWithTheProgram)
