@@ -21,10 +21,11 @@ namespace orvimg {
 
 namespace {
 
-// How long a program has to greet as a server, and a run to be started:
-// both take milliseconds, but a machine may be busy.
+// How long a program has to greet as a server: milliseconds, but a
+// machine may be busy.
 constexpr int kGreetingMilliseconds = 10'000;
-constexpr int kStartMilliseconds = 30'000;
+// How long a killed run may take the server to tell its end.
+constexpr int kEndMilliseconds = 10'000;
 
 struct Server {
     bool asked = false;   // started once, whatever came of it
@@ -134,18 +135,63 @@ int controlOf(const std::string& program, const std::vector<std::string>& enviro
     return server.control;
 }
 
-// The run's wait status from its socket, once the server has told it.
-bool endOf(int socket, int& status)
-{
-    std::string message;
-    std::vector<int> descriptors;
-    const bool received = receiveMessage(socket, message, descriptors);
-    for (const int descriptor : descriptors)
-        ::close(descriptor);
-    const std::string prefix = std::string(kRunEnded) + ' ';
-    status = received && message.rfind(prefix, 0) == 0 ? std::atoi(message.c_str() + prefix.size()) : -1;
-    return true;
-}
+// What the server says of one run: first the run's process descriptor,
+// then its end.
+struct RunAnswers {
+    int socket;
+    int handle = -1;
+
+    explicit RunAnswers(int socket) : socket(socket) {}
+    RunAnswers(const RunAnswers&) = delete;
+    RunAnswers& operator=(const RunAnswers&) = delete;
+    ~RunAnswers()
+    {
+        if (handle >= 0)
+            ::close(handle);
+        ::close(socket);
+    }
+
+    // Takes what the server has said so far; true, with the run's wait
+    // status (-1 when the server could not tell it), once the run has ended.
+    bool ended(int& status)
+    {
+        while (waitReadable(socket, 0)) {
+            std::string message;
+            std::vector<int> descriptors;
+            if (!receiveMessage(socket, message, descriptors)) {
+                status = -1;
+                return true;
+            }
+            if (message == kRunStarted && descriptors.size() == 1 && handle < 0) {
+                handle = descriptors[0];
+                continue;
+            }
+            for (const int descriptor : descriptors)
+                ::close(descriptor);
+            const std::string prefix = std::string(kRunEnded) + ' ';
+            status = message.rfind(prefix, 0) == 0 ? std::atoi(message.c_str() + prefix.size()) : -1;
+            return true;
+        }
+        return false;
+    }
+
+    // Kills the run and waits for the server to tell its end. Before the
+    // run's descriptor has come, the socket's closing gives it up: the
+    // server kills it as soon as it sees that.
+    int kill()
+    {
+        if (handle < 0) {
+            ::shutdown(socket, SHUT_RDWR);
+            return -1;
+        }
+        ::syscall(SYS_pidfd_send_signal, handle, SIGKILL, nullptr, 0);
+        int status = -1;
+        while (waitReadable(socket, kEndMilliseconds))
+            if (ended(status))
+                break;
+        return status;
+    }
+};
 
 } // namespace
 
@@ -182,33 +228,18 @@ std::optional<WorkerEnd> runInPreStartedWorker(const WorkerCommand& command,
         sent = serves && sendMessage(control, bytes, descriptors.data(), descriptors.size());
     }
     ::close(runEnds[1]);
-    const int socket = runEnds[0];
-    std::string started;
-    std::vector<int> handles;
-    if (!sent || !waitReadable(socket, kStartMilliseconds) || !receiveMessage(socket, started, handles)
-        || started != kRunStarted || handles.size() != 1) {
-        for (const int handle : handles)
-            ::close(handle);
-        ::close(socket);
+    if (!sent) {
+        ::close(runEnds[0]);
         if (!serves)
             return std::nullopt;
         return WorkerEnd {};
     }
-    const int handle = handles[0];
+    RunAnswers answers(runEnds[0]);
     WatchedRun run;
-    run.readableAtEnd = socket;
-    run.ended = [socket](int& status) { return waitReadable(socket, 0) && endOf(socket, status); };
-    run.kill = [socket, handle] {
-        ::syscall(SYS_pidfd_send_signal, handle, SIGKILL, nullptr, 0);
-        int status = -1;
-        if (waitReadable(socket, kStartMilliseconds))
-            endOf(socket, status);
-        return status;
-    };
-    const WorkerEnd end = waitForRun(run, limits, outputs, command.temporaryFolder);
-    ::close(handle);
-    ::close(socket);
-    return end;
+    run.readableAtEnd = answers.socket;
+    run.ended = [&answers](int& status) { return answers.ended(status); };
+    run.kill = [&answers] { return answers.kill(); };
+    return waitForRun(run, limits, outputs, command.temporaryFolder);
 }
 
 } // namespace orvimg
