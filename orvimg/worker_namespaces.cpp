@@ -178,11 +178,36 @@ bool enterUserNamespaceWith(int flags)
 // walls, and a PID namespace of a run's own needs a second fork.
 bool serverNamespaces = false;
 
+// Whether a server's namespaces and a run's root can be made here, tried
+// by a child first: a kernel may allow user namespaces but refuse what
+// they are needed for (an older one without the mount calls, a security
+// module that takes their powers), and a server caught half-way in a user
+// namespace could read nothing at all.
+bool wallsCanBeMade()
+{
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (!enterUserNamespaceWith(CLONE_NEWNET | CLONE_NEWPID))
+            ::_exit(1);
+        const pid_t run = ::fork();
+        if (run == 0)
+            ::_exit(enterUserNamespaceWith(CLONE_NEWNS | CLONE_NEWIPC) && enterOwnRoot({}) ? 0 : 1);
+        int status = -1;
+        while (run > 0 && ::waitpid(run, &status, 0) < 0 && errno == EINTR) {
+        }
+        ::_exit(run > 0 && WIFEXITED(status) ? WEXITSTATUS(status) : 1);
+    }
+    int status = -1;
+    while (child > 0 && ::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    return child > 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
 } // namespace
 
 bool enterServerNamespaces()
 {
-    if (!enterUserNamespaceWith(CLONE_NEWNET | CLONE_NEWPID))
+    if (!wallsCanBeMade() || !enterUserNamespaceWith(CLONE_NEWNET | CLONE_NEWPID))
         return false;
     // The first process of the PID namespace lives as long as the server:
     // the namespace ends with it.

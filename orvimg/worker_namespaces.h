@@ -21,8 +21,9 @@ struct OwnRootPlan {
 // In a serving worker with one thread, before its first run: enters a
 // user namespace, a network namespace without any network and a PID
 // namespace, which every run it forks then shares (a PID namespace of a
-// run's own would need a second fork for each). False when the kernel
-// refuses.
+// run's own would need a second fork for each). False, with nothing
+// changed, when the kernel would refuse them or a run's root; the runs
+// must then make no namespaces either.
 [[nodiscard]] bool enterServerNamespaces();
 
 // In a process with one thread: enters namespaces of its own (user, mount,

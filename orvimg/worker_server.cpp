@@ -65,7 +65,7 @@ void retitle(const Title& title, const std::vector<std::string>& arguments)
 }
 
 [[noreturn]] void runOne(WorkerRequest& request, const std::vector<int>& descriptors, int nullInput,
-                         WorkerMain workerMain, pid_t server, const Title& title)
+                         WorkerMain workerMain, pid_t server, const Title& title, bool namespaces)
 {
     // Ends with the server, which ends with the library.
     ::prctl(PR_SET_PDEATHSIG, SIGKILL);
@@ -84,7 +84,7 @@ void retitle(const Title& title, const std::vector<std::string>& arguments)
     if (descriptors.size() != 1 + request.descriptorsInChild.size()
         || !placeWorkerDescriptors(nullInput, outputs, outputCount))
         ::_exit(127);
-    walls.namespaces = enterOwnNamespaces();
+    walls.namespaces = namespaces && enterOwnNamespaces();
     if (walls.namespaces && !enterOwnRoot({request.visiblePaths, request.writableFolder}))
         ::_exit(127);
     std::vector<char*> argv = textArray(request.arguments);
@@ -104,7 +104,7 @@ void closeAll(const std::vector<int>& descriptors)
 // Starts the run a request asks for; descriptors are the run's socket and
 // its outputs, all closed here once the run has its copies.
 void startRun(const std::string& bytes, const std::vector<int>& descriptors, int nullInput,
-              WorkerMain workerMain, const Title& title, std::vector<Run>& runs)
+              WorkerMain workerMain, const Title& title, bool namespaces, std::vector<Run>& runs)
 {
     std::optional<WorkerRequest> request = decodeRequest(bytes);
     if (!request || descriptors.empty()) {
@@ -114,7 +114,7 @@ void startRun(const std::string& bytes, const std::vector<int>& descriptors, int
     const pid_t server = ::getpid();
     const pid_t process = ::fork();
     if (process == 0)
-        runOne(*request, descriptors, nullInput, workerMain, server, title);
+        runOne(*request, descriptors, nullInput, workerMain, server, title, namespaces);
     const int socket = descriptors[0];
     closeAll({descriptors.begin() + 1, descriptors.end()});
     const int handle = process > 0 ? static_cast<int>(::syscall(SYS_pidfd_open, process, 0)) : -1;
@@ -153,7 +153,7 @@ int serveWorkerRequests(int control, WorkerMain workerMain, void (*prepare)(), c
     const int nullInput = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
     if (nullInput < 0 || !sendMessage(control, kWorkerServesGreeting, nullptr, 0))
         return 1;
-    (void)enterServerNamespaces();
+    const bool namespaces = enterServerNamespaces();
     if (prepare)
         prepare();
     std::vector<Run> runs;
@@ -186,7 +186,7 @@ int serveWorkerRequests(int control, WorkerMain workerMain, void (*prepare)(), c
                 closeAll(descriptors);
                 break;
             }
-            startRun(bytes, descriptors, nullInput, workerMain, title, runs);
+            startRun(bytes, descriptors, nullInput, workerMain, title, namespaces, runs);
         } else if (waiting[0].revents & (POLLHUP | POLLERR)) {
             break;
         }
