@@ -236,8 +236,13 @@ int workerMain(int argc, char** argv)
 int main(int argc, char** argv)
 {
     const std::string policy = magickPolicyFolder();
-    if (!policy.empty())
+    if (!policy.empty() && ::access((policy + "/policy.xml").c_str(), R_OK) == 0) {
         ::setenv("MAGICK_CONFIGURE_PATH", policy.c_str(), 1);
+    } else if (orvimg::startVips()) {
+        // Without its policy, ImageMagick would read what the system's
+        // allows: drawings that name other files among them.
+        vips_operation_block_set("VipsForeignLoadMagick", TRUE);
+    }
     if (argc == 3 && std::strcmp(argv[1], orvimg::kWorkerServeArgument) == 0)
         return orvimg::serveWorkerRequests(orvimg::kWorkerControlDescriptor, workerMain, prepareLibraries, argv[0],
                                            std::size_t(argv[2] + std::strlen(argv[2]) - argv[0]) + 1);

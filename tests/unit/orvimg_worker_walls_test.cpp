@@ -148,6 +148,26 @@ TEST(OrvimgWorkerMagick, DrawsNothingThatADrawingNames)
     EXPECT_EQ(entriesOf(temporaryRoot.path()), QStringList());
 }
 
+// Without its own policy beside it (a broken installation), the worker
+// lets ImageMagick read nothing, rather than what the system's policy
+// allows; with it, the formats the open dialog lists through ImageMagick.
+TEST(OrvimgWorkerMagick, ReadsNothingWithoutTheWorkersPolicy)
+{
+    QTemporaryDir folder;
+    TemporaryRootForWorkers temporaryRoot;
+    const QString worker = folder.filePath(QStringLiteral("orvimg_worker"));
+    ASSERT_TRUE(QFile::copy(QString::fromStdString(orvimg::workerBesideLibrary()), worker));
+    ASSERT_TRUE(QFile(worker).setPermissions(QFile::ReadOwner | QFile::ExeOwner));
+    const QByteArray source = corpusFile(QStringLiteral("libvips/targa.tga")).toUtf8();
+    const QByteArray destination = folder.filePath(QStringLiteral("zolt.bmp")).toUtf8();
+    EXPECT_EQ(orvimg::convertWithWorker(worker.toStdString(), source.constData(), destination.constData(),
+                                        orvimg::QuarterTurn::None),
+              orvimg::WorkerConversion::Unreadable);
+    EXPECT_EQ(orvimg::convertWithWorker(orvimg::workerBesideLibrary(), source.constData(), destination.constData(),
+                                        orvimg::QuarterTurn::None),
+              orvimg::WorkerConversion::Converted);
+}
+
 // Pictures converted at once, each on a thread of its own as the program's
 // jobs run them, each get their own picture back.
 TEST(OrvimgWorkerServer, ServesPicturesSideBySide)
