@@ -12,7 +12,6 @@
 #include "orvimg/screen_copy.h"
 #include "orvimg/vips_runtime.h"
 #include "orvimg/worker_protocol.h"
-#include "orvimg/worker_request.h"
 #include "orvimg/worker_sandbox.h"
 #include "orvimg/worker_server.h"
 
@@ -243,8 +242,7 @@ int main(int argc, char** argv)
         // allows: drawings that name other files among them.
         vips_operation_block_set("VipsForeignLoadMagick", TRUE);
     }
-    if (argc == 3 && std::strcmp(argv[1], orvimg::kWorkerServeArgument) == 0)
-        return orvimg::serveWorkerRequests(orvimg::kWorkerControlDescriptor, workerMain, prepareLibraries, argv[0],
-                                           std::size_t(argv[2] + std::strlen(argv[2]) - argv[0]) + 1);
+    if (const std::optional<int> served = orvimg::serveWhenAsked(argc, argv, workerMain, prepareLibraries))
+        return *served;
     return workerMain(argc, argv);
 }

@@ -146,6 +146,15 @@ void finish(const Run& run)
 
 const WallsAround& wallsOfThisRun() { return walls; }
 
+std::optional<int> serveWhenAsked(int argc, char** argv, WorkerMain workerMain, void (*prepare)())
+{
+    if (argc != 3 || std::strcmp(argv[1], kWorkerServeArgument) != 0)
+        return std::nullopt;
+    // The arguments lie one after the other; the room ends the last.
+    const std::size_t titleLength = std::size_t(argv[2] + std::strlen(argv[2]) - argv[0]) + 1;
+    return serveWorkerRequests(kWorkerControlDescriptor, workerMain, prepare, argv[0], titleLength);
+}
+
 int serveWorkerRequests(int control, WorkerMain workerMain, void (*prepare)(), char* titleArea,
                         std::size_t titleLength)
 {

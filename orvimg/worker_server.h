@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 
 namespace orvimg {
 
@@ -29,5 +30,10 @@ struct WallsAround {
 // lists show what each run reads. Returns the process's exit status.
 [[nodiscard]] int serveWorkerRequests(int control, WorkerMain workerMain, void (*prepare)(), char* title,
                                       std::size_t titleLength);
+
+// For a worker's main: when its arguments ask it to serve
+// (`--serve <room>`, worker_request.h), serves on kWorkerControlDescriptor
+// and gives the exit status; nothing otherwise.
+[[nodiscard]] std::optional<int> serveWhenAsked(int argc, char** argv, WorkerMain workerMain, void (*prepare)());
 
 } // namespace orvimg

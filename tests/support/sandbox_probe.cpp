@@ -13,7 +13,6 @@
 //   utimes <path> | setxattr <path> | unshare | hang
 //
 // A path "temporary" stands for a file in the worker's own folder.
-#include "orvimg/worker_request.h"
 #include "orvimg/worker_sandbox.h"
 #include "orvimg/worker_server.h"
 
@@ -149,8 +148,7 @@ int probeMain(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
-    if (argc == 3 && std::strcmp(argv[1], orvimg::kWorkerServeArgument) == 0)
-        return orvimg::serveWorkerRequests(orvimg::kWorkerControlDescriptor, probeMain, nullptr, argv[0],
-                                           std::size_t(argv[2] + std::strlen(argv[2]) - argv[0]) + 1);
+    if (const std::optional<int> served = orvimg::serveWhenAsked(argc, argv, probeMain, nullptr))
+        return *served;
     return probeMain(argc, argv);
 }
