@@ -229,15 +229,7 @@ bool enterOwnNamespaces()
 
 bool ownNamespacesAllowed()
 {
-    static const bool allowed = [] {
-        const pid_t child = ::fork();
-        if (child == 0)
-            ::_exit(enterOwnNamespaces() ? 0 : 1);
-        int status = -1;
-        while (child > 0 && ::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-        }
-        return child > 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    }();
+    static const bool allowed = wallsCanBeMade();
     return allowed;
 }
 

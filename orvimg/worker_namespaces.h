@@ -31,8 +31,8 @@ struct OwnRootPlan {
 // and group. False when the kernel refuses, and then nothing has changed.
 [[nodiscard]] bool enterOwnNamespaces();
 
-// Whether this process's user may make the namespaces, asked once of a
-// short-lived child.
+// Whether this process's user may make a server's namespaces and a run's
+// namespaces and root, asked once of a short-lived child.
 [[nodiscard]] bool ownNamespacesAllowed();
 
 // After enterOwnNamespaces: makes the root hold only what plan names and
