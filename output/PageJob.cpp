@@ -43,8 +43,9 @@ std::optional<PrintSettings> ChoosePrintSettings(TForm1& window)
 {
     QPrinter* printer = platform::CurrentPrinter().Device();
     const bool chosen = platform::ChoosePrintOptions(&window, printer);
-    // The dialog may have switched printers, or shown some the list lacked.
-    window.SyncPrinterName();
+    // The dialog may have switched printers, chosen another paper or
+    // resolution, or shown printers the list lacked: the page follows.
+    window.FitPageToPrinter();
     window.UpdateStatus();
     if (!chosen)
         return std::nullopt;

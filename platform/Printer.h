@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/ColourProfiles.h"
+#include "platform/PaperChoice.h"
 #include "platform/PrinterDriver.h"
 #include "platform/Seam.h"
 
@@ -71,6 +72,21 @@ public:
     // settings keep it from one run to the next.
     [[nodiscard]] virtual QMap<QString, int> ChosenResolutions() const { return {}; }
     virtual void SetChosenResolutions(const QMap<QString, int>&) {}
+    // The driver's resolutions of a printer by its name, as the dialogs
+    // offer them (each with the driver's keyword and its own name for it),
+    // the one chosen for it, and the choice for the selected printer.
+    [[nodiscard]] virtual QList<DriverResolution> ResolutionChoicesOf(const QString& printerName) const;
+    [[nodiscard]] virtual DriverResolution ChosenResolutionChoiceOf(const QString& printerName) const;
+    virtual void SetResolutionChoice(const DriverResolution& resolution) { SetResolution(resolution.dpi.width()); }
+    // What is chosen for each printer (paper, borderless option and
+    // resolution), by printer name, as the settings keep it from one run
+    // to the next.
+    [[nodiscard]] virtual PaperChoices Choices() const;
+    virtual void SetChoices(const PaperChoices& choices);
+    // Puts the device back on what is chosen for the printer it prints on:
+    // the print dialog sets the device to its own idea of the paper (the
+    // driver's default) whether the user chose one there or not.
+    virtual void KeepDeviceOnChoice() {}
     // The output sharpening chosen with the printing options.
     [[nodiscard]] virtual Sharpening OutputSharpening() const { return Sharpening::Off; }
     virtual void SetOutputSharpening(Sharpening) {}
@@ -142,6 +158,10 @@ public:
         QRectF page;
     };
     [[nodiscard]] virtual Sheet PaperSheet() const;
+    // The same in points, as exactly as the driver gives them: the sheet,
+    // and the page on it from its top-left corner, turned as the page is.
+    [[nodiscard]] virtual QSizeF SheetPoints() const { return PaperSheet().size * 72.0 / 25.4; }
+    [[nodiscard]] virtual QRectF PagePoints() const;
     // The device itself, for the print and page setup dialogs and for
     // painting the printed page.
     [[nodiscard]] virtual QPrinter* Device() = 0;

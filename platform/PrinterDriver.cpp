@@ -22,18 +22,6 @@ struct IppDelete {
     void operator()(ipp_t* message) const { ippDelete(message); }
 };
 
-// Keeps one choice per horizontal figure, as that is the figure the program
-// lays out with; the default wins over another choice of the same figure.
-void AddResolution(PrinterDriver& driver, const DriverResolution& resolution, bool isDefault)
-{
-    const auto same = std::find_if(driver.resolutions.begin(), driver.resolutions.end(),
-                                   [&](const DriverResolution& known) { return known.dpi.width() == resolution.dpi.width(); });
-    if (same == driver.resolutions.end())
-        driver.resolutions.append(resolution);
-    else if (isDefault)
-        *same = resolution;
-}
-
 QSize DefaultQueueResolution(const QString& queueName)
 {
     const QByteArray name = queueName.toUtf8();
@@ -93,14 +81,49 @@ void ReadPapers(ppd_file_t& ppd, PrinterDriver& driver)
         const QRectF imageable = marginsTell ? QRectF(QPointF(size.left, size.length - size.top),
                                                       QPointF(size.right, size.length - size.bottom))
                                              : QRectF();
+        const QRectF declared(QPointF(size.left, size.length - size.top),
+                              QPointF(size.right, size.length - size.bottom));
         driver.papers.append({keyword, points, choice ? QString::fromUtf8(choice->text) : keyword,
-                              IsBorderlessPaper(keyword, points, imageable)});
+                              IsBorderlessPaper(keyword, points, imageable),
+                              declared.isValid() ? declared : QRectF(QPointF(), points)});
     }
     if (pageSize)
         driver.defaultPaper = QString::fromLatin1(pageSize->defchoice);
 }
 
 }  // namespace
+
+std::optional<QSize> ResolutionFromCode(QStringView code)
+{
+    const qsizetype named = code.indexOf(QLatin1String("/HWResolution"));
+    if (named < 0)
+        return std::nullopt;
+    const qsizetype open = code.indexOf(QLatin1Char('['), named);
+    const qsizetype close = code.indexOf(QLatin1Char(']'), open);
+    if (open < 0 || close < 0)
+        return std::nullopt;
+    const QList<QStringView> figures = code.sliced(open + 1, close - open - 1).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (figures.size() != 2)
+        return std::nullopt;
+    bool acrossOk = false;
+    bool downOk = false;
+    const double across = figures.at(0).toDouble(&acrossOk);
+    const double down = figures.at(1).toDouble(&downOk);
+    // No printer prints finer than a few thousand dots per inch.
+    constexpr double Finest = 100000.0;
+    if (!acrossOk || !downOk || !(across >= 1.0 && across <= Finest) || !(down >= 1.0 && down <= Finest))
+        return std::nullopt;
+    return QSize(qRound(across), qRound(down));
+}
+
+QString ResolutionText(const DriverResolution& resolution)
+{
+    if (!resolution.text.isEmpty())
+        return resolution.text;
+    if (resolution.dpi.width() == resolution.dpi.height())
+        return QStringLiteral("%1 dpi").arg(resolution.dpi.width());
+    return QStringLiteral("%1 x %2 dpi").arg(resolution.dpi.width()).arg(resolution.dpi.height());
+}
 
 std::optional<QSize> ResolutionFromKeyword(QStringView keyword)
 {
@@ -158,6 +181,24 @@ QString StandardMediaName(QSizeF points)
     return media && media->pwg ? QString::fromLatin1(media->pwg) : QString();
 }
 
+QRect PagePixels(const QRectF& pagePoints, double dpiX, double dpiY)
+{
+    const auto pixels = [](double points, double dpi) {
+        const double value = std::round(points * dpi / 72.0);
+        return std::isfinite(value) ? int(std::clamp(value, -1.0e9, 1.0e9)) : 0;
+    };
+    return QRect(pixels(pagePoints.x(), dpiX), pixels(pagePoints.y(), dpiY), pixels(pagePoints.width(), dpiX),
+                 pixels(pagePoints.height(), dpiY));
+}
+
+QRectF LandscapePage(const QRectF& portraitPage, QSizeF portraitSheet)
+{
+    // Turned anticlockwise, a point x across and y down the portrait sheet
+    // stands y across and (width - x) down.
+    return QRectF(portraitPage.y(), portraitSheet.width() - portraitPage.right(), portraitPage.height(),
+                  portraitPage.width());
+}
+
 std::optional<PrinterDriver> ReadPpdFile(const QString& path)
 {
     const std::unique_ptr<ppd_file_t, PpdClose> ppd(ppdOpenFile(QFile::encodeName(path).constData()));
@@ -169,10 +210,17 @@ std::optional<PrinterDriver> ReadPpdFile(const QString& path)
     QString defaultKeyword;
     if (const ppd_option_t* option = ppdFindOption(ppd.get(), "Resolution")) {
         defaultKeyword = QString::fromLatin1(option->defchoice);
+        // Every choice, in the driver's order, by the resolution its code
+        // sets, else the one its keyword names.
         for (int index = 0; index < option->num_choices; ++index) {
-            const QString keyword = QString::fromLatin1(option->choices[index].choice);
-            if (const std::optional<QSize> dpi = ResolutionFromKeyword(keyword))
-                AddResolution(driver, {*dpi, keyword}, keyword == defaultKeyword);
+            const ppd_choice_t& choice = option->choices[index];
+            const QString keyword = QString::fromLatin1(choice.choice);
+            std::optional<QSize> dpi = ResolutionFromCode(QString::fromLatin1(choice.code ? choice.code : ""));
+            if (!dpi)
+                dpi = ResolutionFromKeyword(keyword);
+            const QString text = QString::fromUtf8(choice.text).trimmed();
+            if (dpi)
+                driver.resolutions.append({*dpi, keyword, text == keyword ? QString() : text});
         }
     } else if (const ppd_attr_t* fixed = ppdFindAttr(ppd.get(), "DefaultResolution", nullptr)) {
         // A printer of one resolution may declare only its default.
@@ -182,8 +230,10 @@ std::optional<PrinterDriver> ReadPpdFile(const QString& path)
     }
     if (driver.resolutions.isEmpty())
         driver.resolutions.append({QSize(FallbackResolution, FallbackResolution), QString()});
-    std::sort(driver.resolutions.begin(), driver.resolutions.end(),
-              [](const DriverResolution& a, const DriverResolution& b) { return a.dpi.width() < b.dpi.width(); });
+    // Finer across last; choices of one figure across keep the driver's
+    // order.
+    std::stable_sort(driver.resolutions.begin(), driver.resolutions.end(),
+                     [](const DriverResolution& a, const DriverResolution& b) { return a.dpi.width() < b.dpi.width(); });
     for (int index = 0; index < driver.resolutions.size(); ++index)
         if (driver.resolutions.at(index).keyword == defaultKeyword)
             driver.defaultResolution = index;

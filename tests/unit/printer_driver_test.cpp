@@ -91,10 +91,10 @@ TEST_F(PpdFile, ResolutionsInAscendingOrderWithTheirKeywordsAndTheDefault)
         {"across by down", "*OpenUI *Resolution: PickOne\n*DefaultResolution: 1440x720dpi\n"
                            "*Resolution 360x360dpi: \"\"\n*Resolution 1440x720dpi: \"\"\n*CloseUI: *Resolution\n",
          {360, 1440}, QStringLiteral("1440x720dpi"), {1440, 720}},
-        // Two choices of the same figure across: the default stands for it.
+        // Two choices of the same figure across: both are offered.
         {"same across", "*OpenUI *Resolution: PickOne\n*DefaultResolution: 720x1440dpi\n"
                         "*Resolution 720x720dpi: \"\"\n*Resolution 720x1440dpi: \"\"\n*CloseUI: *Resolution\n",
-         {720}, QStringLiteral("720x1440dpi"), {720, 1440}},
+         {720, 720}, QStringLiteral("720x1440dpi"), {720, 1440}},
         {"default only", "*DefaultResolution: 600dpi\n", {600}, QStringLiteral("600dpi"), {600, 600}},
         {"none", "", {300}, QString(), {300, 300}},
     };
@@ -109,8 +109,10 @@ TEST_F(PpdFile, ResolutionsInAscendingOrderWithTheirKeywordsAndTheDefault)
         const DriverResolution& standard = driver->resolutions.at(driver->defaultResolution);
         EXPECT_EQ(standard.keyword, c.defaultKeyword) << c.name;
         EXPECT_EQ(standard.dpi, c.defaultDpi) << c.name;
-        EXPECT_EQ(driver->papers, (QList<DriverPaper>{{QStringLiteral("Letter"), {612, 792}, QStringLiteral("US Letter")},
-                                                      {QStringLiteral("A4"), {595, 842}, QStringLiteral("A4")}}))
+        EXPECT_EQ(driver->papers, (QList<DriverPaper>{{QStringLiteral("Letter"), {612, 792}, QStringLiteral("US Letter"), false,
+                                                       QRectF(QPointF(18, 36), QPointF(594, 756))},
+                                                      {QStringLiteral("A4"), {595, 842}, QStringLiteral("A4"), false,
+                                                       QRectF(QPointF(18, 36), QPointF(577, 806))}}))
             << c.name;
     }
 }

@@ -43,9 +43,11 @@ TEST_F(SystemPrinterTest, WithoutPrintersThePdfPrinterIsTheDefault)
     EXPECT_TRUE(printer.MediaKeyword().isEmpty());
     ASSERT_NE(printer.Device(), nullptr);
     EXPECT_EQ(printer.Device()->outputFormat(), QPrinter::PdfFormat);
-    // The printable area: the paper less the device's margins, in its pixels.
-    const QPageLayout layout = printer.Device()->pageLayout();
-    EXPECT_EQ(printer.PageSizePixels(), layout.paintRectPixels(300).size());
+    // The printable area: the paper less the device's margins, measured in
+    // points and then rounded to its pixels as a whole.
+    const QRectF printable = printer.Device()->pageLayout().paintRect(QPageLayout::Point);
+    EXPECT_EQ(printer.PageSizePixels(),
+              QSize(qRound(printable.width() * 300 / 72), qRound(printable.height() * 300 / 72)));
     EXPECT_GT(printer.PageSizePixels().width(), 8 * 300 - 500);
 }
 
