@@ -22,7 +22,9 @@ PrintingChoices::PrintingChoices(Printer& printer, QWidget* parent)
       sharpening_(new QComboBox(this)),
       cutMarks_(new QCheckBox(tr("Cut marks"), this))
 {
-    setWindowTitle(tr("Quality"));
+    // Reached from the keyboard: Alt+Q shows the page, Alt+A the paper, and
+    // the borderless option follows the paper.
+    setWindowTitle(tr("&Quality"));
     resolution_->setObjectName(QStringLiteral("resolution"));
     sharpening_->setObjectName(QStringLiteral("sharpening"));
     resolutionLabel_->setBuddy(resolution_);
@@ -162,7 +164,7 @@ void PrintingChoices::Apply() const
 
 void PrintingChoices::AddPaperRows(QFormLayout& form)
 {
-    paperLabel_ = new QLabel(tr("Paper:"), this);
+    paperLabel_ = new QLabel(tr("P&aper:"), this);
     paper_ = new QComboBox(this);
     paper_->setObjectName(QStringLiteral("paper"));
     paperLabel_->setBuddy(paper_);
