@@ -13,6 +13,24 @@
 #include <QLabel>
 
 namespace platform {
+namespace {
+
+// The driver's paper an entry of the dialog's list stands for: Qt lists the
+// queue's sizes by the driver's names and keeps the driver's keyword as
+// the size's key.
+QString DriverKeywordOfEntry(const QList<DriverPaper>& papers, const QComboBox& list, int index)
+{
+    const QVariant data = list.itemData(index);
+    const QPageSize size = data.canConvert<QPageSize>() ? data.value<QPageSize>() : QPageSize();
+    if (size.isValid() && PaperOfKeyword(papers, size.key()))
+        return size.key();
+    for (const DriverPaper& paper : papers)
+        if (paper.text == list.itemText(index))
+            return paper.keyword;
+    return size.isValid() ? PaperKeyword(papers, size.size(QPageSize::Point)) : QString();
+}
+
+}  // namespace
 
 PrintingChoices::PrintingChoices(Printer& printer, QWidget* parent)
     : QWidget(parent),
@@ -104,21 +122,6 @@ void PrintingChoices::FollowDialogPaperList(QComboBox& list)
     list.setProperty("followedByChoices", true);
     // Only the user's pick: the dialog sets the list itself as it starts.
     connect(&list, &QComboBox::activated, this, [this, &list] { TakeDialogPaper(list); });
-}
-
-// The driver's paper an entry of the dialog's list stands for: Qt lists the
-// queue's sizes by the driver's names and keeps the driver's keyword as
-// the size's key.
-static QString DriverKeywordOfEntry(const QList<DriverPaper>& papers, const QComboBox& list, int index)
-{
-    const QVariant data = list.itemData(index);
-    const QPageSize size = data.canConvert<QPageSize>() ? data.value<QPageSize>() : QPageSize();
-    if (size.isValid() && PaperOfKeyword(papers, size.key()))
-        return size.key();
-    for (const DriverPaper& paper : papers)
-        if (paper.text == list.itemText(index))
-            return paper.keyword;
-    return size.isValid() ? PaperKeyword(papers, size.size(QPageSize::Point)) : QString();
 }
 
 int PrintingChoices::DialogPaperIndex(const QComboBox& list, const QString& keyword) const

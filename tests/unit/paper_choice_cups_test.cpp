@@ -1,17 +1,22 @@
 // One paper choice per printer through the real print and printer setup
 // dialogs on a private CUPS server.
 #include "cups_server.h"
+#include "job_waiting.h"
 #include "output/PrintSettings.h"
 #include "output_test_support.h"
 #include "platform/PrintDialogs.h"
 #include "platform/Printer.h"
+#include "platform/PrinterDriver.h"
+#include "tests/support/PlatformDoubles.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QPageLayout>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPushButton>
 #include <QTimer>
 #include <functional>
 
@@ -42,7 +47,7 @@ void ChoosePaper(QPrintDialog& dialog, const QString& keyword)
     paper->setCurrentIndex(index);
 }
 
-class PaperChoice : public ::testing::Test {
+class PaperChoice : public outputtest::FormFixture {
 public:
     static void SetUpTestSuite() { startError = server.Start(); }
     static void TearDownTestSuite() { server.Stop(); }
@@ -56,9 +61,14 @@ protected:
         printer.SetChosenPapers({});
         printer.SetChosenBorderlessOptions({});
         printer.SetChosenResolutions({});
+        FormFixture::SetUp();
     }
 
-    void TearDown() override { printer.SetPrinterIndex(-1); }
+    void TearDown() override
+    {
+        FormFixture::TearDown();
+        printer.SetPrinterIndex(-1);
+    }
 
     void Select(const QString& queue)
     {
@@ -70,29 +80,146 @@ protected:
     platform::Printer& printer = platform::CurrentPrinter();
 };
 
-class PaperChosenInSetup : public PaperChoice, public ::testing::WithParamInterface<std::pair<const char*, const char*>> {};
-
-TEST_P(PaperChosenInSetup, IsThePrintedPaper)
+// A paper chosen on the Quality page of Printer setup alone is the paper
+// the next print asks for and is made on.
+TEST_F(PaperChoice, APaperChosenInSetupIsThePrintedPaper)
 {
-    Select(server.Value(GetParam().first));
-    const QString keyword = QLatin1String(GetParam().second);
-    WhenDialogShows([keyword](QPrintDialog& dialog) {
-        ChoosePaper(dialog, keyword);
+    const struct {
+        const char* printer;
+        const char* keyword;
+    } cases[] = {{"BORDERLESS_PRINTER", "4x6"}, {"BORDERLESS_PRINTER", "4x6.Borderless"}, {"PHOTO_PRINTER", "4x6"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.printer) + " " + c.keyword);
+        Select(server.Value(c.printer));
+        const QString keyword = QLatin1String(c.keyword);
+        WhenDialogShows([keyword](QPrintDialog& dialog) {
+            ChoosePaper(dialog, keyword);
+            dialog.accept();
+        });
+        ASSERT_TRUE(platform::ChoosePrinterSetup(nullptr, printer.Device()));
+        EXPECT_EQ(printer.MediaKeyword(), keyword);
+        WhenDialogShows([](QPrintDialog& dialog) { dialog.accept(); });
+        ASSERT_TRUE(platform::ChoosePrintOptions(nullptr, printer.Device()));
+        const PrintSettings settings = PrintSettingsOf(*printer.Device(), printer);
+        EXPECT_EQ(settings.mediaKeyword, keyword);
+        EXPECT_EQ(settings.paperPoints, QSizeF(288, 432));
+        EXPECT_EQ(printer.MediaKeyword(), keyword);
+    }
+}
+
+// The paper list of the dialog's own Properties window: it shows the
+// paper chosen for the printer, and a paper the user picks there is the
+// choice the Quality page and the next Printer setup show.
+TEST_F(PaperChoice, APaperPickedInTheDialogsOwnListIsTheChoice)
+{
+    Select(server.Value("PHOTO_PRINTER"));
+    printer.SetPaper(QStringLiteral("A4"));
+    QString shownInProperties;
+    WhenDialogShows([&shownInProperties](QPrintDialog& dialog) {
+        auto* properties = dialog.findChild<QPushButton*>(QStringLiteral("properties"));
+        ASSERT_TRUE(properties);
+        // The Properties window is modal too: it is answered once it shows.
+        QTimer::singleShot(0, [&shownInProperties, &dialog] {
+            QWidget* window = QApplication::activeModalWidget();
+            auto* list = window ? window->findChild<QComboBox*>(QStringLiteral("pageSizeCombo")) : nullptr;
+            if (!list) {
+                ADD_FAILURE() << "no paper list in the Properties window";
+                if (auto* modal = qobject_cast<QDialog*>(window); modal && modal != &dialog)
+                    modal->reject();
+                dialog.reject();
+                return;
+            }
+            shownInProperties = list->currentText();
+            // As a person picks it.
+            const int index = list->findText(QStringLiteral("4 x 6 in"));
+            list->setCurrentIndex(index);
+            Q_EMIT list->activated(index);
+            qobject_cast<QDialog*>(window)->accept();
+            auto* paper = dialog.findChild<QComboBox*>(QStringLiteral("paper"));
+            EXPECT_EQ(paper ? paper->currentData().toString() : QString(), QStringLiteral("4x6"));
+            dialog.accept();
+        });
+        properties->click();
+    });
+    ASSERT_TRUE(platform::ChoosePrintOptions(nullptr, printer.Device()));
+    EXPECT_EQ(shownInProperties, QStringLiteral("A4"));
+    EXPECT_EQ(printer.MediaKeyword(), QStringLiteral("4x6"));
+    EXPECT_EQ(PrintSettingsOf(*printer.Device(), printer).paperPoints, QSizeF(288, 432));
+
+    QString shownInSetup;
+    WhenDialogShows([&shownInSetup](QPrintDialog& dialog) {
+        auto* paper = dialog.findChild<QComboBox*>(QStringLiteral("paper"));
+        shownInSetup = paper ? paper->currentData().toString() : QString();
         dialog.accept();
     });
     ASSERT_TRUE(platform::ChoosePrinterSetup(nullptr, printer.Device()));
-    EXPECT_EQ(printer.MediaKeyword(), keyword);
-    WhenDialogShows([](QPrintDialog& dialog) { dialog.accept(); });
-    ASSERT_TRUE(platform::ChoosePrintOptions(nullptr, printer.Device()));
-    const PrintSettings settings = PrintSettingsOf(*printer.Device(), printer);
-    EXPECT_EQ(settings.mediaKeyword, keyword);
-    EXPECT_EQ(settings.paperPoints, QSizeF(288, 432));
-    EXPECT_EQ(printer.MediaKeyword(), keyword);
+    EXPECT_EQ(shownInSetup, QStringLiteral("4x6"));
+    EXPECT_EQ(printer.MediaKeyword(), QStringLiteral("4x6"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Queues, PaperChosenInSetup,
-                         ::testing::Values(std::pair{"BORDERLESS_PRINTER", "4x6"},
-                                           std::pair{"BORDERLESS_PRINTER", "4x6.Borderless"},
-                                           std::pair{"PHOTO_PRINTER", "4x6"}));
+// Gutenprint offers eleven resolutions under keywords whose figures it does
+// not print at ("361x360dpi" is its Automatic, 720 x 360): all are offered,
+// by the driver's names, and each prints at what it sets.
+TEST_F(PaperChoice, EveryResolutionOfTheDriverIsOfferedByItsName)
+{
+    const QString gutenprint = server.Value("GUTENPRINT_PRINTER");
+    if (gutenprint.isEmpty())
+        GTEST_SKIP() << "skipped: Gutenprint is not installed";
+    Select(gutenprint);
+    const QList<platform::DriverResolution> offered = printer.ResolutionChoicesOf(gutenprint);
+    QStringList names;
+    for (const platform::DriverResolution& resolution : offered)
+        names << platform::ResolutionText(resolution);
+    EXPECT_EQ(offered.size(), 11) << names.join(QStringLiteral(", ")).toStdString();
+    EXPECT_TRUE(names.contains(QStringLiteral("Automatic")));
+    EXPECT_TRUE(names.contains(QStringLiteral("720 x 360 DPI")));
+    const platform::DriverResolution automatic = printer.ChosenResolutionChoiceOf(gutenprint);
+    EXPECT_EQ(automatic.text, QStringLiteral("Automatic"));
+    EXPECT_EQ(automatic.dpi, QSize(720, 360));
+    EXPECT_EQ(printer.DpiX(), 720.0);
+    EXPECT_EQ(printer.DpiY(), 360.0);
+
+    QStringList shown;
+    WhenDialogShows([&shown](QPrintDialog& dialog) {
+        auto* resolution = dialog.findChild<QComboBox*>(QStringLiteral("resolution"));
+        ASSERT_TRUE(resolution);
+        for (int index = 0; index < resolution->count(); ++index)
+            shown << resolution->itemText(index);
+        resolution->setCurrentIndex(int(shown.indexOf(QStringLiteral("1440 x 1440 DPI"))));
+        dialog.accept();
+    });
+    ASSERT_TRUE(platform::ChoosePrinterSetup(nullptr, printer.Device()));
+    EXPECT_EQ(shown, names);
+    EXPECT_EQ(printer.ResolutionKeyword(), QStringLiteral("1441x720dpi"));
+    EXPECT_EQ(printer.DpiY(), 1440.0);
+    EXPECT_EQ(printer.Choices().value(gutenprint).resolution, QStringLiteral("1441x720dpi"));
+}
+
+// A print, of the calibration page or of the pictures, changes neither the
+// page nor what the status line says of the current picture.
+TEST_F(PaperChoice, PrintingLeavesThePageAndTheEffectivePpiAsTheyWere)
+{
+    Select(server.Value("PHOTO_PRINTER"));
+    printer.SetPaper(QStringLiteral("4x6"));
+    form->FitPageToPrinter();
+    Place(0, QRect(20, 20, 80, 60), outputtest::SolidPicture(800, 600, Qt::red));
+    form->MakeCurrent(0);
+    const QString status = form->Label6->text();
+    const QSize page = form->Panel1->size();
+    ASSERT_TRUE(status.endsWith(QStringLiteral(" ppi"))) << status.toStdString();
+
+    platform::ScriptedMessageBoxes boxes;
+    platform::ScriptedPrintDialogs dialogs;
+    // As Qt's print dialog does, whatever the user chose: the device on the
+    // driver's default paper.
+    dialogs.QueueAnswer({true, [](QPrinter* device) { device->setPageSize(QPageSize(QPageSize::Letter)); }});
+    form->PrintCalibrationPage1Click();
+    WaitForJobs(*form);
+    ASSERT_TRUE(boxes.Shown().empty()) << boxes.Shown().front().text.toStdString();
+    form->UpdateStatus();
+    EXPECT_EQ(form->Label6->text(), status);
+    EXPECT_EQ(form->Panel1->size(), page);
+    EXPECT_EQ(printer.MediaKeyword(), QStringLiteral("4x6"));
+}
 
 }  // namespace
