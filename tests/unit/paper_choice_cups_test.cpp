@@ -58,9 +58,7 @@ protected:
         if (server.skipped)
             GTEST_SKIP() << "skipped: " << startError.toStdString();
         ASSERT_TRUE(startError.isEmpty()) << startError.toStdString();
-        printer.SetChosenPapers({});
-        printer.SetChosenBorderlessOptions({});
-        printer.SetChosenResolutions({});
+        printer.SetChoices({});
         FormFixture::SetUp();
     }
 
