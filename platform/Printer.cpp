@@ -215,6 +215,7 @@ public:
         return ChosenOf(queue).dpi.width();
     }
 
+    // The figure of each chosen resolution as its driver sets it.
     QMap<QString, int> ChosenResolutions() const override
     {
         QMap<QString, int> figures;
@@ -222,13 +223,6 @@ public:
             if (!choice->resolution.isEmpty())
                 figures.insert(choice.key(), ChosenOf(choice.key()).dpi.width());
         return figures;
-    }
-    void SetChosenResolutions(const QMap<QString, int>& chosen) override
-    {
-        for (PaperChoice& choice : choices_)
-            choice.resolution.clear();
-        for (auto figure = chosen.cbegin(); figure != chosen.cend(); ++figure)
-            choices_[figure.key()].resolution = QString::number(figure.value());
     }
 
     Sharpening OutputSharpening() const override { return sharpening_; }
@@ -299,40 +293,6 @@ public:
             return false;
         const DriverPaper* paper = ChosenDriverPaper();
         return (paper && paper->borderless) || BorderlessOptionOf(queue);
-    }
-
-    QMap<QString, QString> ChosenPapers() const override
-    {
-        QMap<QString, QString> papers;
-        for (auto choice = choices_.cbegin(); choice != choices_.cend(); ++choice)
-            if (!choice->paper.isEmpty())
-                papers.insert(choice.key(), choice->paper);
-        return papers;
-    }
-    void SetChosenPapers(const QMap<QString, QString>& chosen) override
-    {
-        for (PaperChoice& choice : choices_)
-            choice.paper.clear();
-        for (auto paper = chosen.cbegin(); paper != chosen.cend(); ++paper)
-            choices_[paper.key()].paper = paper.value();
-        ApplyPaper();
-    }
-
-    QMap<QString, bool> ChosenBorderlessOptions() const override
-    {
-        QMap<QString, bool> options;
-        for (auto choice = choices_.cbegin(); choice != choices_.cend(); ++choice)
-            if (choice->borderlessOption)
-                options.insert(choice.key(), true);
-        return options;
-    }
-    void SetChosenBorderlessOptions(const QMap<QString, bool>& chosen) override
-    {
-        for (auto choice = choices_.begin(); choice != choices_.end(); ++choice)
-            choice->borderlessOption = chosen.value(choice.key());
-        for (auto option = chosen.cbegin(); option != chosen.cend(); ++option)
-            choices_[option.key()].borderlessOption = option.value();
-        ApplyMargins();
     }
 
     double OversprayMillimetres() const override { return oversprayMillimetres_; }
@@ -497,38 +457,65 @@ QRectF Printer::PagePoints() const
     return QRectF(page.topLeft() * PointsPerMillimetre, page.size() * PointsPerMillimetre);
 }
 
-// A printer that keeps its choices by kind keeps them so here too.
-PaperChoices Printer::Choices() const
+namespace {
+
+// The part of each printer's choice that value picks out, where it is set.
+template <typename Value, typename Part>
+QMap<QString, Value> PartOf(const PaperChoices& choices, Part part)
 {
-    PaperChoices choices;
-    const QMap<QString, QString> papers = ChosenPapers();
-    for (auto paper = papers.cbegin(); paper != papers.cend(); ++paper)
-        choices[paper.key()].paper = paper.value();
-    const QMap<QString, bool> options = ChosenBorderlessOptions();
-    for (auto option = options.cbegin(); option != options.cend(); ++option)
-        choices[option.key()].borderlessOption = option.value();
-    const QMap<QString, int> resolutions = ChosenResolutions();
-    for (auto resolution = resolutions.cbegin(); resolution != resolutions.cend(); ++resolution)
-        choices[resolution.key()].resolution = QString::number(resolution.value());
+    QMap<QString, Value> parts;
+    for (auto choice = choices.cbegin(); choice != choices.cend(); ++choice)
+        if (const Value value = part(*choice); value != Value())
+            parts.insert(choice.key(), value);
+    return parts;
+}
+
+// The choices with that part of each replaced by chosen (cleared where
+// chosen has none).
+template <typename Value, typename Assign>
+PaperChoices WithPart(PaperChoices choices, const QMap<QString, Value>& chosen, Assign assign)
+{
+    for (auto choice = choices.begin(); choice != choices.end(); ++choice)
+        assign(*choice, chosen.value(choice.key()));
+    for (auto value = chosen.cbegin(); value != chosen.cend(); ++value)
+        assign(choices[value.key()], value.value());
     return choices;
 }
 
-void Printer::SetChoices(const PaperChoices& choices)
+}  // namespace
+
+QMap<QString, QString> Printer::ChosenPapers() const
 {
-    QMap<QString, QString> papers;
-    QMap<QString, bool> options;
-    QMap<QString, int> resolutions;
-    for (auto choice = choices.cbegin(); choice != choices.cend(); ++choice) {
-        if (!choice->paper.isEmpty())
-            papers.insert(choice.key(), choice->paper);
-        if (choice->borderlessOption)
-            options.insert(choice.key(), true);
-        if (const int dpi = choice->resolution.toInt(); dpi > 0)
-            resolutions.insert(choice.key(), dpi);
-    }
-    SetChosenPapers(papers);
-    SetChosenBorderlessOptions(options);
-    SetChosenResolutions(resolutions);
+    return PartOf<QString>(Choices(), [](const PaperChoice& choice) { return choice.paper; });
+}
+
+void Printer::SetChosenPapers(const QMap<QString, QString>& chosen)
+{
+    SetChoices(WithPart(Choices(), chosen, [](PaperChoice& choice, const QString& paper) { choice.paper = paper; }));
+}
+
+QMap<QString, bool> Printer::ChosenBorderlessOptions() const
+{
+    return PartOf<bool>(Choices(), [](const PaperChoice& choice) { return choice.borderlessOption; });
+}
+
+void Printer::SetChosenBorderlessOptions(const QMap<QString, bool>& chosen)
+{
+    SetChoices(WithPart(Choices(), chosen, [](PaperChoice& choice, bool on) { choice.borderlessOption = on; }));
+}
+
+// A keyword is known by its figure only to its driver: what is kept by a
+// figure is told here.
+QMap<QString, int> Printer::ChosenResolutions() const
+{
+    return PartOf<int>(Choices(), [](const PaperChoice& choice) { return choice.resolution.toInt(); });
+}
+
+void Printer::SetChosenResolutions(const QMap<QString, int>& chosen)
+{
+    SetChoices(WithPart(Choices(), chosen, [](PaperChoice& choice, int dpi) {
+        choice.resolution = dpi > 0 ? QString::number(dpi) : QString();
+    }));
 }
 
 QList<DriverResolution> Printer::ResolutionChoicesOf(const QString& printerName) const

@@ -68,10 +68,10 @@ public:
     // for that printer, else its driver's default.
     [[nodiscard]] virtual QList<int> ResolutionsOf(const QString&) const { return Resolutions(); }
     [[nodiscard]] virtual int ChosenResolutionOf(const QString&) const { return Resolution(); }
-    // The resolution chosen for each printer, by printer name, as the
-    // settings keep it from one run to the next.
-    [[nodiscard]] virtual QMap<QString, int> ChosenResolutions() const { return {}; }
-    virtual void SetChosenResolutions(const QMap<QString, int>&) {}
+    // The resolution chosen for each printer, by printer name, by its
+    // figure across: a part of Choices().
+    [[nodiscard]] virtual QMap<QString, int> ChosenResolutions() const;
+    virtual void SetChosenResolutions(const QMap<QString, int>& chosen);
     // The driver's resolutions of a printer by its name, as the dialogs
     // offer them (each with the driver's keyword and its own name for it),
     // the one chosen for it, and the choice for the selected printer.
@@ -81,8 +81,8 @@ public:
     // What is chosen for each printer (paper, borderless option and
     // resolution), by printer name, as the settings keep it from one run
     // to the next.
-    [[nodiscard]] virtual PaperChoices Choices() const;
-    virtual void SetChoices(const PaperChoices& choices);
+    [[nodiscard]] virtual PaperChoices Choices() const { return {}; }
+    virtual void SetChoices(const PaperChoices&) {}
     // Puts the device back on what is chosen for the printer it prints on:
     // the print dialog sets the device to its own idea of the paper (the
     // driver's default) whether the user chose one there or not.
@@ -134,10 +134,11 @@ public:
     [[nodiscard]] virtual bool Borderless() const { return false; }
     // The papers and the borderless option chosen for each printer, by
     // printer name, as the settings keep them from one run to the next.
-    [[nodiscard]] virtual QMap<QString, QString> ChosenPapers() const { return {}; }
-    virtual void SetChosenPapers(const QMap<QString, QString>&) {}
-    [[nodiscard]] virtual QMap<QString, bool> ChosenBorderlessOptions() const { return {}; }
-    virtual void SetChosenBorderlessOptions(const QMap<QString, bool>&) {}
+    // Parts of Choices().
+    [[nodiscard]] QMap<QString, QString> ChosenPapers() const;
+    void SetChosenPapers(const QMap<QString, QString>& chosen);
+    [[nodiscard]] QMap<QString, bool> ChosenBorderlessOptions() const;
+    void SetChosenBorderlessOptions(const QMap<QString, bool>& chosen);
     // How far, in millimetres, a picture at a borderless edge is printed
     // past it, so that a sheet fed a little askew shows no white hairline.
     [[nodiscard]] virtual double OversprayMillimetres() const { return DefaultOverspray; }
