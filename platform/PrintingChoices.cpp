@@ -5,12 +5,13 @@
 #include <QAbstractPrintDialog>
 #include <QApplication>
 #include <QCheckBox>
-#include <QEvent>
-#include <QPageSize>
 #include <QComboBox>
+#include <QDialog>
 #include <QDoubleSpinBox>
+#include <QEvent>
 #include <QFormLayout>
 #include <QLabel>
+#include <QPageSize>
 
 namespace platform {
 namespace {
@@ -113,8 +114,8 @@ bool PrintingChoices::eventFilter(QObject* watched, QEvent* event)
 
 void PrintingChoices::FollowDialogPaperList(QComboBox& list)
 {
-    const QString chosen = ChosenPaper();
-    const int index = DialogPaperIndex(list, chosen);
+    paperWhenListShown_ = ChosenPaper();
+    const int index = DialogPaperIndex(list, paperWhenListShown_);
     if (index >= 0 && index != list.currentIndex())
         list.setCurrentIndex(index);
     if (list.property("followedByChoices").toBool())
@@ -122,6 +123,13 @@ void PrintingChoices::FollowDialogPaperList(QComboBox& list)
     list.setProperty("followedByChoices", true);
     // Only the user's pick: the dialog sets the list itself as it starts.
     connect(&list, &QComboBox::activated, this, [this, &list] { TakeDialogPaper(list); });
+    // Cancel in the Properties window takes its picks back.
+    if (auto* properties = qobject_cast<QDialog*>(list.window()))
+        connect(properties, &QDialog::rejected, this, [this] {
+            const int kept = paper_->findData(paperWhenListShown_);
+            if (kept >= 0)
+                paper_->setCurrentIndex(kept);
+        });
 }
 
 int PrintingChoices::DialogPaperIndex(const QComboBox& list, const QString& keyword) const

@@ -77,6 +77,7 @@ private:
 
     QList<DriverResolution> offeredResolutions_;
     QString shownPrinter_;
+    QString paperWhenListShown_;
     QLabel* paperLabel_ = nullptr;
     QComboBox* paper_ = nullptr;
     QCheckBox* borderless_ = nullptr;

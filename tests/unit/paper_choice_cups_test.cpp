@@ -105,6 +105,24 @@ TEST_F(PaperChoice, APaperChosenInSetupIsThePrintedPaper)
     }
 }
 
+// A landscape page is the printable area turned, and the print dialog
+// leaves the orientation as it is.
+TEST_F(PaperChoice, ALandscapePageIsThePrintableAreaTurned)
+{
+    Select(server.Value("BORDERLESS_PRINTER"));
+    printer.SetPaper(QStringLiteral("4x6"));
+    printer.SetOrientation(platform::PageOrientation::Landscape);
+    WhenDialogShows([](QPrintDialog& dialog) { dialog.accept(); });
+    ASSERT_TRUE(platform::ChoosePrintOptions(nullptr, printer.Device()));
+    EXPECT_EQ(printer.Orientation(), platform::PageOrientation::Landscape);
+    // The driver's margins of 9 pt on every side, at 300 dpi.
+    EXPECT_EQ(printer.PageSizePixels(), QSize(1725, 1125));
+    const PrintSettings settings = PrintSettingsOf(*printer.Device(), printer);
+    EXPECT_EQ(settings.paperPoints, QSizeF(432, 288));
+    EXPECT_EQ(settings.printable, QRect(38, 38, 1725, 1125));
+    printer.SetOrientation(platform::PageOrientation::Portrait);
+}
+
 // The paper list of the dialog's own Properties window: it shows the
 // paper chosen for the printer, and a paper the user picks there is the
 // choice the Quality page and the next Printer setup show.
@@ -152,6 +170,26 @@ TEST_F(PaperChoice, APaperPickedInTheDialogsOwnListIsTheChoice)
     });
     ASSERT_TRUE(platform::ChoosePrinterSetup(nullptr, printer.Device()));
     EXPECT_EQ(shownInSetup, QStringLiteral("4x6"));
+    EXPECT_EQ(printer.MediaKeyword(), QStringLiteral("4x6"));
+
+    // A pick taken back with the Properties window's Cancel is no choice.
+    WhenDialogShows([](QPrintDialog& dialog) {
+        QTimer::singleShot(0, [&dialog] {
+            auto* window = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            auto* list = window ? window->findChild<QComboBox*>(QStringLiteral("pageSizeCombo")) : nullptr;
+            if (list && window != &dialog) {
+                const int index = list->findText(QStringLiteral("A4"));
+                list->setCurrentIndex(index);
+                Q_EMIT list->activated(index);
+                window->reject();
+            } else {
+                ADD_FAILURE() << "no paper list in the Properties window";
+            }
+            dialog.accept();
+        });
+        dialog.findChild<QPushButton*>(QStringLiteral("properties"))->click();
+    });
+    ASSERT_TRUE(platform::ChoosePrintOptions(nullptr, printer.Device()));
     EXPECT_EQ(printer.MediaKeyword(), QStringLiteral("4x6"));
 }
 
