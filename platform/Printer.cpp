@@ -21,6 +21,14 @@ QPageLayout::Orientation ToQt(PageOrientation orientation)
                                                      : QPageLayout::Portrait;
 }
 
+// Qt measures its standard sizes in whole points, but defines them in
+// millimetres or inches: A4 is 595.28 x 841.89 pt, not 595 x 842.
+QRectF InPoints(const QRectF& millimetres)
+{
+    constexpr double PointsPerMillimetre = 72.0 / 25.4;
+    return QRectF(millimetres.topLeft() * PointsPerMillimetre, millimetres.size() * PointsPerMillimetre);
+}
+
 // The paper people of this locale buy: Letter in the United States, A4
 // elsewhere.
 QPageSize LocalePaper()
@@ -104,7 +112,7 @@ public:
     {
         if (const DriverPaper* paper = ChosenDriverPaper())
             return Turned(paper->points);
-        return printer_.pageLayout().fullRect(QPageLayout::Point).size();
+        return InPoints(printer_.pageLayout().fullRect(QPageLayout::Millimeter)).size();
     }
 
     QRectF PagePoints() const override
@@ -115,7 +123,8 @@ public:
             return Orientation() == PageOrientation::Landscape ? LandscapePage(page, paper->points) : page;
         }
         const QPageLayout layout = printer_.pageLayout();
-        return Borderless() ? layout.fullRect(QPageLayout::Point) : layout.paintRect(QPageLayout::Point);
+        return InPoints(Borderless() ? layout.fullRect(QPageLayout::Millimeter)
+                                     : layout.paintRect(QPageLayout::Millimeter));
     }
 
     Sheet PaperSheet() const override
