@@ -50,8 +50,9 @@ public:
     // The printer's own resolution in dots per inch, as its driver (the
     // queue's PPD) declares it, and the resolutions the driver offers (one
     // or none when there is nothing to choose). A driver that prints finer
-    // one way than the other ("1440x720dpi") is known by its figure across
-    // the paper as it is fed: that is the figure its resolutions differ by.
+    // one way than the other ("1440x720dpi") is known here by its figure
+    // across the paper as it is fed; choices of one figure across
+    // ("720 x 360" and "720 x 720") are told apart by ResolutionChoicesOf.
     [[nodiscard]] virtual int Resolution() const { return int(DpiX()); }
     [[nodiscard]] virtual QList<int> Resolutions() const { return {Resolution()}; }
     virtual void SetResolution(int) {}
