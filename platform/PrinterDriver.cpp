@@ -47,6 +47,20 @@ QSize DefaultQueueResolution(const QString& queueName)
     return QSize(across, down);
 }
 
+// PPDs give the standard sizes in whole points (A4 as 595 x 842); the paper
+// is the standard's own size (595.28 x 841.89) when the two are within a
+// point of each other. Its margins stay the driver's.
+QSizeF StandardSize(QSizeF points)
+{
+    const auto hundredths = [](double value) { return int(std::lround(value * 2540.0 / 72.0)); };
+    const pwg_media_t* media = pwgMediaForSize(hundredths(points.width()), hundredths(points.height()));
+    if (!media)
+        return points;
+    const QSizeF exact(media->width * 72.0 / 2540.0, media->length * 72.0 / 2540.0);
+    const bool near = std::abs(exact.width() - points.width()) <= 1.0 && std::abs(exact.height() - points.height()) <= 1.0;
+    return near ? exact : points;
+}
+
 // The PPD's sizes (custom size left out: it has no size of its own), the
 // names it shows for them, the one it starts with, and its borderless
 // option when it has one.
@@ -76,16 +90,20 @@ void ReadPapers(ppd_file_t& ppd, PrinterDriver& driver)
             continue;
         const QString keyword = QString::fromLatin1(size.name);
         const ppd_choice_t* choice = pageSize ? ppdFindChoice(pageSize, size.name) : nullptr;
-        const QSizeF points(size.width, size.length);
+        const QSizeF declaredPoints(size.width, size.length);
         // The PPD measures the imageable area from the bottom left corner.
-        const QRectF imageable = marginsTell ? QRectF(QPointF(size.left, size.length - size.top),
-                                                      QPointF(size.right, size.length - size.bottom))
-                                             : QRectF();
         const QRectF declared(QPointF(size.left, size.length - size.top),
                               QPointF(size.right, size.length - size.bottom));
-        driver.papers.append({keyword, points, choice ? QString::fromUtf8(choice->text) : keyword,
-                              IsBorderlessPaper(keyword, points, imageable),
-                              declared.isValid() ? declared : QRectF(QPointF(), points)});
+        const bool borderless =
+            IsBorderlessPaper(keyword, declaredPoints, marginsTell ? declared : QRectF());
+        // The same margins on the standard's own sheet.
+        const QSizeF points = StandardSize(declaredPoints);
+        const QRectF printable =
+            declared.isValid() ? QRectF(declared.topLeft(), QPointF(points.width() - (size.width - size.right),
+                                                                    points.height() - size.bottom))
+                               : QRectF(QPointF(), points);
+        driver.papers.append({keyword, points, choice ? QString::fromUtf8(choice->text) : keyword, borderless,
+                              printable});
     }
     if (pageSize)
         driver.defaultPaper = QString::fromLatin1(pageSize->defchoice);

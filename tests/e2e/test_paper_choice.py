@@ -99,7 +99,7 @@ class PaperChoice(unittest.TestCase):
             # in points, and an option the job must carry (a true boolean
             # is kept by its bare name)
             ("PHOTO_PRINTER", "4", (), False, "4x6", (288, 432), None),
-            ("BORDERLESS_PRINTER", "A", ("Down",), False, "A4.Borderless", (595, 842), None),
+            ("BORDERLESS_PRINTER", "A", ("Down",), False, "A4.Borderless", (595.276, 841.89), None),
         ]
         if "GUTENPRINT_PRINTER" in self.found:
             cases.append(("GUTENPRINT_PRINTER", "8x1", (), True, "c8x10", (576, 720), "StpFullBleed"))
@@ -115,8 +115,8 @@ class PaperChoice(unittest.TestCase):
                                    10, message="the page to follow the paper")
                 options, page = self.print_page()
                 self.assertEqual(self.media_of(options), media, options)
-                self.assertAlmostEqual(page[0], points[0], delta=0.5)
-                self.assertAlmostEqual(page[1], points[1], delta=0.5)
+                self.assertAlmostEqual(page[0], points[0], delta=0.01)
+                self.assertAlmostEqual(page[1], points[1], delta=0.01)
                 if carried:
                     self.assertTrue({carried, carried + "=True"} & set(options.split()), options)
                 # Printing changed nothing: the page keeps its paper, and so
@@ -154,7 +154,9 @@ class PaperChoice(unittest.TestCase):
         self.start_on(photo, f"PrinterPaper\\{photo}=A4\n")
         options, page = self.print_page()
         self.assertEqual(self.media_of(options), "A4", options)
-        self.assertEqual(page, (595, 842))
+        # A4 as it is defined, which the driver rounds to 595 x 842 pt.
+        self.assertAlmostEqual(page[0], 595.276, delta=0.01)
+        self.assertAlmostEqual(page[1], 841.89, delta=0.01)
 
 
 if __name__ == "__main__":

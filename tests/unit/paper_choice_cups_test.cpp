@@ -105,6 +105,29 @@ TEST_F(PaperChoice, APaperChosenInSetupIsThePrintedPaper)
     }
 }
 
+// A borderless A4 page is the sheet as A4 is defined (210 x 297 mm, which
+// the driver rounds to 595 x 842 pt), to the pixel at the output's
+// resolution.
+TEST_F(PaperChoice, ABorderlessA4PageAt720DpiIsTheWholeSheetToThePixel)
+{
+    const QString gutenprint = server.Value("GUTENPRINT_PRINTER");
+    if (gutenprint.isEmpty())
+        GTEST_SKIP() << "skipped: Gutenprint is not installed";
+    Select(gutenprint);
+    printer.SetPaper(QStringLiteral("A4"));
+    printer.SetBorderlessOption(true);
+    for (const platform::DriverResolution& resolution : printer.ResolutionChoicesOf(gutenprint))
+        if (resolution.keyword == QLatin1String("720dpi"))
+            printer.SetResolutionChoice(resolution);
+    ASSERT_EQ(printer.ResolutionKeyword(), QStringLiteral("720dpi"));
+    EXPECT_EQ(printer.PageSizePixels(), QSize(5953, 8419));
+    const PrintSettings settings = PrintSettingsOf(*printer.Device(), printer);
+    EXPECT_EQ(settings.dpi, 720);
+    EXPECT_EQ(settings.printable, QRect(0, 0, 5953, 8419));
+    EXPECT_NEAR(settings.paperPoints.width(), 595.276, 0.001);
+    EXPECT_NEAR(settings.paperPoints.height(), 841.890, 0.001);
+}
+
 // A landscape page is the printable area turned, and the print dialog
 // leaves the orientation as it is.
 TEST_F(PaperChoice, ALandscapePageIsThePrintableAreaTurned)

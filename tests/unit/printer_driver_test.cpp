@@ -11,6 +11,9 @@ using platform::DriverResolution;
 
 namespace {
 
+// A4 as it is defined, 210 x 297 mm; PPDs give it in whole points.
+const QSizeF A4(210 / 25.4 * 72, 297 / 25.4 * 72);
+
 TEST(ResolutionFromKeyword, OneFigureForBothAxesOrAcrossByDown)
 {
     const struct {
@@ -173,8 +176,8 @@ TEST_F(PpdFile, ResolutionsInAscendingOrderWithTheirKeywordsAndTheDefault)
         EXPECT_EQ(standard.dpi, c.defaultDpi) << c.name;
         EXPECT_EQ(driver->papers, (QList<DriverPaper>{{QStringLiteral("Letter"), {612, 792}, QStringLiteral("US Letter"), false,
                                                        QRectF(QPointF(18, 36), QPointF(594, 756))},
-                                                      {QStringLiteral("A4"), {595, 842}, QStringLiteral("A4"), false,
-                                                       QRectF(QPointF(18, 36), QPointF(577, 806))}}))
+                                                      {QStringLiteral("A4"), A4, QStringLiteral("A4"), false,
+                                                       QRectF(QPointF(18, 36), QPointF(A4.width() - 18, A4.height() - 36))}}))
             << c.name;
     }
 }
