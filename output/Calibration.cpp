@@ -12,7 +12,6 @@
 #include "platform/StayOnTop.h"
 
 #include <QDate>
-#include <QPageLayout>
 #include <QPrinter>
 
 void TForm1::PrintCalibrationPage1Click(QObject*)

@@ -4,7 +4,6 @@
 #include "output/PrinterCalibration.h"
 
 #include <QPageLayout>
-#include <QPageSize>
 #include <QPrinter>
 #include <algorithm>
 #include <cmath>
