@@ -7,6 +7,7 @@
 #include "layouts/PageRecovery.h"
 #include "store/PictureStore.h"
 #include "undo/UndoCommands.h"
+#include "platform/PendingReplacements.h"
 #include "platform/JobQueue.h"
 #include "platform/MessageBox.h"
 #include "platform/ScratchFolder.h"
@@ -62,6 +63,8 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent)
     // written in these folders is no one's.
     for (const QString& folder : {QFileInfo(Files.ScratchFile).path(), Files.ExchangeFolder})
         platform::RemoveAbandonedPartialFiles(folder);
+    // Beside the user's own files only what a note names goes.
+    platform::RemoveAbandonedReplacements();
 
     // 6. An empty page, and where its pictures will lie.
     Page.Pictures = std::make_unique<PictureStore>();
@@ -167,9 +170,9 @@ void TForm1::FormClose()
     Jobs().Shutdown();
     ForgetHistory();
     ClearAllSlots();
-    // A run that closes leaves no page to bring back.
+    // A run that closes leaves no page to bring back, nor the folder.
     if (Recovery)
-        Recovery->Discard();
+        Recovery->RemoveFolder();
     StoreSettings();
     delete SettingsStore;
     SettingsStore = nullptr;

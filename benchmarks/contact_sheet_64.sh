@@ -5,8 +5,12 @@
 # photo printer (600 dpi, Letter) as soon as its window shows; the time
 # from the command to the job's document reaching the printer's backend.
 # Beside it the same 64 photos placed without a package (the grid that
-# pictures given together get), printed the same way. Needs root for the
-# print server (see tests/e2e/cups_fixture.sh).
+# pictures given together get), printed the same way. And the floor:
+# thumbnails of the same photos made side by side, one a core
+# (xargs -P $(nproc) vipsthumbnail --size 1280), joined into one 8 x 8
+# page by libvips (arrayjoin). The program's peak memory is the Pss of it
+# and its workers summed (pss_peak.py). Needs root for the print server
+# (see tests/e2e/cups_fixture.sh).
 #
 #   benchmarks/contact_sheet_64.sh [build-folder] [runs]     (default: build, 3)
 set -euo pipefail
@@ -57,7 +61,7 @@ time_to_job() {
   local before start window dialog program
   before="$(ls "$JOBS_FOLDER" | grep -c '\.document$' || true)"
   start=$(date +%s%N)
-  "$build/zolleta" "$@" >/dev/null 2>&1 &
+  "$root/benchmarks/pss_peak.py" "$build/zolleta" "$@" >/dev/null 2>"$work/pss" &
   program=$!
   window="$(xdotool search --sync --onlyvisible --name '^\.Zolleta Image ' | head -1)"
   # Asked for once the first picture shows, printing waits for the
@@ -68,13 +72,23 @@ time_to_job() {
   until [ "$(ls "$JOBS_FOLDER" | grep -c '\.document$' || true)" -gt "$before" ]; do sleep 0.05; done
   local arrived=$(date +%s%N)
   kill -TERM "$program"; wait "$program" || true
-  echo $(((arrived - start) / 1000000))
+  echo "$(((arrived - start) / 1000000)) $(tail -1 "$work/pss" | awk '{ print $4 }')"
 }
 
-echo "64 photos of 24 MP, printed at 600 dpi on Letter: milliseconds from the command to the job"
+# Milliseconds for the floor: thumbnails side by side, then joined.
+floor() {
+  rm -rf "$work/thumbs" && mkdir -p "$work/thumbs"
+  local start=$(date +%s%N)
+  printf '%s\n' "${photos[@]}" | xargs -P "$(nproc)" -I{} vipsthumbnail {} --size 1280 -o "$work/thumbs/%s.v"
+  vips arrayjoin "$(ls "$work"/thumbs/*.v | tr '\n' ' ')" "$work/thumbs/sheet.v" --across 8
+  echo $((($(date +%s%N) - start) / 1000000))
+}
+
+echo "64 photos of 24 MP, printed at 600 dpi on Letter, $(nproc) cores: milliseconds from the command to the job"
 for run in $(seq "$runs"); do
-  sheet="$(time_to_job --package "Contact sheet 8 x 8" "${photos[@]}")"
-  plain="$(time_to_job "${photos[@]}")"
-  printf 'run %d: contact sheet %6d ms, placed without a package %6d ms, ratio %s\n' "$run" "$sheet" "$plain" \
-    "$(python3 -c "print(f'{$sheet / $plain:.2f}')")"
+  read -r sheet sheetPss < <(time_to_job --package "Contact sheet 8 x 8" "${photos[@]}")
+  read -r plain plainPss < <(time_to_job "${photos[@]}")
+  least="$(floor)"
+  printf 'run %d: contact sheet %6d ms (Pss %s MB), placed without a package %6d ms (Pss %s MB), floor %6d ms, sheet / floor %s\n' \
+    "$run" "$sheet" "$sheetPss" "$plain" "$plainPss" "$least" "$(python3 -c "print(f'{$sheet / $least:.2f}')")"
 done

@@ -1,12 +1,14 @@
 // Renders a page of 64 photos into a page bitmap the way "Save current page
-// as Bitmap" does at the largest size factor, for page_bitmap_100.sh to time.
+// as Bitmap" does, at the largest size factor (100) or the one given, for
+// page_bitmap_100.sh to time.
 //
-//   page_bitmap_bench FOLDER OUT.bmp    places FOLDER/photo_00.jpg .. _63
-//                                       (linked into a picture store as the
-//                                       store keeps originals), renders,
-//                                       writes OUT.bmp
-//   page_bitmap_bench --rects           prints each picture's rectangle on the
+//   page_bitmap_bench FOLDER OUT.bmp [FACTOR]   places FOLDER/photo_00.jpg
+//                                       .. _63 (linked into a picture store
+//                                       as the store keeps originals),
+//                                       renders, writes OUT.bmp
+//   page_bitmap_bench --rects [FACTOR]  prints each picture's rectangle on the
 //                                       bitmap as WxH+X+Y, one a line
+//   page_bitmap_bench --size [FACTOR]   prints the bitmap's size as WxH
 #include "output/MapSlotToOutput.h"
 #include "output/PageBitmapFile.h"
 #include "output/Unit2.h"
@@ -15,16 +17,22 @@
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
 namespace {
 
-// A Letter page's preview in inches mode, and the bitmap at factor 100.
+// A Letter page's preview in inches mode.
 constexpr int PreviewWidth = 320;
 constexpr int PreviewHeight = 424;
 
-QSize OutputSize() { return ScaledOutputSize(100, 4 * PreviewWidth, 4 * PreviewHeight); }
+QSize OutputSize(int factor) { return ScaledOutputSize(factor, 4 * PreviewWidth, 4 * PreviewHeight); }
+
+int FactorOf(int argc, char** argv, int at)
+{
+    return argc > at ? std::atoi(argv[at]) : 100;
+}
 
 // Eight by eight frames filling the preview.
 constexpr int CellWidth = 40;
@@ -34,8 +42,13 @@ constexpr int CellHeight = 53;
 
 int main(int argc, char** argv)
 {
-    const QSize output = OutputSize();
-    if (argc == 2 && std::strcmp(argv[1], "--rects") == 0) {
+    if (argc >= 2 && std::strcmp(argv[1], "--size") == 0) {
+        const QSize output = OutputSize(FactorOf(argc, argv, 2));
+        std::printf("%dx%d\n", output.width(), output.height());
+        return 0;
+    }
+    if (argc >= 2 && std::strcmp(argv[1], "--rects") == 0) {
+        const QSize output = OutputSize(FactorOf(argc, argv, 2));
         for (int index = 0; index < PagePhotos; ++index) {
             const OutputRect rect = MapSlotToOutput(PhotoFrame(index, CellWidth, CellHeight), PreviewWidth,
                                                     PreviewHeight, output.width(), output.height());
@@ -43,10 +56,11 @@ int main(int argc, char** argv)
         }
         return 0;
     }
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: %s FOLDER OUT.bmp | --rects\n", argv[0]);
+    if (argc != 3 && argc != 4) {
+        std::fprintf(stderr, "usage: %s FOLDER OUT.bmp [FACTOR] | --rects [FACTOR] | --size [FACTOR]\n", argv[0]);
         return 2;
     }
+    const QSize output = OutputSize(FactorOf(argc, argv, 3));
 
     QTemporaryDir storeRoot;
     PictureStore store(storeRoot.path());

@@ -172,11 +172,14 @@ OpenedLayout ReadLayoutPictures(const QString& path, const QString& unpackFolder
             result.missing.append(PictureRefusalText(NameInLayout(picture), PictureRefusal::NoSuchFile));
             continue;
         }
+        // Told under the name it was found by (beside the layout, or where
+        // it was).
+        const QString name = picture.carriedFile.isEmpty() ? QDir::toNativeSeparators(found) : NameInLayout(picture);
         const PictureOrigin origin = picture.carriedFile.isEmpty() ? PictureOrigin{found, 0} : PictureOrigin{};
         const ConvertedPicture converted = ConvertPictureIntoStore(store, found, origin, control.CancelDescriptor());
         if (!converted.picture) {
             if (converted.refusal)
-                result.missing.append(PictureRefusalText(NameInLayout(picture), *converted.refusal));
+                result.missing.append(PictureRefusalText(name, *converted.refusal));
             continue;
         }
         StoredPictureRef turned = converted.picture;
@@ -184,7 +187,7 @@ OpenedLayout ReadLayoutPictures(const QString& path, const QString& unpackFolder
             turned = TurnedPicture(store, turned);
         if (!turned) {
             if (!control.Cancelled())
-                result.missing.append(PictureRefusalText(NameInLayout(picture), PictureRefusal::NotStored));
+                result.missing.append(PictureRefusalText(name, PictureRefusal::NotStored));
             continue;
         }
         // The page shows it in the layout's own unit.

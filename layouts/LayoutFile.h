@@ -75,7 +75,8 @@ struct LayoutReadingOptions {
 
 // Where a picture of a read layout is now: from the layout's folder when that
 // file exists (a folder moved with its layout), else at its old absolute
-// path, else "" (missing); a carried picture is where it was extracted.
+// path; else whichever of them is there but is no file (to be refused as
+// such); else "" (missing). A carried picture is where it was extracted.
 [[nodiscard]] QString LocatePicture(const LayoutPicture& picture, const QString& layoutFolder);
 
 inline constexpr int MostRecentLayouts = 5;

@@ -20,13 +20,19 @@ QString LocatePicture(const LayoutPicture& picture, const QString& layoutFolder)
 {
     if (!picture.carriedFile.isEmpty())
         return QFileInfo(picture.carriedFile).isFile() ? picture.carriedFile : QString();
-    if (!picture.relativePath.isEmpty()) {
-        const QFileInfo besideLayout(QDir(layoutFolder), picture.relativePath);
-        if (besideLayout.isFile())
-            return QDir::cleanPath(besideLayout.absoluteFilePath());
-    }
-    if (!picture.absolutePath.isEmpty() && QFileInfo(picture.absolutePath).isFile())
-        return picture.absolutePath;
+    QStringList candidates;
+    if (!picture.relativePath.isEmpty())
+        candidates.append(QDir::cleanPath(QFileInfo(QDir(layoutFolder), picture.relativePath).absoluteFilePath()));
+    if (!picture.absolutePath.isEmpty())
+        candidates.append(picture.absolutePath);
+    for (const QString& candidate : candidates)
+        if (QFileInfo(candidate).isFile())
+            return candidate;
+    // Something that is there but no file (a pipe, a device, a folder) is
+    // refused as what it is, not as missing.
+    for (const QString& candidate : candidates)
+        if (QFileInfo::exists(candidate))
+            return candidate;
     return {};
 }
 

@@ -16,6 +16,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <cerrno>
 #include <array>
 #include <tuple>
 #include <unistd.h>
@@ -120,10 +121,21 @@ QString RecoveryQuestion(std::size_t pictures)
 PageRecovery::PageRecovery(QString folder)
     : folder_(std::move(folder)), runName_(QString::number(QRandomGenerator::global()->generate64(), 36))
 {
-    if (!QDir().mkpath(folder_))
+    if (!QDir().mkpath(folder_)) {
+        cannotWrite_ = true;
         return;
+    }
     QFile::setPermissions(folder_, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     lock_ = LockFolder(folder_);
+    // A lock that is held by another copy is no fault; one that cannot be
+    // made is, as is a folder the page cannot be written in (a lock file
+    // left from before opens on a read-only folder too).
+    if ((lock_ < 0 && errno != EWOULDBLOCK) || ::access(QFile::encodeName(folder_).constData(), W_OK) != 0) {
+        cannotWrite_ = true;
+        if (lock_ >= 0)
+            ::close(lock_);
+        lock_ = -1;
+    }
 }
 
 PageRecovery::~PageRecovery()
@@ -206,6 +218,11 @@ QString RecoveryNotKeptText()
     return QStringLiteral("The page cannot be kept for recovery while the disk is full");
 }
 
+QString RecoveryFolderNotWritableText(const QString& folder)
+{
+    return QStringLiteral("The page cannot be kept for recovery: the folder %1 cannot be written").arg(folder);
+}
+
 QString RecoveryIncompleteText(std::size_t missing, std::size_t all)
 {
     return QStringLiteral("%1 of the %2 pictures could not be brought back: there is no room for them (is the disk "
@@ -231,6 +248,8 @@ bool PageRecovery::Keep(const KeptPage& page)
     const bool kept = TryKeep(page);
     beganFailing_ = !kept && !failing_;
     failing_ = !kept;
+    // A folder made read-only since the start is told as such.
+    cannotWrite_ = !kept && ::access(QFile::encodeName(folder_).constData(), W_OK) != 0;
     return kept;
 }
 
@@ -301,4 +320,19 @@ void PageRecovery::Discard()
     QFile::remove(folder_ + QLatin1Char('/') + PageFileName);
     RemovePicturesOtherThan({});
     kept_.reset();
+}
+
+void PageRecovery::RemoveFolder()
+{
+    if (!IsKeeping())
+        return;
+    Discard();
+    // The lock goes last, while it is held: a copy that starts meanwhile
+    // either waits for nothing (it keeps no page this run) or makes a new
+    // lock, and the folder then stays for it.
+    QDir(PicturesFolder()).removeRecursively();
+    QFile::remove(LockFileOf(folder_));
+    QDir().rmdir(folder_);
+    ::close(lock_);
+    lock_ = -1;
 }

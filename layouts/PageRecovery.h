@@ -70,6 +70,9 @@ public:
 
     // Whether this run keeps its page here: no other running copy does.
     [[nodiscard]] bool IsKeeping() const { return lock_ >= 0; }
+    // The folder could not be made or written (read-only, not the user's):
+    // at the start, when this run then keeps nothing, or at the last Keep.
+    [[nodiscard]] bool CannotWrite() const { return cannotWrite_; }
     [[nodiscard]] const QString& Folder() const { return folder_; }
 
     // The page an ended run left, its pictures whose files are still there
@@ -95,6 +98,9 @@ public:
 
     // Removes the kept page and its pictures.
     void Discard();
+    // For a normal close: removes the kept page and the whole folder, lock
+    // and all, and keeps nothing after.
+    void RemoveFolder();
 
 private:
     [[nodiscard]] bool TryKeep(const KeptPage& page);
@@ -117,10 +123,13 @@ private:
     bool failing_ = false;
     bool beganFailing_ = false;
     bool holdsLeftPage_ = false;
+    bool cannotWrite_ = false;
 };
 
 // What the user is told when the page cannot be kept for recovery.
 [[nodiscard]] QString RecoveryNotKeptText();
+// What the user is told when the recovery folder cannot be written.
+[[nodiscard]] QString RecoveryFolderNotWritableText(const QString& folder);
 
 // What the user is told when a left page came back without some of its
 // pictures: missing of all were left out.

@@ -13,6 +13,9 @@
 void TForm1::StartPageRecovery()
 {
     Recovery = std::make_unique<PageRecovery>();
+    // Said once: without it a crash would lose the page unannounced.
+    if (Recovery->CannotWrite())
+        ShowStatusNotice(*this, RecoveryFolderNotWritableText(Recovery->Folder()));
     // Another running copy keeps its page there; this one keeps none.
     if (!Recovery->IsKeeping())
         return;
@@ -66,5 +69,6 @@ void TForm1::KeepPageForRecovery()
     if (!Recovery || closed_)
         return;
     if (!Recovery->Keep({CurrentPageSettings(*this), PicturesOnPage(Page.SlotTable)}) && Recovery->BeganFailing())
-        ShowStatusNotice(*this, RecoveryNotKeptText());
+        ShowStatusNotice(*this, Recovery->CannotWrite() ? RecoveryFolderNotWritableText(Recovery->Folder())
+                                                        : RecoveryNotKeptText());
 }

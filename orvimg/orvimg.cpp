@@ -125,6 +125,16 @@ int _RenderPictureForPrinter(const char* source, int quarterTurns, int width, in
     return resultOf(orvimg::renderWithWorker(orvimg::workerBesideLibrary(), source, request, destination));
 }
 
+int _RenderPictureRowsForPrinter(const char* source, int quarterTurns, int width, int height, int cropLeft,
+                                 int cropTop, int cropWidth, int cropHeight, int sharpening, int dpi,
+                                 const char* outputProfile, int intent, int blackPointCompensation, int rows)
+{
+    const orvimg::RenderRequest request {quarterTurns, width, height, cropLeft, cropTop, cropWidth, cropHeight,
+                                         sharpening, dpi,
+                                         {outputProfile ? outputProfile : "", intent, blackPointCompensation != 0}};
+    return resultOf(orvimg::renderRowsWithWorker(orvimg::workerBesideLibrary(), source, request, rows));
+}
+
 int _TransformPicture(const char* source, const char* destination, void*, int)
 {
     return orvimg::convertInWorker(orvimg::workerBesideLibrary(), source, destination,

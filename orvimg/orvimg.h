@@ -126,6 +126,16 @@ ORVIMG_EXPORT int _RenderPictureForPrinter(const char* source, int quarterTurns,
                                            int sharpening, int dpi, const char* outputProfile, int intent,
                                            int blackPointCompensation, const char* destination);
 
+// What _RenderPictureForPrinter does, with the part's rows written down
+// the pipe rows (its writing end) as they are made instead of into a file:
+// top row first, each cropWidth blue-green-red pixels, without header or
+// padding. The caller reads them as they come, from another thread, and
+// closes rows after the call; the rows are whole only when it returns 1.
+ORVIMG_EXPORT int _RenderPictureRowsForPrinter(const char* source, int quarterTurns, int width, int height,
+                                               int cropLeft, int cropTop, int cropWidth, int cropHeight,
+                                               int sharpening, int dpi, const char* outputProfile, int intent,
+                                               int blackPointCompensation, int rows);
+
 // Lets the user choose the scanner that the next scans use (kept in
 // orvimg.ini in the user's configuration folder). Non-zero when a scanner
 // was chosen.

@@ -8,10 +8,13 @@
 #include "orvimg/screen_copy.h"
 #include "orvimg/vips_picture.h"
 
+#include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -138,9 +141,60 @@ ImagePtr inBitmapColours(ImagePtr image)
     return image ? toBitmapColours(image.get()) : ImagePtr();
 }
 
+// A rectangle of a picture: left, top, width, height.
+struct Area {
+    std::int32_t left = 0;
+    std::int32_t top = 0;
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+};
+
+// Where area of the picture turned by quarterTurns clockwise (turnedWidth x
+// turnedHeight) lies in the picture before the turn.
+Area beforeTurn(const Area& area, int quarterTurns, std::int32_t turnedWidth, std::int32_t turnedHeight)
+{
+    switch (quarterTurns) {
+    case 1:  // a column of the turned picture is a row of the original, from the bottom
+        return {area.top, turnedWidth - (area.left + area.width), area.height, area.width};
+    case 2:
+        return {turnedWidth - (area.left + area.width), turnedHeight - (area.top + area.height), area.width,
+                area.height};
+    case 3:
+        return {turnedHeight - (area.top + area.height), area.left, area.height, area.width};
+    default:
+        return area;
+    }
+}
+
+// The crop grown by the reach of the sharpening on every side, within the
+// picture: sharpened on its own, the crop then has every pixel it would have
+// as part of the whole picture (past the picture's edges both repeat the
+// edge pixels).
+Area sharpenedReach(const RenderRequest& request, const UnsharpMask& mask)
+{
+    // libvips' Gaussian mask ends where it falls below a fifth of its peak,
+    // within two sigmas; three leave room for its rounding.
+    const std::int32_t reach = mask.amount > 0.0 ? std::int32_t(std::ceil(3.0 * mask.sigma)) + 1 : 0;
+    const std::int32_t left = std::max(0, request.cropLeft - reach);
+    const std::int32_t top = std::max(0, request.cropTop - reach);
+    const std::int32_t right = std::min(request.width, request.cropLeft + request.cropWidth + reach);
+    const std::int32_t bottom = std::min(request.height, request.cropTop + request.cropHeight + reach);
+    return {left, top, right - left, bottom - top};
+}
+
+ImagePtr extracted(ImagePtr image, const Area& area)
+{
+    if (!image)
+        return image;
+    VipsImage* out = nullptr;
+    return adoptResult(vips_extract_area(image.get(), &out, area.left, area.top, area.width, area.height, nullptr),
+                       out);
+}
+
 // Turning reads the picture out of order, which a picture streamed from
-// its file cannot do: it goes through a temporary file first (in the
-// worker's temporary folder), never whole into memory.
+// its file cannot do: the part to turn (only what is printed) goes through
+// a temporary file first (in the worker's temporary folder), never whole
+// into memory.
 ImagePtr turned(ImagePtr image, int quarterTurns)
 {
     static constexpr VipsAngle angles[] = {VIPS_ANGLE_D0, VIPS_ANGLE_D90, VIPS_ANGLE_D180, VIPS_ANGLE_D270};
@@ -173,6 +227,64 @@ bool writeScreenCopy(const Source& source, std::int32_t limit, int screen)
     const ScreenCopySize copySize = screenCopySize(source.size.width, source.size.height, limit);
     ImagePtr copy = inBitmapColours(resampled(source, copySize.width, copySize.height));
     return copy && writeBitmapInto(copy.get(), screen);
+}
+
+// Writes size bytes to a pipe, however many writes it takes.
+bool writeAll(int descriptor, const std::uint8_t* bytes, std::size_t size)
+{
+    while (size > 0) {
+        const ssize_t written = ::write(descriptor, bytes, size);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return false;
+        bytes += written;
+        size -= std::size_t(written);
+    }
+    return true;
+}
+
+struct RowStream {
+    int descriptor;
+    std::vector<std::uint8_t> rows;
+};
+
+// libvips hands the strips of a picture to its disc sink in order, top
+// first: each goes down the pipe as it is made.
+int streamStrip(VipsRegion* region, VipsRect* area, void* data)
+{
+    auto* stream = static_cast<RowStream*>(data);
+    const std::size_t rowBytes = std::size_t(area->width) * 3;
+    stream->rows.resize(rowBytes * std::size_t(area->height));
+    for (int row = 0; row < area->height; ++row) {
+        const auto* rgb = reinterpret_cast<const std::uint8_t*>(VIPS_REGION_ADDR(region, area->left, area->top + row));
+        std::uint8_t* bgr = stream->rows.data() + rowBytes * std::size_t(row);
+        for (std::size_t x = 0; x < rowBytes; x += 3) {
+            bgr[x] = rgb[x + 2];
+            bgr[x + 1] = rgb[x + 1];
+            bgr[x + 2] = rgb[x];
+        }
+    }
+    return writeAll(stream->descriptor, stream->rows.data(), stream->rows.size()) ? 0 : -1;
+}
+
+// The picture's rows into a pipe, top row first, each its width's
+// blue-green-red pixels and nothing else (the reader knows the size): the
+// program lays them on the page while the rest is being made.
+bool streamRowsInto(VipsImage* picture, int destination)
+{
+    RowStream stream {destination, {}};
+    if (vips_sink_disc(picture, streamStrip, &stream) != 0) {
+        vips_error_clear();
+        return false;
+    }
+    return true;
+}
+
+bool isPipe(int descriptor)
+{
+    struct stat status {};
+    return ::fstat(descriptor, &status) == 0 && S_ISFIFO(status.st_mode);
 }
 
 OutputEnd ended(bool done)
@@ -252,28 +364,37 @@ OutputEnd renderPictureInto(const char* source, const RenderRequest& request, in
 {
     if (!renderRequestValid(request))
         return OutputEnd::Unreadable;
-    if (!pictureSizeAllowed(request.width, request.height))
+    // What is printed is what is held in memory and on disk; the rest of the
+    // picture at that scale is never made.
+    if (!pictureSizeAllowed(request.cropWidth, request.cropHeight) || request.width > VIPS_MAX_COORD ||
+        request.height > VIPS_MAX_COORD)
         return OutputEnd::TooLarge;
     Source opened;
     if (const OutputEnd end = openSource(source, opened); end != OutputEnd::Done)
         return end;
     // Resampled standing as the file has it, then turned: a quarter turn
-    // exchanges the sides it is made at. The colours are converted once, at
-    // the output's size, where there are the fewest pixels to convert.
+    // exchanges the sides it is made at. libvips makes only the pixels
+    // asked for, so the part that is printed (and the sharpening's reach
+    // around it) is mapped back to the picture before the turn and only it
+    // is made, turned and sharpened. The colours are converted once, at the
+    // output's size, where there are the fewest pixels to convert.
     const bool sideways = request.quarterTurns % 2 == 1;
     const std::int32_t width = sideways ? request.height : request.width;
     const std::int32_t height = sideways ? request.width : request.height;
+    const UnsharpMask mask = unsharpMaskFor(request.sharpening, request.dpi);
+    const Area reach = sharpenedReach(request, mask);
     ImagePtr picture = opened.cmyk && !request.colours.profile.empty()
                            ? resampledInOwnColours(opened, width, height)
                            : resampled(opened, width, height);
-    ImagePtr image = picture ? toOutputColours(picture.get(), request.colours) : ImagePtr();
-    image = sharpened(turned(std::move(image), request.quarterTurns), unsharpMaskFor(request.sharpening, request.dpi));
-    if (!image || image->Xsize != request.width || image->Ysize != request.height)
+    if (!picture || picture->Xsize != width || picture->Ysize != height)
         return OutputEnd::Unreadable;
-    VipsImage* out = nullptr;
-    image = adoptResult(vips_extract_area(image.get(), &out, request.cropLeft, request.cropTop, request.cropWidth,
-                                          request.cropHeight, nullptr),
-                        out);
+    picture = extracted(std::move(picture), beforeTurn(reach, request.quarterTurns, request.width, request.height));
+    ImagePtr image = picture ? toOutputColours(picture.get(), request.colours) : ImagePtr();
+    image = sharpened(turned(std::move(image), request.quarterTurns), mask);
+    image = extracted(std::move(image), {request.cropLeft - reach.left, request.cropTop - reach.top,
+                                         request.cropWidth, request.cropHeight});
+    if (image && isPipe(destination))
+        return ended(streamRowsInto(image.get(), destination));
     return ended(image && writeBitmapInto(image.get(), destination));
 }
 

@@ -56,7 +56,9 @@ struct UnsharpMask {
 [[nodiscard]] UnsharpMask unsharpMaskFor(int sharpening, int dpi);
 
 // Makes the picture at source as asked and writes the crop into the open,
-// empty file destination as a 24-bit bitmap.
+// empty file destination as a 24-bit bitmap; when destination is a pipe,
+// its rows go down it as they are made, top row first, each the crop's
+// width of blue-green-red pixels, without header or padding.
 [[nodiscard]] OutputEnd renderPictureInto(const char* source, const RenderRequest& request, int destination);
 
 } // namespace orvimg

@@ -36,6 +36,9 @@ struct WorkerFile {
     int descriptorInChild;
 };
 
+WorkerConversion runWithOutputs(const std::string& worker, std::vector<std::string> arguments,
+                                std::vector<WorkerOutput> outputs, std::string* report, const WorkerLimits& limits);
+
 // Runs the worker with arguments; it writes files, and its report (a short
 // text, when asked for) into an unnamed file in memory. Anything but
 // Converted leaves every destination as it was and nothing else behind,
@@ -47,13 +50,6 @@ WorkerConversion runConversion(const std::string& worker, std::vector<std::strin
     for (const WorkerFile& file : files)
         if (!file.destination || !*file.destination)
             return WorkerConversion::NotWritten;
-    // Decoding in this process is what the worker exists to avoid, so a
-    // missing worker refuses every picture; the message tells why.
-    if (worker.empty() || ::access(worker.c_str(), X_OK) != 0) {
-        std::fprintf(stderr, "orvimg: the picture worker \"%s\" is missing; pictures cannot be read\n",
-                     worker.c_str());
-        return WorkerConversion::NotWritten;
-    }
     // This process owns the new files and the worker's temporary folder, so
     // that whatever becomes of the worker, the files are either moved into
     // place whole or removed, and the folder goes with anything in it.
@@ -64,6 +60,27 @@ WorkerConversion runConversion(const std::string& worker, std::vector<std::strin
         if (!replacing.back()->isOpen())
             return WorkerConversion::NotWritten;
         outputs.push_back({replacing.back()->descriptor(), file.descriptorInChild});
+    }
+    const WorkerConversion end = runWithOutputs(worker, std::move(arguments), std::move(outputs), report, limits);
+    if (end != WorkerConversion::Converted)
+        return end;
+    for (auto& file : replacing)
+        if (!file->commit())
+            return WorkerConversion::NotWritten;
+    return WorkerConversion::Converted;
+}
+
+// Runs the worker with arguments, writing into outputs (open descriptors),
+// in a temporary folder of its own that goes with anything in it.
+WorkerConversion runWithOutputs(const std::string& worker, std::vector<std::string> arguments,
+                                std::vector<WorkerOutput> outputs, std::string* report, const WorkerLimits& limits)
+{
+    // Decoding in this process is what the worker exists to avoid, so a
+    // missing worker refuses every picture; the message tells why.
+    if (worker.empty() || ::access(worker.c_str(), X_OK) != 0) {
+        std::fprintf(stderr, "orvimg: the picture worker \"%s\" is missing; pictures cannot be read\n",
+                     worker.c_str());
+        return WorkerConversion::NotWritten;
     }
     const int reportFile = report ? ::memfd_create("orvimg-report", MFD_CLOEXEC) : -1;
     if (report && reportFile < 0)
@@ -88,12 +105,7 @@ WorkerConversion runConversion(const std::string& worker, std::vector<std::strin
         *report = length > 0 ? std::string(text, std::size_t(length)) : std::string();
     }
     closeReport();
-    if (!end.succeeded())
-        return refusalOf(end);
-    for (auto& file : replacing)
-        if (!file->commit())
-            return WorkerConversion::NotWritten;
-    return WorkerConversion::Converted;
+    return end.succeeded() ? WorkerConversion::Converted : refusalOf(end);
 }
 
 bool readSize(const std::string& report, PictureSize& size)
@@ -153,13 +165,11 @@ WorkerConversion losslessCopyWithWorker(const std::string& worker, const char* s
     return end;
 }
 
-WorkerConversion renderWithWorker(const std::string& worker, const char* source, const RenderRequest& request,
-                                  const char* destination, const WorkerLimits& limits)
+namespace {
+
+// The worker's arguments for request.
+std::vector<std::string> renderArguments(const char* source, const RenderRequest& request)
 {
-    if (!source || !*source)
-        return WorkerConversion::Unreadable;
-    if (!renderRequestValid(request))
-        return WorkerConversion::NotWritten;
     std::vector<std::string> arguments {kWorkerRenderArgument, source};
     for (const int value : {request.quarterTurns, request.width, request.height, request.cropLeft, request.cropTop,
                             request.cropWidth, request.cropHeight, request.sharpening, request.dpi})
@@ -170,7 +180,31 @@ WorkerConversion renderWithWorker(const std::string& worker, const char* source,
                                                                              : kWorkerPerceptualArgument);
         arguments.push_back(request.colours.blackPointCompensation ? kWorkerOnArgument : kWorkerOffArgument);
     }
-    return runConversion(worker, std::move(arguments), {{destination, kWorkerOutputDescriptor}}, nullptr, limits);
+    return arguments;
+}
+
+} // namespace
+
+WorkerConversion renderWithWorker(const std::string& worker, const char* source, const RenderRequest& request,
+                                  const char* destination, const WorkerLimits& limits)
+{
+    if (!source || !*source)
+        return WorkerConversion::Unreadable;
+    if (!renderRequestValid(request))
+        return WorkerConversion::NotWritten;
+    return runConversion(worker, renderArguments(source, request), {{destination, kWorkerOutputDescriptor}}, nullptr,
+                         limits);
+}
+
+WorkerConversion renderRowsWithWorker(const std::string& worker, const char* source, const RenderRequest& request,
+                                      int rows, const WorkerLimits& limits)
+{
+    if (!source || !*source)
+        return WorkerConversion::Unreadable;
+    if (!renderRequestValid(request) || rows < 0)
+        return WorkerConversion::NotWritten;
+    return runWithOutputs(worker, renderArguments(source, request), {{rows, kWorkerOutputDescriptor}}, nullptr,
+                          limits);
 }
 
 bool convertInWorker(const std::string& worker, const char* source, const char* destination, QuarterTurn turn,

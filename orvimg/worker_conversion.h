@@ -61,6 +61,12 @@ struct PictureSize {
                                                 const RenderRequest& request, const char* destination,
                                                 const WorkerLimits& limits = {});
 
+// The same, the crop's rows written down the pipe rows as they are made
+// (output_picture.h); the caller reads them while this waits.
+[[nodiscard]] WorkerConversion renderRowsWithWorker(const std::string& worker, const char* source,
+                                                    const RenderRequest& request, int rows,
+                                                    const WorkerLimits& limits = {});
+
 // The same, converted or not.
 [[nodiscard]] bool convertInWorker(const std::string& worker, const char* source, const char* destination,
                                    QuarterTurn turn, const WorkerLimits& limits = {});

@@ -15,8 +15,10 @@
 //   --render <source> <turns> <width> <height> <crop left> <crop top>
 //     <crop width> <crop height> <sharpening> <dpi> [<profile> <intent>
 //     <black point>]: the picture made at width x height, its crop as a
-//     24-bit bitmap into descriptor 3; with a profile, in its colours, with
-//     intent "perceptual" or "relative" and black point "on" or "off".
+//     24-bit bitmap into descriptor 3 (or, when it is a pipe, its rows
+//     as they are made: top first, blue-green-red, unpadded); with a
+//     profile, in its colours, with intent "perceptual" or "relative" and
+//     black point "on" or "off".
 #pragma once
 
 #include "orvimg/plain_bitmap.h"

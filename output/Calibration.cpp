@@ -16,30 +16,30 @@
 
 void TForm1::PrintCalibrationPage1Click(QObject*)
 {
-    platform::NormalStyleWhileBusy normalStyle(this);
-    std::optional<PrintSettings> chosen = ChoosePrintSettings(*this);
-    if (!chosen)
-        return;
-    // The page is drawn straight at the printer's pixels, with none of the
-    // calibration a print of pictures gets: it measures the printer as it
-    // prints.
-    PrintSettings settings = *chosen;
-    settings.title = QStringLiteral("Zolleta calibration page");
-    const CalibrationLayout layout = LayOutCalibrationPage(settings.printable.size(), settings.dpi);
-    const CalibrationPageText text{CalibratedPrinterName(*platform::CurrentPrinter().Device()), settings.mediaKeyword, QDate::currentDate(),
-                                   settings.printable.left() * MillimetresPerInch / settings.dpi,
-                                   settings.printable.top() * MillimetresPerInch / settings.dpi};
-    const QStringList lines = CalibrationPageLines(text, settings.dpi);
-    platform::Job job;
-    job.verb = QStringLiteral("Printing the calibration page");
-    job.work = [settings, layout, lines](platform::JobControl& control) {
-        const OutputProgress progress = JobProgress(control);
-        const OutputResult result = PrintBands(settings, [&](const BandSink& sink) {
-            return MakeCalibrationPage(layout, lines, sink, progress);
-        });
-        return TellPrintFailure(result);
-    };
-    Jobs().Add(std::move(job));
+    ChoosePrintSettings(*this, [this](const PrintSettings& chosen) {
+        // The page is drawn straight at the printer's pixels, with none of
+        // the calibration a print of pictures gets: it measures the printer
+        // as it prints.
+        PrintSettings settings = chosen;
+        settings.title = QStringLiteral("Zolleta calibration page");
+        const CalibrationLayout layout = LayOutCalibrationPage(settings.printable.size(), settings.dpi);
+        const CalibrationPageText text{CalibratedPrinterName(*platform::CurrentPrinter().Device()),
+                                       settings.mediaKeyword, QDate::currentDate(),
+                                       settings.printable.left() * MillimetresPerInch / settings.dpi,
+                                       settings.printable.top() * MillimetresPerInch / settings.dpi};
+        const QStringList lines = CalibrationPageLines(text, settings.dpi);
+        platform::Job job;
+        job.verb = QStringLiteral("Printing the calibration page");
+        job.work = [settings, layout, lines](platform::JobControl& control) {
+            const OutputProgress progress = JobProgress(control);
+            const OutputResult result = PrintBands(
+                settings,
+                [&](const BandSink& sink) { return MakeCalibrationPage(layout, lines, sink, progress); },
+                control.CancelDescriptor());
+            return TellPrintFailure(result);
+        };
+        Jobs().Add(std::move(job));
+    });
 }
 
 void TForm1::CalibratePrinter1Click(QObject*)

@@ -11,9 +11,9 @@ OutputResult WritePageBitmap(const QString& path, const PageRequest& request, co
     if (!writer.Begin(request.outputSize.width(), request.outputSize.height()))
         return {OutputOutcome::Failed, writer.ErrorString()};
     const OutputResult result = ComposePage(
-        request, BandOrder::BottomUp,
+        request,
         [&writer](const QImage& band, QString& error) {
-            if (writer.AppendBandBottomUp(band))
+            if (writer.WriteBandTopDown(band))
                 return true;
             error = writer.ErrorString();
             return false;

@@ -2,20 +2,11 @@
 
 #include <algorithm>
 
-PageComposer::PageComposer(const std::vector<PagePiece>& pieces, QSize outputSize, const QColor& paper,
+PageComposer::PageComposer(std::vector<QRect> areas, PieceRows rows, QSize outputSize, const QColor& paper,
                            std::vector<PageMark> marks)
-    : marks_(std::move(marks)), outputSize_(outputSize), paper_(paper.rgb())
+    : areas_(std::move(areas)), rows_(std::move(rows)), marks_(std::move(marks)), outputSize_(outputSize),
+      paper_(paper.rgb())
 {
-    for (const PagePiece& piece : pieces) {
-        OpenPiece open{piece.area, std::make_unique<QFile>(piece.file), {}};
-        // A piece that cannot be opened fails the band that needs it.
-        if (open.file->open(QIODevice::ReadOnly)) {
-            const std::optional<Bmp24Layout> layout = ReadBmp24Layout(*open.file);
-            if (layout && layout->size == piece.area.size())
-                open.layout = *layout;
-        }
-        pieces_.push_back(std::move(open));
-    }
 }
 
 bool PageComposer::Fail(const QString& error)
@@ -29,9 +20,10 @@ bool PageComposer::ComposeBand(int top, QImage& band)
     band.fill(paper_);
     LayMarks(PageMark::Layer::UnderPictures, top, band);
     const int bottom = std::min(top + band.height(), outputSize_.height());
-    for (OpenPiece& piece : pieces_) {
-        const int first = std::max(top, piece.area.top());
-        const int last = std::min(bottom, piece.area.bottom() + 1);
+    for (int piece = 0; piece < int(areas_.size()); ++piece) {
+        const QRect& area = areas_[piece];
+        const int first = std::max(top, area.top());
+        const int last = std::min(bottom, area.bottom() + 1);
         if (first < last && !CopyRows(piece, first, last, top, band))
             return false;
     }
@@ -71,28 +63,22 @@ void PageComposer::LayMarks(PageMark::Layer layer, int top, QImage& band) const
     }
 }
 
-// Reads the piece's rows for output rows first .. last - 1 in one read (a
-// bitmap stores them one after another, bottom-up or top-down) and puts
-// them into the band.
-bool PageComposer::CopyRows(OpenPiece& piece, int first, int last, int bandTop, QImage& band)
+// Takes the piece's rows for output rows first .. last - 1 and puts them
+// into the band.
+bool PageComposer::CopyRows(int piece, int first, int last, int bandTop, QImage& band)
 {
-    const Bmp24Layout& layout = piece.layout;
-    const QString unreadable =
-        QStringLiteral("A picture made for the page could not be read back: %1").arg(piece.file->fileName());
-    if (layout.size.isEmpty())
-        return Fail(unreadable);
+    const QRect& area = areas_[piece];
     const int count = last - first;
-    const int firstRow = first - piece.area.top();
-    const int storedFirst = layout.bottomUp ? layout.size.height() - (firstRow + count) : firstRow;
-    rows_.resize(qsizetype(layout.rowBytes * count));
-    if (!piece.file->seek(layout.pixelsAt + storedFirst * layout.rowBytes) ||
-        piece.file->read(rows_.data(), rows_.size()) != rows_.size())
-        return Fail(unreadable);
-    const int left = piece.area.left();
-    const int width = piece.area.width();
+    const qsizetype rowBytes = qsizetype(area.width()) * 3;
+    QString error;
+    if (!rows_ || !rows_(piece, first - area.top(), count, buffer_, error))
+        return Fail(error.isEmpty() ? QStringLiteral("A picture made for the page did not come.") : error);
+    if (buffer_.size() != rowBytes * count)
+        return Fail(QStringLiteral("A picture made for the page came in the wrong size."));
+    const int left = area.left();
+    const int width = area.width();
     for (int row = 0; row < count; ++row) {
-        const int stored = layout.bottomUp ? count - 1 - row : row;
-        const auto* from = reinterpret_cast<const uchar*>(rows_.constData()) + stored * layout.rowBytes;
+        const auto* from = reinterpret_cast<const uchar*>(buffer_.constData()) + row * rowBytes;
         QRgb* to = reinterpret_cast<QRgb*>(band.scanLine(first - bandTop + row)) + left;
         for (int x = 0; x < width; ++x, from += 3)
             to[x] = 0xff000000u | uint(from[2]) << 16 | uint(from[1]) << 8 | from[0];

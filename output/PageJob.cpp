@@ -9,6 +9,8 @@
 #include "platform/PrintDialogs.h"
 #include "platform/Printer.h"
 #include "platform/PrinterState.h"
+#include "platform/ColourProfiles.h"
+#include "platform/StayOnTop.h"
 
 #include <QPrinter>
 
@@ -39,8 +41,11 @@ platform::JobResult TellPrintFailure(const OutputResult& result)
     });
 }
 
-std::optional<PrintSettings> ChoosePrintSettings(TForm1& window)
+namespace {
+
+void ShowPrintDialog(TForm1& window, const std::function<void(const PrintSettings&)>& print)
 {
+    platform::NormalStyleWhileBusy normalStyle(&window);
     QPrinter* printer = platform::CurrentPrinter().Device();
     const bool chosen = platform::ChoosePrintOptions(&window, printer);
     // The dialog may have switched printers, chosen another paper or
@@ -48,16 +53,45 @@ std::optional<PrintSettings> ChoosePrintSettings(TForm1& window)
     window.FitPageToPrinter();
     window.UpdateStatus();
     if (!chosen)
-        return std::nullopt;
-    PrintSettings settings = PrintSettingsOf(*printer, platform::CurrentPrinter());
-    if (settings.queue.isEmpty())
-        return settings;
+        return;
+    const PrintSettings settings = PrintSettingsOf(*printer, platform::CurrentPrinter());
+    if (settings.queue.isEmpty()) {
+        print(settings);
+        return;
+    }
     // A paused queue takes the page and holds it, which the user may not
-    // expect: it is asked once, now; one round trip to the server.
-    const QString question = QuestionBeforePrinting(settings.queue, platform::ReadPrinterState(settings.queue));
-    if (!question.isEmpty() &&
-        platform::ShowMessage(question, QStringLiteral("Zolleta"), platform::MessageIcon::Warning,
-                              platform::MessageButtons::YesNo) != platform::MessageAnswer::Yes)
-        return std::nullopt;
-    return settings;
+    // expect: it is asked once, now; one round trip to the server, in a
+    // job of its own.
+    platform::Job reading;
+    reading.verb = QStringLiteral("Asking the printer");
+    reading.work = [settings, print](platform::JobControl&) {
+        const platform::PrinterState state = platform::ReadPrinterState(settings.queue);
+        return platform::JobResult([settings, print, state] {
+            const QString question = QuestionBeforePrinting(settings.queue, state);
+            if (!question.isEmpty() &&
+                platform::ShowMessage(question, QStringLiteral("Zolleta"), platform::MessageIcon::Warning,
+                                      platform::MessageButtons::YesNo) != platform::MessageAnswer::Yes)
+                return;
+            print(settings);
+        });
+    };
+    window.Jobs().Add(std::move(reading));
+}
+
+}  // namespace
+
+void ChoosePrintSettings(TForm1& window, std::function<void(const PrintSettings&)> print)
+{
+    // The dialog's colour page shows what colord has for each printer; it
+    // is asked first, beside the window.
+    QStringList queues = platform::CurrentPrinter().Printers();
+    queues.removeAll(platform::PdfPrinterEntry());
+    platform::Job asking;
+    asking.verb = QStringLiteral("Asking the colour manager");
+    asking.work = [queues](platform::JobControl& control) {
+        platform::AskColordAbout(queues, [&control] { return control.Cancelled(); });
+        return platform::JobResult();
+    };
+    window.Jobs().Add(std::move(asking));
+    window.Jobs().AddStep([&window, print = std::move(print)] { ShowPrintDialog(window, print); });
 }

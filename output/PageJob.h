@@ -7,7 +7,7 @@
 #include "output/PrintSettings.h"
 #include "platform/JobQueue.h"
 
-#include <optional>
+#include <functional>
 
 class QWidget;
 class TForm1;
@@ -24,9 +24,12 @@ struct PagePictures;
 // success and Cancel say nothing.
 [[nodiscard]] platform::JobResult TellPrintFailure(const OutputResult& result);
 
-// Shows the print dialog over window for its printer; what a page needs of
-// the printer as the dialog left it, taken now (the window may change the
-// printer while the page is made). Nothing on Cancel, or when the chosen
-// queue holds its jobs (paused or stopped) and the user would rather not
-// send the page there now.
-[[nodiscard]] std::optional<PrintSettings> ChoosePrintSettings(TForm1& window);
+// Shows the print dialog over window for its printer, then runs print with
+// what a page needs of the printer as the dialog left it, taken then (the
+// window may change the printer while the page is made). Nothing on
+// Cancel, or when the chosen queue holds its jobs (paused or stopped) and
+// the user would rather not send the page there now. What the print system
+// and the colour manager are asked (the printers' colour profiles, which
+// the dialog shows; the queue's state) is asked in jobs, never on the
+// window's thread.
+void ChoosePrintSettings(TForm1& window, std::function<void(const PrintSettings&)> print);

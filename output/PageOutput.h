@@ -1,7 +1,8 @@
 // The one road from the placed pictures to an output, for the printer, the
-// PDF file and the page bitmap alike: each picture made by the picture
-// worker at exactly the pixels it covers on the output, then the page
-// composed from them band by band and handed to the output's writer.
+// PDF file and the page bitmap alike: each picture made by a picture
+// worker at exactly the pixels it covers on the output, several side by
+// side, and the page composed from their rows as they come, band by band
+// from the top, and handed to the output's writer.
 #pragma once
 
 #include "output/PagePieces.h"
@@ -39,16 +40,13 @@ struct PageRequest {
     // print has it, the page bitmap (of a size the user chose) stretches
     // the preview over itself.
     QSizeF previewExtent;
-    // Where the pieces are made, in a folder of their own that goes when
-    // the page is done: the picture store, which is on disk.
+    // Where rows that come long before the page needs them wait, in a
+    // folder of their own that goes when the page is done: the picture
+    // store, which is on disk.
     QString workFolder;
 };
 
-// The order the output wants the page's bands in: a bitmap file holds its
-// bottom row first.
-enum class BandOrder { TopDown, BottomUp };
-
-// Takes the next band of rows (RGB32, as wide as the output); false, with
+// Takes the next band of rows, top first (RGB32, as wide as the output); false, with
 // the reason in error, when it could not be written.
 using BandSink = std::function<bool(const QImage& band, QString& error)>;
 
@@ -57,5 +55,5 @@ using OutputProgress = std::function<bool(int done, int total)>;
 
 inline constexpr qint64 DefaultBandBytes = 4 * 1024 * 1024;
 
-[[nodiscard]] OutputResult ComposePage(const PageRequest& request, BandOrder order, const BandSink& sink,
+[[nodiscard]] OutputResult ComposePage(const PageRequest& request, const BandSink& sink,
                                        const OutputProgress& progress = {}, qint64 bandBytes = DefaultBandBytes);

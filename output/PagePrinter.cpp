@@ -75,12 +75,14 @@ OutputResult PrintToFile(const PrintSettings& settings, const BandSource& source
     return result;
 }
 
-OutputResult PrintToQueue(const PrintSettings& settings, const BandSource& source)
+OutputResult PrintToQueue(const PrintSettings& settings, const BandSource& source, int cancelDescriptor)
 {
     const QString& queue = settings.queue;
     if (queue.isEmpty())
         return {OutputOutcome::Failed, QStringLiteral("No printer is installed.")};
-    platform::CupsJob job;
+    // Cancel ends an exchange with the print server at once, and a server
+    // that stops answering ends the job with its silence told.
+    platform::CupsJob job(cancelDescriptor);
     PdfPageWriter writer([&job](const char* data, qint64 size) { return job.Write(data, size); });
     const auto refused = [&queue](const QString& reason) {
         return OutputResult{OutputOutcome::Failed,
@@ -88,9 +90,9 @@ OutputResult PrintToQueue(const PrintSettings& settings, const BandSource& sourc
     };
     const OutputResult result =
         WritePdf(settings, source, writer, [&] { return job.Start(queue, settings.title, JobOptionsOf(settings)); });
-    if (result.outcome == OutputOutcome::Cancelled) {
+    if (result.outcome == OutputOutcome::Cancelled || job.Cancelled()) {
         job.Cancel();
-        return result;
+        return {OutputOutcome::Cancelled, QString()};
     }
     if (result.outcome == OutputOutcome::Failed) {
         job.Cancel();
@@ -100,6 +102,8 @@ OutputResult PrintToQueue(const PrintSettings& settings, const BandSource& sourc
         return result;
     }
     const QString error = job.Finish();
+    if (job.Cancelled())
+        return {OutputOutcome::Cancelled, QString()};
     if (!error.isEmpty())
         return refused(error);
     return result;
@@ -107,16 +111,17 @@ OutputResult PrintToQueue(const PrintSettings& settings, const BandSource& sourc
 
 }  // namespace
 
-OutputResult PrintBands(const PrintSettings& settings, const BandSource& source)
+OutputResult PrintBands(const PrintSettings& settings, const BandSource& source, int cancelDescriptor)
 {
     if (!settings.file.isEmpty())
         return PrintToFile(settings, source);
-    return PrintToQueue(settings, source);
+    return PrintToQueue(settings, source, cancelDescriptor);
 }
 
 OutputResult PrintPage(const PrintSettings& settings, const PageRequest& request, const OutputProgress& progress)
 {
-    return PrintBands(settings, [&request, &progress](const BandSink& sink) {
-        return ComposePage(request, BandOrder::TopDown, sink, progress);
-    });
+    return PrintBands(
+        settings,
+        [&request, &progress](const BandSink& sink) { return ComposePage(request, sink, progress); },
+        request.pieces.cancelDescriptor);
 }

@@ -16,10 +16,13 @@ using BandSource = std::function<OutputResult(const BandSink& sink)>;
 // Prints the page of request (its output size is the printable area's) with
 // settings. A file is written completely or not at all. The job goes to the
 // print system only once the pictures are made, and is withdrawn on Cancel
-// or failure.
+// or failure; request's cancel descriptor also ends a wait on the print
+// server.
 [[nodiscard]] OutputResult PrintPage(const PrintSettings& settings, const PageRequest& request,
                                      const OutputProgress& progress = {});
 
 // Prints the page source makes, band by band, as PrintPage prints the
-// pictures: the calibration page goes to the printer this way.
-[[nodiscard]] OutputResult PrintBands(const PrintSettings& settings, const BandSource& source);
+// pictures: the calibration page goes to the printer this way. A readable
+// cancelDescriptor ends a wait on the print server at once.
+[[nodiscard]] OutputResult PrintBands(const PrintSettings& settings, const BandSource& source,
+                                      int cancelDescriptor = -1);

@@ -15,28 +15,25 @@ void TForm1::SpeedButton2Click(QObject*)
 {
     if (WaitForJobs(&TForm1::SpeedButton2Click))
         return;
-    platform::NormalStyleWhileBusy normalStyle(this);
-    const std::optional<PrintSettings> chosen = ChoosePrintSettings(*this);
-    if (!chosen)
-        return;
-    const PrintSettings& settings = *chosen;
-    PageRequest request = RequestForPage(Page, Panel1, settings.printable.size());
-    request.pieces.sharpening = int(settings.sharpening);
-    request.pieces.dpi = settings.dpi;
-    request.pieces.colour = settings.colour;
-    request.placement = settings.placement;
-    request.cutMarks = settings.cutMarks;
-    // Frames print at their sizes in the preview's unit, not stretched over
-    // the preview cut to whole pixels.
-    request.previewExtent = PreviewExtentOf(settings.printable.size(), settings.dpi, Geometry.PreviewScale);
-    platform::Job job;
-    job.verb = QStringLiteral("Printing the page");
-    job.work = [settings, request](platform::JobControl& control) mutable {
-        request.pieces.cancelDescriptor = control.CancelDescriptor();
-        const OutputResult result = PrintPage(settings, request, JobProgress(control));
-        return TellPrintFailure(result);
-    };
-    Jobs().Add(std::move(job));
+    ChoosePrintSettings(*this, [this](const PrintSettings& settings) {
+        PageRequest request = RequestForPage(Page, Panel1, settings.printable.size());
+        request.pieces.sharpening = int(settings.sharpening);
+        request.pieces.dpi = settings.dpi;
+        request.pieces.colour = settings.colour;
+        request.placement = settings.placement;
+        request.cutMarks = settings.cutMarks;
+        // Frames print at their sizes in the preview's unit, not stretched
+        // over the preview cut to whole pixels.
+        request.previewExtent = PreviewExtentOf(settings.printable.size(), settings.dpi, Geometry.PreviewScale);
+        platform::Job job;
+        job.verb = QStringLiteral("Printing the page");
+        job.work = [settings, request](platform::JobControl& control) mutable {
+            request.pieces.cancelDescriptor = control.CancelDescriptor();
+            const OutputResult result = PrintPage(settings, request, JobProgress(control));
+            return TellPrintFailure(result);
+        };
+        Jobs().Add(std::move(job));
+    });
 }
 
 void TForm1::SpeedButton3Click(QObject*)

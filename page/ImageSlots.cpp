@@ -225,7 +225,11 @@ ConvertedPicture ConvertPictureIntoStore(PictureStore& store, const QString& pat
                                          int cancelDescriptor)
 {
     if (!store.IsReady())
-        return {nullptr, PictureRefusal::NotStored};
+        return {nullptr, RefusalOfStore(&store)};
+    // A pipe would hold the reader until someone writes to it, a device or
+    // a file of the kernel's gives what it likes: neither is read.
+    if (const std::optional<PictureRefusal> refusal = RefusalOfFileKind(path))
+        return {nullptr, *refusal};
     // Placing reads only what the screen shows; the window never holds the
     // whole picture, and the store holds it as it came.
     const QString file = StoreNameFor(store, path, origin);
@@ -245,7 +249,11 @@ ConvertedPicture ConvertPictureIntoStore(PictureStore& store, const QString& pat
     if (result != 1) {
         removeFiles();
         const QFileInfo info(path);
-        return {nullptr, RefusalOfConversion(result, info.exists(), info.isReadable())};
+        const PictureRefusal refusal = RefusalOfConversion(result, info.exists(), info.isReadable());
+        // A write the store refused may be a folder made read-only meanwhile.
+        if (refusal == PictureRefusal::NotStored || refusal == PictureRefusal::DiskFull)
+            return {nullptr, store.FolderNotWritable() ? PictureRefusal::StoreNotWritable : refusal};
+        return {nullptr, refusal};
     }
     // A picture that has no area has no proportions to keep: it is not
     // placed.
@@ -263,7 +271,7 @@ void TForm1::ReadPicture(const QString& path, const PictureOrigin& origin,
 {
     const QString name = shownName.isEmpty() ? QFileInfo(path).fileName() : shownName;
     if (!Page.Pictures || !Page.Pictures->IsReady()) {
-        then({nullptr, PictureRefusal::NotStored});
+        then({nullptr, RefusalOfStore(Page.Pictures.get())});
         if (afterwards)
             afterwards();
         return;
@@ -296,7 +304,7 @@ void TForm1::LoadImageFile(const QString& path)
 QString TForm1::TakeIntoStore(const QString& file, const QString& shownName)
 {
     if (!Page.Pictures || !Page.Pictures->IsReady()) {
-        ShowPictureRefusal(*this, shownName, PictureRefusal::NotStored);
+        ShowPictureRefusal(*this, shownName, RefusalOfStore(Page.Pictures.get()));
         return {};
     }
     // A second name, so that the file itself stays where it arrived, as a

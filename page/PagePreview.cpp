@@ -9,6 +9,7 @@
 #include "page/PageGeometry.h"
 #include "page/PreviewEvents.h"
 #include "page/SlotWidgets.h"
+#include "platform/InstalledPrinters.h"
 #include "platform/PrinterChanges.h"
 #include "platform/Printer.h"
 
@@ -153,6 +154,12 @@ void TForm1::CreatePagePreview()
     const auto refreshPrinters = [this] {
         SyncPrinterName();
         UpdateStatus();
+        // What was read is the print server's last list; a fresh one is
+        // asked for beside the window, which a silent server cannot hold up.
+        platform::RefreshInstalledPrinters(this, [this] {
+            SyncPrinterName();
+            UpdateStatus();
+        });
     };
     OnActivation(this, refreshPrinters);
     platform::WatchPrinterSetup(this, platform::PrintServerConfigFolder(), refreshPrinters);

@@ -1,8 +1,15 @@
 #include "page/PictureRefusal.h"
 
 #include "orvimg/orvimg.h"
+#include "store/PictureStore.h"
 
+#include <QFile>
 #include <QFontMetrics>
+
+#include <cerrno>
+#include <linux/magic.h>
+#include <sys/stat.h>
+#include <sys/statfs.h>
 
 namespace {
 
@@ -19,6 +26,8 @@ const char* const Reasons[] = {
     "it could not be stored (disk full?)",
     "the disk is full",
     "the page holds 64 pictures",
+    "Zolleta's picture folder cannot be written (read-only?)",
+    "it is not a regular file",
 };
 
 QString ReasonOf(PictureRefusal refusal) { return QLatin1String(Reasons[int(refusal)]); }
@@ -52,6 +61,29 @@ PictureRefusal RefusalOfConversion(int result, bool fileExists, bool fileReadabl
     default:
         return PictureRefusal::Unreadable;
     }
+}
+
+std::optional<PictureRefusal> RefusalOfFileKind(const QString& path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    struct stat info {};
+    if (::stat(name.constData(), &info) != 0)
+        return errno == ENOENT || errno == ENOTDIR ? PictureRefusal::NoSuchFile : PictureRefusal::CannotOpen;
+    if (!S_ISREG(info.st_mode))
+        return PictureRefusal::NotAFile;
+    struct statfs system {};
+    if (::statfs(name.constData(), &system) == 0 &&
+        (system.f_type == PROC_SUPER_MAGIC || system.f_type == SYSFS_MAGIC || system.f_type == DEBUGFS_MAGIC ||
+         system.f_type == TRACEFS_MAGIC || system.f_type == SECURITYFS_MAGIC || system.f_type == CGROUP_SUPER_MAGIC ||
+         system.f_type == CGROUP2_SUPER_MAGIC))
+        return PictureRefusal::NotAFile;
+    return std::nullopt;
+}
+
+PictureRefusal RefusalOfStore(const PictureStore* store)
+{
+    return store && (store->RootNotWritable() || store->FolderNotWritable()) ? PictureRefusal::StoreNotWritable
+                                                                              : PictureRefusal::NotStored;
 }
 
 QString PictureRefusalText(const QString& fileName, PictureRefusal refusal)

@@ -7,6 +7,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
+class PictureStore;
 class QFontMetrics;
 
 // Their reasons are listed in this order in PictureRefusalText.
@@ -20,11 +23,23 @@ enum class PictureRefusal {
     NotStored,
     DiskFull,
     PageFull,
+    StoreNotWritable,
+    NotAFile,
 };
 
 // The refusal that a result of the graphics library's conversion stands for
 // (anything but success), given whether the file exists and can be read.
 [[nodiscard]] PictureRefusal RefusalOfConversion(int result, bool fileExists, bool fileReadable);
+
+// Why a picture could not go into store (missing, not ready, or refusing a
+// write): its folder cannot be written, or (for want of a better reason) no
+// room.
+[[nodiscard]] PictureRefusal RefusalOfStore(const PictureStore* store);
+
+// A path to be read as a picture that is no regular file: missing, or a
+// pipe, a device, a folder, or a file of the kernel's (/proc, /sys) whose
+// size says nothing of what reading gives. Nothing for a regular file.
+[[nodiscard]] std::optional<PictureRefusal> RefusalOfFileKind(const QString& path);
 
 // The status line's text for a picture file that was not placed.
 [[nodiscard]] QString PictureRefusalText(const QString& fileName, PictureRefusal refusal);

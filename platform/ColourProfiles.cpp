@@ -6,7 +6,10 @@
 #include <QDBusObjectPath>
 #include <QDBusVariant>
 #include <QFile>
+#include <QHash>
 #include <QStringList>
+
+#include <mutex>
 
 namespace platform {
 namespace {
@@ -87,6 +90,46 @@ QString ColordProfileOf(const QString& queue, int timeoutMs)
             return file;
     }
     return {};
+}
+
+namespace {
+
+struct ColordAnswers {
+    std::mutex lock;
+    QHash<QString, QString> profiles;
+};
+
+ColordAnswers& Answers()
+{
+    // Never destroyed: a job may still ask while the program ends.
+    static ColordAnswers* answers = new ColordAnswers;
+    return *answers;
+}
+
+}  // namespace
+
+void AskColordAbout(const QStringList& queues, const std::function<bool()>& cancelled, int timeoutMs)
+{
+    for (const QString& queue : queues) {
+        if (cancelled && cancelled())
+            return;
+        const QString profile = ColordProfileOf(queue, timeoutMs);
+        const std::lock_guard hold(Answers().lock);
+        Answers().profiles.insert(queue, profile);
+    }
+}
+
+QString KnownColordProfileOf(const QString& queue)
+{
+    {
+        const std::lock_guard hold(Answers().lock);
+        const auto known = Answers().profiles.constFind(queue);
+        if (known != Answers().profiles.cend())
+            return *known;
+    }
+    AskColordAbout({queue});
+    const std::lock_guard hold(Answers().lock);
+    return Answers().profiles.value(queue);
 }
 
 bool IsRgbProfile(const QString& path)

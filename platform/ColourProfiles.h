@@ -3,6 +3,9 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
+
+#include <functional>
 
 namespace platform {
 
@@ -25,6 +28,15 @@ struct PrinterColour {
 // within timeoutMs for each question, or knows no device or profile file
 // for the queue.
 [[nodiscard]] QString ColordProfileOf(const QString& queue, int timeoutMs = 500);
+
+// The window never waits for colord: a job asks it about the queues the
+// print dialog can show, and the window reads what it answered. Asks about
+// each queue in turn (each question waiting timeoutMs at most), until
+// cancelled says to stop, and keeps the answers.
+void AskColordAbout(const QStringList& queues, const std::function<bool()>& cancelled = {}, int timeoutMs = 500);
+// What colord answered for queue when AskColordAbout last asked; for a queue
+// never asked, asks now and waits.
+[[nodiscard]] QString KnownColordProfileOf(const QString& queue);
 
 // True when path is an ICC profile a printer's colours can be made in: an
 // input, display, output or colour space profile of RGB data.

@@ -1,5 +1,7 @@
 #include "platform/Printer.h"
 
+#include "platform/InstalledPrinters.h"
+
 #include "platform/PrinterDriver.h"
 
 #include <QCoreApplication>
@@ -47,14 +49,14 @@ public:
 
     QStringList Printers() const override
     {
-        QStringList entries = QPrinterInfo::availablePrinterNames();
+        QStringList entries = InstalledPrinterNames();
         entries.append(PdfPrinterEntry());
         return entries;
     }
 
     int PrinterIndex() const override
     {
-        const QStringList installed = QPrinterInfo::availablePrinterNames();
+        const QStringList installed = InstalledPrinterNames();
         if (printer_.outputFormat() == QPrinter::PdfFormat)
             return static_cast<int>(installed.size());
         return static_cast<int>(installed.indexOf(printer_.printerName()));
@@ -62,7 +64,7 @@ public:
 
     void SetPrinterIndex(int index) override
     {
-        const QStringList installed = QPrinterInfo::availablePrinterNames();
+        const QStringList installed = InstalledPrinterNames();
         QString chosen;
         if (index >= 0 && index < installed.size()) {
             chosen = installed.at(index);
@@ -238,15 +240,16 @@ public:
     void SetOutputSharpening(Sharpening sharpening) override { sharpening_ = sharpening; }
 
     // Asking colord takes a round trip on the system bus (each question
-    // waits half a second at most); like the driver, it is asked once per
-    // queue until the printer is set anew.
+    // waits half a second at most): the print commands ask it in a job
+    // before the dialog, and this reads the answer, once per queue until
+    // the printer is set anew.
     QString ColordProfileOf(const QString& queue) const override
     {
         if (queue.isEmpty() || queue == PdfPrinterEntry())
             return {};
         auto known = colordProfiles_.constFind(queue);
         if (known == colordProfiles_.cend())
-            known = colordProfiles_.insert(queue, platform::ColordProfileOf(queue));
+            known = colordProfiles_.insert(queue, platform::KnownColordProfileOf(queue));
         return *known;
     }
     QMap<QString, QString> ChosenProfiles() const override { return chosenProfiles_; }
@@ -361,7 +364,7 @@ private:
         auto known = drivers_.constFind(queue);
         if (known == drivers_.cend()) {
             PrinterDriver driver;
-            if (queue.isEmpty() || !QPrinterInfo::availablePrinterNames().contains(queue))
+            if (queue.isEmpty() || !InstalledPrinterNames().contains(queue))
                 driver.resolutions.append({QSize(FallbackResolution, FallbackResolution), QString()});
             else
                 driver = ReadQueueDriver(queue);

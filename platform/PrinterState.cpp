@@ -1,6 +1,10 @@
 #include "platform/PrinterState.h"
 
+#include "platform/PrintServerConnection.h"
+
 #include <cups/cups.h>
+
+#include <iterator>
 
 namespace platform {
 namespace {
@@ -35,9 +39,18 @@ int NumberAt(const QStringList& list, qsizetype index)
     return ok ? number : -1;
 }
 
-QString Option(const cups_dest_t* dest, const char* name)
+// The attribute as the print system writes it in a list of options: values
+// apart by commas, with backslash escapes.
+QString Option(ipp_t* answer, const char* name)
 {
-    return QString::fromUtf8(cupsGetOption(name, dest->num_options, dest->options));
+    ipp_attribute_t* attribute = ippFindAttribute(answer, name, IPP_TAG_ZERO);
+    if (!attribute)
+        return {};
+    const size_t length = ippAttributeString(attribute, nullptr, 0);
+    QByteArray text(qsizetype(length) + 1, '\0');
+    ippAttributeString(attribute, text.data(), size_t(text.size()));
+    text.truncate(qsizetype(length));
+    return QString::fromUtf8(text);
 }
 
 }  // namespace
@@ -67,15 +80,37 @@ QList<PrinterMarker> MarkersFromLists(const QString& names, const QString& types
     return markers;
 }
 
-PrinterState ReadPrinterState(const QString& queue)
+PrinterState ReadPrinterState(const QString& queue, std::chrono::milliseconds silence)
 {
     PrinterState state;
     if (queue.isEmpty())
         return state;
-    cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, queue.toUtf8().constData(), nullptr);
+    // One question on a connection of our own: the library's own look-up
+    // of a destination also asks for the default printer on a connection
+    // that waits a minute.
+    PrintServerConnection connection(silence);
+    if (!connection.Open())
+        return state;
+    static const char* const wanted[] = {"printer-state", "printer-state-reasons", "printer-is-accepting-jobs",
+                                         "marker-names", "marker-types", "marker-colors", "marker-levels",
+                                         "marker-low-levels"};
+    char uri[HTTP_MAX_URI];
+    httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", 0, "/printers/%s",
+                     queue.toUtf8().constData());
+    ipp_t* request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
+    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", int(std::size(wanted)),
+                  nullptr, wanted);
+    connection.BeginExchange();
+    ipp_t* dest = cupsDoRequest(connection.Get(), request, "/");
     if (!dest)
         return state;
-    switch (Option(dest, "printer-state").toInt()) {
+    if (ippGetStatusCode(dest) > IPP_STATUS_OK_CONFLICTING) {
+        ippDelete(dest);
+        return state;
+    }
+    ipp_attribute_t* queueState = ippFindAttribute(dest, "printer-state", IPP_TAG_ENUM);
+    switch (queueState ? ippGetInteger(queueState, 0) : 0) {
     case 3:
         state.state = QueueState::Idle;
         break;
@@ -95,7 +130,7 @@ PrinterState ReadPrinterState(const QString& queue)
     state.markers = MarkersFromLists(Option(dest, "marker-names"), Option(dest, "marker-types"),
                                      Option(dest, "marker-colors"), Option(dest, "marker-levels"),
                                      Option(dest, "marker-low-levels"));
-    cupsFreeDests(1, dest);
+    ippDelete(dest);
     return state;
 }
 

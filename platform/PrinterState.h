@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <chrono>
+
 namespace platform {
 
 enum class QueueState { Unknown = 0, Idle = 3, Processing = 4, Stopped = 5 };
@@ -33,9 +35,11 @@ struct PrinterState {
     friend bool operator==(const PrinterState&, const PrinterState&) = default;
 };
 
-// Asks the print server about the named queue: one round trip. Unknown
-// when the server or the queue cannot be reached.
-[[nodiscard]] PrinterState ReadPrinterState(const QString& queue);
+// Asks the print server about the named queue: one round trip, given up
+// after silence. Unknown when the server or the queue cannot be reached or
+// does not answer.
+[[nodiscard]] PrinterState ReadPrinterState(const QString& queue,
+                                            std::chrono::milliseconds silence = std::chrono::seconds(5));
 
 // The markers as the print system lists them: attribute values of one
 // comma-separated list each, backslash escapes and all, matched by

@@ -10,7 +10,7 @@ QString SystemError(int error) { return QString::fromLocal8Bit(std::strerror(err
 
 }  // namespace
 
-ReplacingDevice::ReplacingDevice(const QString& destination)
+ReplacingDevice::ReplacingDevice(const QString& destination, const QString& notes)
 {
     file_.emplace(QFile::encodeName(destination).toStdString());
     if (!file_->isOpen()) {
@@ -22,7 +22,9 @@ ReplacingDevice::ReplacingDevice(const QString& destination)
     if (!device_.open(file_->descriptor(), QIODevice::ReadWrite, QFileDevice::DontCloseHandle)) {
         error_ = device_.errorString();
         file_.reset();
+        return;
     }
+    note_ = NotePendingReplacement(TemporaryPath(), notes);
 }
 
 ReplacingDevice::~ReplacingDevice() { Abandon(); }
@@ -42,12 +44,16 @@ bool ReplacingDevice::Commit(Sync sync)
     device_.close();
     if (!flushed) {
         file_.reset();
+        ForgetPendingReplacement(note_);
+        note_.clear();
         return false;
     }
     const bool committed = file_->commit(sync);
     if (!committed)
         error_ = SystemError(file_->error());
     file_.reset();
+    ForgetPendingReplacement(note_);
+    note_.clear();
     return committed;
 }
 
@@ -55,6 +61,8 @@ void ReplacingDevice::Abandon()
 {
     device_.close();
     file_.reset();
+    ForgetPendingReplacement(note_);
+    note_.clear();
 }
 
 QString ReplacingDevice::ErrorString() const

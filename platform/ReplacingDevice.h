@@ -1,10 +1,12 @@
 // The program's writers write through Qt's device interface; underneath,
 // every file they write goes the one way files are replaced here: beside
 // its destination under a hidden name, moved over it only when complete,
-// removed when not.
+// removed when not. While it is written, a note in the state folder names
+// it, so that a start after a killed run removes it.
 #pragma once
 
 #include "orvimg/replacing_file.h"
+#include "platform/PendingReplacements.h"
 
 #include <QFile>
 #include <QString>
@@ -16,7 +18,8 @@ class ReplacingDevice {
 public:
     using Sync = orvimg::ReplacingFile::Sync;
 
-    explicit ReplacingDevice(const QString& destination);
+    // notes: where the pending replacement is noted (the state folder's).
+    explicit ReplacingDevice(const QString& destination, const QString& notes = DefaultPendingReplacementsFolder());
     ~ReplacingDevice();
     ReplacingDevice(const ReplacingDevice&) = delete;
     ReplacingDevice& operator=(const ReplacingDevice&) = delete;
@@ -37,6 +40,7 @@ private:
     std::optional<orvimg::ReplacingFile> file_;
     QFile device_;
     QString error_;
+    QString note_;
 };
 
 }  // namespace platform

@@ -71,6 +71,16 @@ bool BmpWriter::Begin(int width, int height)
     return true;
 }
 
+bool BmpWriter::WriteBandTopDown(const QImage& band)
+{
+    if (!open_)
+        return false;
+    const qint64 lowestRow = height_ - rowsWritten_ - band.height();
+    if (lowestRow < 0 || !file_->Device().seek(orvimg::kBitmapHeaderSize + lowestRow * row_.size()))
+        return Fail(QStringLiteral("The bitmap's rows do not fit the file."));
+    return AppendBandBottomUp(band);
+}
+
 bool BmpWriter::AppendBandBottomUp(const QImage& band)
 {
     if (!open_)

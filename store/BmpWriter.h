@@ -36,6 +36,10 @@ public:
     // image as wide as the bitmap) are appended from its last row upward.
     bool AppendBandBottomUp(const QImage& band);
 
+    // The same for bands that come top first: each lands where its rows
+    // belong, the page's bottom row still first in the file.
+    bool WriteBandTopDown(const QImage& band);
+
     // Puts the complete file in place of any file of that name.
     bool Commit();
 

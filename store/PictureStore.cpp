@@ -26,10 +26,11 @@ const QString RunPrefix = QStringLiteral("run-");
 
 }  // namespace
 
+QString LockFileOf(const QString& folder) { return folder + QLatin1Char('/') + LockName; }
+
 int LockFolder(const QString& folder)
 {
-    const int descriptor =
-        ::open(QFile::encodeName(folder + QLatin1Char('/') + LockName).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    const int descriptor = ::open(QFile::encodeName(LockFileOf(folder)).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (descriptor < 0)
         return -1;
     if (::flock(descriptor, LOCK_EX | LOCK_NB) != 0) {
@@ -45,8 +46,26 @@ QString PictureStore::DefaultRoot()
            QStringLiteral("/zolleta/pictures");
 }
 
-PictureStore::PictureStore(const QString& root)
+namespace {
+
+// Whether folder, or the nearest part of its path that exists, cannot be
+// written in.
+bool CannotWriteIn(const QString& folder)
 {
+    QString existing = folder;
+    while (!QFileInfo::exists(existing) && existing != QFileInfo(existing).path())
+        existing = QFileInfo(existing).path();
+    return ::access(QFile::encodeName(existing).constData(), W_OK | X_OK) != 0 &&
+           (errno == EACCES || errno == EROFS || errno == EPERM);
+}
+
+}  // namespace
+
+PictureStore::PictureStore(const QString& root) : root_(root)
+{
+    // Whatever stops the run folder from being made, a root nobody may
+    // write in is told as such.
+    rootNotWritable_ = CannotWriteIn(root);
     if (!QDir().mkpath(root))
         return;
     QFile::setPermissions(root, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
@@ -60,6 +79,8 @@ PictureStore::PictureStore(const QString& root)
     folder.setAutoRemove(false);
     folder_ = folder.path();
 }
+
+bool PictureStore::FolderNotWritable() const { return IsReady() && CannotWriteIn(folder_); }
 
 PictureStore::~PictureStore()
 {

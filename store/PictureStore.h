@@ -27,6 +27,13 @@ public:
     [[nodiscard]] static QString DefaultRoot();
 
     [[nodiscard]] bool IsReady() const { return lock_ >= 0; }
+    // The folder under root could not be made because root cannot be
+    // written (read-only, not the user's), not for want of room.
+    [[nodiscard]] bool RootNotWritable() const { return rootNotWritable_; }
+    // Whether this run's folder cannot be written in now (made read-only
+    // since it was made).
+    [[nodiscard]] bool FolderNotWritable() const;
+    [[nodiscard]] const QString& Root() const { return root_; }
     [[nodiscard]] const QString& Folder() const { return folder_; }
 
     // A name in the store that no other file has, with the given ending.
@@ -50,8 +57,10 @@ public:
                                               PictureOrigin origin, int turns);
 
 private:
+    QString root_;
     QString folder_;
     int lock_ = -1;
+    bool rootNotWritable_ = false;
     // Jobs name their files from their own threads.
     std::atomic<quint64> counter_ {0};
 };
@@ -83,6 +92,8 @@ private:
 // so a folder whose lock can be taken belongs to no running copy. The open
 // descriptor that holds it, or -1 when another holds it or it cannot be made.
 [[nodiscard]] int LockFolder(const QString& folder);
+// The file in folder that LockFolder holds.
+[[nodiscard]] QString LockFileOf(const QString& folder);
 
 // Removes the run folders under root that no running copy holds; the number
 // removed.

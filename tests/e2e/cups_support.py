@@ -12,7 +12,8 @@ FIXTURE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "cups_fixture
 
 def start_cups(test):
     """Starts the server for test (a unittest.TestCase) and returns what the
-    fixture printed (CUPS_SERVER, PRINTER, PDF_FOLDER, PHOTO_PRINTER, ...);
+    fixture printed (CUPS_SERVER, PRINTER, PDF_FOLDER, PHOTO_PRINTER, ...)
+    and its FOLDER;
     skips the test where no CUPS server can run."""
     folder = tempfile.mkdtemp(prefix="zolleta-cups-")
     test.addCleanup(shutil.rmtree, folder, ignore_errors=True)
@@ -23,7 +24,15 @@ def start_cups(test):
     if started.returncode == 77:
         raise unittest.SkipTest(started.stderr.strip())
     test.assertEqual(started.returncode, 0, started.stderr)
-    return dict(line.split("=", 1) for line in started.stdout.splitlines() if "=" in line)
+    found = dict(line.split("=", 1) for line in started.stdout.splitlines() if "=" in line)
+    found["FOLDER"] = folder
+    return found
+
+
+def cupsd_pid(found):
+    """The process id of the server start_cups started, to freeze it."""
+    with open(os.path.join(found["FOLDER"], "cupsd.pid")) as pid:
+        return int(pid.read().strip())
 
 
 class RasterPage:

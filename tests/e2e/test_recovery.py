@@ -95,6 +95,8 @@ class Recovery(unittest.TestCase):
         program.send_signal(signal.SIGTERM)
         self.assertEqual(program.wait(timeout=10), 0)
         self.assertFalse(os.path.exists(self.page_file()))
+        # Nor its folder: its pictures folder and lock go too.
+        self.assertFalse(os.path.exists(os.path.dirname(self.page_file())))
 
         session.start()
         window, title = session.wait_window(MAIN_TITLE)

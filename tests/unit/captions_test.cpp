@@ -150,7 +150,7 @@ protected:
         int rowsDone = 0;
         // Small bands, so that marks and captions are cut across bands.
         const OutputResult result = ComposePage(
-            request, BandOrder::TopDown,
+            request,
             [&](const QImage& band, QString&) {
                 for (int y = 0; y < band.height(); ++y, ++rowsDone)
                     std::memcpy(page.scanLine(rowsDone), band.constScanLine(y), size_t(band.bytesPerLine()));

@@ -6,6 +6,7 @@
 // profile gets the picture as it is and a job that says nothing of colour.
 #include "cups_jobs.h"
 #include "cups_server.h"
+#include "platform/ColourProfiles.h"
 #include "job_waiting.h"
 #include "output_test_support.h"
 #include "platform/Printer.h"
@@ -15,6 +16,8 @@
 #include <QLabel>
 #include <QPrinter>
 #include <QPushButton>
+#include <csignal>
+#include <thread>
 
 using outputtest::SolidPicture;
 
@@ -178,6 +181,19 @@ TEST_F(ColourPrinting, TheQualityPageShowsColordsProfile)
     choices.ShowPrinter(photoPrinter);
     EXPECT_EQ(profile->text(), QStringLiteral("None (the printer's own colour)"));
     EXPECT_TRUE(choose->isEnabled());
+}
+
+// The window never waits for colord: what a job asked it is what the
+// window reads, even while colord stops answering.
+TEST_F(ColourPrinting, TheWindowReadsWhatAJobAskedColord)
+{
+    std::thread([this] { platform::AskColordAbout({colourPrinter}); }).join();
+    const pid_t colord = pid_t(server.ServerPid("colord.pid"));
+    ASSERT_GT(colord, 0);
+    ASSERT_EQ(::kill(colord, SIGSTOP), 0);
+    const QString known = platform::KnownColordProfileOf(colourPrinter);
+    ::kill(colord, SIGCONT);
+    EXPECT_EQ(known, swapped);
 }
 
 }  // namespace

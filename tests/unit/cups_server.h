@@ -6,6 +6,7 @@
 // print support and the CUPS client library ask this server alone.
 
 #include <QDir>
+#include <QFile>
 #include <QHash>
 #include <QProcess>
 #include <QStandardPaths>
@@ -42,6 +43,16 @@ public:
     }
 
     [[nodiscard]] QString Value(const char* key) const { return values_.value(QLatin1String(key)); }
+
+    // The server's process, to freeze (SIGSTOP) or stop it, or (with
+    // "colord.pid") its colord's; 0 when it does not run.
+    [[nodiscard]] qint64 ServerPid(const char* pidFile = "cupsd.pid") const
+    {
+        if (!folder_)
+            return 0;
+        QFile file(folder_->path() + QLatin1Char('/') + QLatin1String(pidFile));
+        return file.open(QIODevice::ReadOnly) ? file.readAll().trimmed().toLongLong() : 0;
+    }
 
     bool skipped = false;
 

@@ -375,7 +375,7 @@ TEST_F(PlacingPictures, APictureOf300MegapixelsIsPlacedAndDrawnAtItsPlace)
     PageRequest request{PlacedPictures(form->PageState().SlotTable), preview, page.size(), Qt::black};
     int rowsDone = 0;
     const OutputResult composed =
-        ComposePage(request, BandOrder::TopDown, [&](const QImage& band, QString&) {
+        ComposePage(request, [&](const QImage& band, QString&) {
             for (int y = 0; y < band.height(); ++y, ++rowsDone)
                 std::memcpy(page.scanLine(rowsDone), band.constScanLine(y), size_t(band.bytesPerLine()));
             return true;

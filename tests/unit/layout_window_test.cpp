@@ -29,6 +29,8 @@
 #include <vector>
 #include <zip.h>
 
+#include <sys/stat.h>
+
 using namespace slot_test;
 
 namespace {
@@ -595,6 +597,44 @@ void WriteArchive(const QString& path, const QByteArray& description,
 // What the previous version wrote: a carried picture as a 24-bit bitmap
 // already turned, with no turns of its own, beside a file picture named with
 // the turns it had.
+// What is not a regular file is refused as such, not as missing or as a
+// full disk; a picture found beside the layout is told under that name.
+TEST_F(LayoutWindow, SpecialFilesAreRefusedAsSuchAndEachUnderTheNameItWasFoundBy)
+{
+    const QString photo = SavePicture(Path(QStringLiteral("photo.png")), 60, 40);
+    const QString pipe = Path(QStringLiteral("pipe.png"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const QString beside = Path(QStringLiteral("beside.png"));
+    ASSERT_TRUE(orvimg_test::writeFile(beside, "no longer a picture"));
+    const QString layout = Path(QStringLiteral("special.zolleta"));
+    QString pictures;
+    const QStringList paths {pipe, QStringLiteral("/dev/zero"), QStringLiteral("/proc/self/mem"), folder.path()};
+    for (qsizetype slot = 0; slot < paths.size(); ++slot)
+        pictures += QStringLiteral(R"({"slot": %1, "x": 1, "y": 1, "width": 1, "height": 1, "quarterTurns": 0,
+                                      "path": "%2"},)")
+                        .arg(slot)
+                        .arg(paths[slot]);
+    WriteArchive(layout,
+                 QStringLiteral(R"({"format": "zolleta-layout", "version": 1,
+                     "settings": {"unit": "inches", "grid": false, "orientation": "portrait"},
+                     "pictures": [%1
+                                  {"slot": 8, "x": 3, "y": 1, "width": 1, "height": 1, "quarterTurns": 0,
+                                   "path": "/gone/elsewhere.png", "relativePath": "beside.png"},
+                                  {"slot": 9, "x": 3, "y": 3, "width": 1, "height": 1, "quarterTurns": 0,
+                                   "path": "%2"}]})")
+                     .arg(pictures, photo)
+                     .toUtf8(),
+                 {});
+    OpenLayout(layout);
+    EXPECT_EQ(form->PageState().ImageCount, 1);
+    ASSERT_EQ(boxes.Shown().size(), 1u);
+    const QString text = boxes.Shown().front().text;
+    for (const QString& path : paths)
+        EXPECT_TRUE(text.contains(path + QStringLiteral(" not placed: it is not a regular file"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(beside + QStringLiteral(" not placed: not a picture"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("elsewhere"))) << text.toStdString();
+}
+
 TEST_F(LayoutWindow, ALayoutCarryingABitmapOpensAsBeforeAndSavesItLossless)
 {
     const QString photo = SavePicture(Path(QStringLiteral("photo.png")), 60, 40);

@@ -7,6 +7,7 @@
 #include "tests/unit/picture_difference.h"
 
 #include <QColorSpace>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <cmath>
 
@@ -140,6 +141,49 @@ TEST_F(OrvimgOutput, OwnSizeTurnedAndCroppedIsExact)
         ASSERT_EQ(part.result, 1);
         expectSamePixels(part.picture.convertToFormat(QImage::Format_RGB32), turned.copy(crop));
     }
+}
+
+// Only the printed part is made, turned and sharpened: it has every pixel
+// it has as part of the whole picture, at the picture's edges and inside.
+TEST_F(OrvimgOutput, APartIsThatPartOfTheWholePictureTurnedAndSharpened)
+{
+    const QString plain = plainBitmap(distinctPixels(50, 40));
+    for (int turns = 0; turns < 4; ++turns) {
+        SCOPED_TRACE(turns);
+        const QSize size = turns % 2 ? QSize(72, 90) : QSize(90, 72);
+        const Rendered whole =
+            render(plain, turns, size, QRect(QPoint(0, 0), size), ORVIMG_SHARPEN_HIGH, file("whole.bmp"));
+        ASSERT_EQ(whole.result, 1);
+        for (const QRect& crop : {QRect(0, 0, 20, 11), QRect(31, 17, 9, 23), QRect(size.width() - 13,
+                                                                                    size.height() - 7, 13, 7)}) {
+            SCOPED_TRACE(crop.x());
+            const Rendered part = render(plain, turns, size, crop, ORVIMG_SHARPEN_HIGH, file("part.bmp"));
+            ASSERT_EQ(part.result, 1);
+            expectSamePixels(part.picture.convertToFormat(QImage::Format_RGB32),
+                             whole.picture.convertToFormat(QImage::Format_RGB32).copy(crop));
+        }
+    }
+}
+
+// A wide photo filling a tall A3 cell at 720 dpi is 312 megapixels whole
+// at that scale, but its printed part is 100: that part is made.
+TEST_F(OrvimgOutput, TheSizeLimitCountsThePrintedPartOnly)
+{
+    const QString wide = file("wide.png");
+    ASSERT_TRUE(distinctPixels(440, 200).save(wide));
+    const QSize whole(26193, 11906);
+    const QRect printed(8887, 0, 8419, 11906);
+    const QString into = file("a3.bmp");
+    ASSERT_EQ(_RenderPicture(path(wide).constData(), 0, whole.width(), whole.height(), printed.x(), printed.y(),
+                             printed.width(), printed.height(), ORVIMG_SHARPEN_OFF, 720, path(into).constData()),
+              1);
+    EXPECT_EQ(QFileInfo(into).size(), 54 + qint64((printed.width() * 3 + 3) & ~3) * printed.height());
+    // A part over the limit is still refused, and nothing is written.
+    const QString over = file("over.bmp");
+    EXPECT_EQ(_RenderPicture(path(wide).constData(), 0, 40000, 18182, 0, 0, 20000, 18182, ORVIMG_SHARPEN_OFF, 720,
+                             path(over).constData()),
+              ORVIMG_TOO_LARGE);
+    EXPECT_FALSE(QFileInfo::exists(over));
 }
 
 // One-pixel black and white stripes made at a third of their size average

@@ -282,18 +282,46 @@ TEST_F(PdfPageWriterTest, ACutShortPageOrAFailedWriteIsAFailure)
     EXPECT_FALSE(fullDisk.ErrorString().isEmpty());
 }
 
+// Pieces as the composer takes them: each one's rows in order, from a
+// picture in memory.
 class PageComposerTest : public ::testing::Test {
 protected:
-    PagePiece Piece(const QRect& area, const QImage& picture)
+    struct Piece {
+        QRect area;
+        QImage picture;  // null for a piece that never comes
+    };
+
+    static PieceRows RowsOf(const std::vector<Piece>& pieces)
     {
-        const QString file = folder.filePath(QStringLiteral("piece-%1.bmp").arg(++pieces));
-        EXPECT_TRUE(WriteBitmap24(file, picture));
-        return {area, file};
+        return [pieces, next = std::vector<int>(pieces.size())](int index, int first, int count, QByteArray& rows,
+                                                                  QString& error) mutable {
+            const QImage& picture = pieces[index].picture;
+            if (picture.isNull() || first != next[index]) {
+                error = QStringLiteral("piece %1 did not come").arg(index);
+                return false;
+            }
+            next[index] += count;
+            rows.clear();
+            for (int y = first; y < first + count; ++y)
+                for (int x = 0; x < picture.width(); ++x) {
+                    const QRgb pixel = picture.pixel(x, y);
+                    rows.append(char(qBlue(pixel))).append(char(qGreen(pixel))).append(char(qRed(pixel)));
+                }
+            return true;
+        };
     }
 
-    QImage Compose(const std::vector<PagePiece>& pieces, QSize size, int bandRows)
+    static std::vector<QRect> AreasOf(const std::vector<Piece>& pieces)
     {
-        PageComposer composer(pieces, size, paper);
+        std::vector<QRect> areas;
+        for (const Piece& piece : pieces)
+            areas.push_back(piece.area);
+        return areas;
+    }
+
+    QImage Compose(const std::vector<Piece>& pieces, QSize size, int bandRows)
+    {
+        PageComposer composer(AreasOf(pieces), RowsOf(pieces), size, paper);
         QImage page(size, QImage::Format_RGB32);
         for (int top = 0; top < size.height(); top += bandRows) {
             QImage band(size.width(), std::min(bandRows, size.height() - top), QImage::Format_RGB32);
@@ -303,17 +331,14 @@ protected:
         }
         return page;
     }
-
-    QTemporaryDir folder;
-    int pieces = 0;
 };
 
 TEST_F(PageComposerTest, PiecesLieOnThePaperInSlotOrderInAnyBands)
 {
     const QImage noise = NoisePicture(37, 23, 5);
-    const std::vector<PagePiece> placed{Piece(QRect(10, 5, 37, 23), noise),
-                                        Piece(QRect(30, 20, 20, 30), SolidPicture(20, 30, blue)),
-                                        Piece(QRect(0, 40, 5, 10), SolidPicture(5, 10, red))};
+    const std::vector<Piece> placed{{QRect(10, 5, 37, 23), noise},
+                                    {QRect(30, 20, 20, 30), SolidPicture(20, 30, blue)},
+                                    {QRect(0, 40, 5, 10), SolidPicture(5, 10, red)}};
     const QSize size(60, 50);
     const QImage whole = Compose(placed, size, 50);
     for (const int bandRows : {1, 3, 7})
@@ -327,15 +352,14 @@ TEST_F(PageComposerTest, PiecesLieOnThePaperInSlotOrderInAnyBands)
     EXPECT_EQ(whole.pixelColor(50, 20), paper);
 }
 
-TEST_F(PageComposerTest, AMissingPieceFailsItsBandsOnly)
+TEST_F(PageComposerTest, APieceThatDoesNotComeFailsTheFirstBandThatNeedsIt)
 {
-    std::vector<PagePiece> placed{Piece(QRect(0, 10, 5, 5), SolidPicture(5, 5, red))};
-    QFile::remove(placed[0].file);
-    PageComposer composer(placed, QSize(20, 20), paper);
+    const std::vector<Piece> placed{{QRect(0, 10, 5, 5), QImage()}};
+    PageComposer composer(AreasOf(placed), RowsOf(placed), QSize(20, 20), paper);
     QImage band(20, 10, QImage::Format_RGB32);
     EXPECT_TRUE(composer.ComposeBand(0, band));
     EXPECT_FALSE(composer.ComposeBand(10, band));
-    EXPECT_FALSE(composer.ErrorString().isEmpty());
+    EXPECT_EQ(composer.ErrorString(), QStringLiteral("piece 0 did not come"));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "store/PictureStore.h"
 #include "undo/UndoCommands.h"
 #include "tests/unit/file_size_limit.h"
+#include "tests/unit/read_only_folder.h"
 #include "tests/unit/slot_test_support.h"
 
 #include <QClipboard>
@@ -495,9 +496,31 @@ TEST_F(WindowRecovery, ANormalCloseLeavesNothingToOffer)
     ASSERT_TRUE(QFileInfo::exists(PageFile()));
     Close();
     EXPECT_FALSE(QFileInfo::exists(PageFile()));
+    // Nor the folder: its pictures folder and lock go too.
+    EXPECT_FALSE(QFileInfo::exists(RecoveryFolder()));
     Start();
     EXPECT_TRUE(boxes.Shown().empty());
     EXPECT_EQ(form->PageState().ImageCount, 0);
+}
+
+TEST_F(WindowRecovery, AFolderThatCannotBeWrittenIsToldOnceAtStart)
+{
+    Close();
+    // A lock file left from before is there and cannot be written either.
+    ASSERT_TRUE(QDir().mkpath(RecoveryFolder()));
+    ASSERT_TRUE(orvimg_test::writeFile(RecoveryFolder() + QStringLiteral("/.run.lock"), ""));
+    ReadOnlyFolder readOnly(RecoveryFolder());
+    if (!readOnly.Made())
+        GTEST_SKIP() << readOnly.WhyNot().toStdString();
+    Start();
+    EXPECT_TRUE(form->RecoveryState()->CannotWrite());
+    EXPECT_FALSE(form->RecoveryState()->IsKeeping());
+    EXPECT_EQ(form->Label6->text(), RecoveryFolderNotWritableText(RecoveryFolder()));
+    MakePage();
+    form->KeepPageForRecovery();
+    EXPECT_TRUE(boxes.Shown().empty());
+    form.reset();
+    FinishDeletions();
 }
 
 TEST_F(WindowRecovery, ACopyThatFindsTheFolderHeldOffersNothingAndKeepsNothing)
@@ -554,6 +577,24 @@ TEST_F(WindowRecovery, APageTheStoreHasNoRoomForStaysForTheNextStart)
     ASSERT_EQ(boxes.Shown().size(), 3u);
     EXPECT_EQ(form->PageState().ImageCount, 2);
     EXPECT_EQ(form->PageState().SlotTable[1].Frame->geometry(), QRect(-15, 300, 120, 40));
+}
+
+TEST_F(WindowRecovery, AFolderMadeReadOnlyWhileItRunsIsToldAsSuch)
+{
+    MakePage();
+    form->KeepPageForRecovery();
+    const QByteArray kept = orvimg_test::readFile(PageFile());
+    form->PageState().SlotTable[1].Frame->move(16, 301);
+    {
+        ReadOnlyFolder readOnly(RecoveryFolder());
+        if (!readOnly.Made())
+            GTEST_SKIP() << readOnly.WhyNot().toStdString();
+        form->KeepPageForRecovery();
+        EXPECT_EQ(form->Label6->text(), RecoveryFolderNotWritableText(RecoveryFolder()));
+    }
+    EXPECT_EQ(orvimg_test::readFile(PageFile()), kept);
+    form->KeepPageForRecovery();
+    EXPECT_NE(orvimg_test::readFile(PageFile()), kept);
 }
 
 TEST_F(WindowRecovery, APageThatCannotBeKeptIsToldOnceInTheStatusLine)

@@ -3,6 +3,9 @@
 // start, never what a running copy still holds.
 #include "store/PictureStore.h"
 #include "tests/unit/orvimg_test_support.h"
+#include "tests/unit/read_only_folder.h"
+#include "page/ImageSlots.h"
+#include "page/PictureRefusal.h"
 
 #include <QColorSpace>
 #include <QDir>
@@ -55,6 +58,44 @@ TEST(PictureStore, KilledRunsDoNotPileUpAndRunningOnesAreLeftAlone)
     }
     running.reset();
     EXPECT_EQ(RunFolders(root), QStringList());
+}
+
+// A cache folder that cannot be written is told as such, not as a full
+// disk, for every picture: the root itself, or the folder it would be made
+// in.
+TEST(PictureStore, AFolderThatCannotBeWrittenIsToldAsSuch)
+{
+    QTemporaryDir folder;
+    const QString picture = folder.filePath(QStringLiteral("picture.png"));
+    ASSERT_TRUE(orvimg_test::quadrantPicture(20, 10).save(picture));
+    for (const QString& root : {folder.filePath(QStringLiteral("cache")), folder.filePath(QStringLiteral("cache/zolleta/pictures"))}) {
+        SCOPED_TRACE(root.toStdString());
+        const QString cache = folder.filePath(QStringLiteral("cache"));
+        ReadOnlyFolder readOnly(cache);
+        if (!readOnly.Made())
+            GTEST_SKIP() << readOnly.WhyNot().toStdString();
+        PictureStore store(root);
+        EXPECT_FALSE(store.IsReady());
+        EXPECT_TRUE(store.RootNotWritable());
+        const ConvertedPicture converted = ConvertPictureIntoStore(store, picture, {});
+        EXPECT_FALSE(converted.picture);
+        ASSERT_TRUE(converted.refusal);
+        EXPECT_EQ(*converted.refusal, PictureRefusal::StoreNotWritable);
+        EXPECT_TRUE(PictureRefusalText(QStringLiteral("picture.png"), *converted.refusal)
+                        .contains(QStringLiteral("picture folder cannot be written")));
+    }
+    // A store that can be made says nothing of the kind...
+    PictureStore writable(folder.filePath(QStringLiteral("other")));
+    EXPECT_TRUE(writable.IsReady());
+    EXPECT_FALSE(writable.RootNotWritable());
+    EXPECT_FALSE(writable.FolderNotWritable());
+    // ...until its folder is made read-only while it runs.
+    ReadOnlyFolder since(writable.Folder());
+    ASSERT_TRUE(since.Made());
+    EXPECT_TRUE(writable.FolderNotWritable());
+    const ConvertedPicture refused = ConvertPictureIntoStore(writable, picture, {});
+    ASSERT_TRUE(refused.refusal);
+    EXPECT_EQ(*refused.refusal, PictureRefusal::StoreNotWritable);
 }
 
 TEST(PictureStore, APictureKeptInTheStoreIsLosslessAndLeavesWithItsLastUser)

@@ -409,13 +409,19 @@ TEST_F(CupsPrintTest, ACancelledJobIsWithdrawnFromTheQueue)
 
     job.Cancel();
 
-    cups_job_t* jobs = nullptr;
-    const int count = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, photoPrinter.toUtf8().constData(), 0, CUPS_WHICHJOBS_ALL);
+    // The withdrawal is asked for beside the caller.
     ipp_jstate_t state = IPP_JSTATE_PENDING;
-    for (int i = 0; i < count; ++i)
-        if (jobs[i].id == id)
-            state = jobs[i].state;
-    cupsFreeJobs(count, jobs);
+    QDeadlineTimer deadline(10000);
+    while (state != IPP_JSTATE_CANCELED && state != IPP_JSTATE_ABORTED && !deadline.hasExpired()) {
+        QThread::msleep(50);
+        cups_job_t* jobs = nullptr;
+        const int count =
+            cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, photoPrinter.toUtf8().constData(), 0, CUPS_WHICHJOBS_ALL);
+        for (int i = 0; i < count; ++i)
+            if (jobs[i].id == id)
+                state = jobs[i].state;
+        cupsFreeJobs(count, jobs);
+    }
     EXPECT_TRUE(state == IPP_JSTATE_CANCELED || state == IPP_JSTATE_ABORTED) << state;
 }
 
