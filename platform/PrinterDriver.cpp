@@ -47,13 +47,23 @@ QSize DefaultQueueResolution(const QString& queueName)
     return QSize(across, down);
 }
 
+// IPP measures paper in hundredths of a millimetre; a size no paper has
+// (not finite, or past a few metres) is none.
+int HundredthsOfMillimetre(double points)
+{
+    constexpr double LargestPoints = 100000.0;
+    if (!(points > 0.0 && points <= LargestPoints))
+        return 0;
+    return int(std::lround(points * 2540.0 / 72.0));
+}
+
 // PPDs give the standard sizes in whole points (A4 as 595 x 842); the paper
 // is the standard's own size (595.28 x 841.89) when the two are within a
 // point of each other. Its margins stay the driver's.
 QSizeF StandardSize(QSizeF points)
 {
-    const auto hundredths = [](double value) { return int(std::lround(value * 2540.0 / 72.0)); };
-    const pwg_media_t* media = pwgMediaForSize(hundredths(points.width()), hundredths(points.height()));
+    const pwg_media_t* media =
+        pwgMediaForSize(HundredthsOfMillimetre(points.width()), HundredthsOfMillimetre(points.height()));
     if (!media)
         return points;
     const QSizeF exact(media->width * 72.0 / 2540.0, media->length * 72.0 / 2540.0);
@@ -193,9 +203,8 @@ const DriverPaper* PaperOfKeyword(const QList<DriverPaper>& papers, QStringView 
 
 QString StandardMediaName(QSizeF points)
 {
-    // IPP measures paper in hundredths of a millimetre.
-    const auto hundredths = [](double value) { return int(std::lround(value * 2540.0 / 72.0)); };
-    const pwg_media_t* media = pwgMediaForSize(hundredths(points.width()), hundredths(points.height()));
+    const pwg_media_t* media =
+        pwgMediaForSize(HundredthsOfMillimetre(points.width()), HundredthsOfMillimetre(points.height()));
     return media && media->pwg ? QString::fromLatin1(media->pwg) : QString();
 }
 
