@@ -94,19 +94,25 @@ class PaperChoice(unittest.TestCase):
 
     def test_a_paper_chosen_in_setup_alone_is_the_jobs_paper_and_printing_keeps_it(self):
         cases = [
-            # printer, the start of the paper's name typed into the paper
-            # list and the keys after it, the borderless option, media, page
-            # in points, and an option the job must carry (a true boolean
-            # is kept by its bare name)
-            ("PHOTO_PRINTER", "4", (), False, "4x6", (288, 432), None),
-            ("BORDERLESS_PRINTER", "A", ("Down",), False, "A4.Borderless", (595.276, 841.89), None),
+            # printer, the paper it starts on (its driver's default when
+            # None), the start of the paper's name typed into the paper list
+            # and the keys after it, the borderless option, media, page in
+            # points, and an option the job must carry (a true boolean is
+            # kept by its bare name)
+            ("PHOTO_PRINTER", None, "4", (), False, "4x6", (288, 432), None),
+            ("BORDERLESS_PRINTER", None, "A", ("Down",), False, "A4.Borderless", (595.276, 841.89), None),
+            ("BORDERLESS_PRINTER", "A4", "4", ("Down",), False, "4x6.Borderless", (288, 432), None),
         ]
         if "GUTENPRINT_PRINTER" in self.found:
-            cases.append(("GUTENPRINT_PRINTER", "8x1", (), True, "c8x10", (576, 720), "StpFullBleed"))
-        for printer, keys, then, borderless, media, points, carried in cases:
-            with self.subTest(printer=printer):
+            cases.append(("GUTENPRINT_PRINTER", None, "8x1", (), True, "c8x10", (576, 720), "StpFullBleed"))
+        for printer, start, keys, then, borderless, media, points, carried in cases:
+            with self.subTest(printer=printer, media=media):
+                name = self.found[printer]
                 # The Gutenprint driver's coarsest resolution keeps its job small.
-                self.start_on(self.found[printer], f"PrinterResolution\\{self.found[printer]}=360x180dpi\n")
+                settings = f"PrinterResolution\\{name}=360x180dpi\n"
+                if start:
+                    settings += f"PrinterPaper\\{name}={start}\n"
+                self.start_on(name, settings)
                 started = self.window_size()
                 self.setup(keys, borderless, then)
                 # Every case's paper is another size than the one the
