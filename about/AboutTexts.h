@@ -13,6 +13,12 @@ inline const QString MailAddress = QStringLiteral("mailto:support@orvane.example
 // The user guide, which Help opens from the program's folder.
 inline const QString GuideFileName = QStringLiteral("ZolletaGuide.pdf");
 
+// What the status line says while the desktop's viewer starts with the
+// guide, and for how long at most: the viewer's window usually ends it
+// sooner.
+inline const QString GuideOpeningText = QStringLiteral("Opening the user guide…");
+inline constexpr int GuideOpeningMs = 8000;
+
 // What Help says when the guide is not where it opens it: a build that made
 // the program alone has no guide beside it.
 [[nodiscard]] inline QString GuideMissingText(const QString& guidePath)

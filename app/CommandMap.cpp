@@ -277,6 +277,8 @@ void TForm1::CreateCommandMap()
         button->setObjectName(QStringLiteral("SpeedButton%1").arg(entry.index));
         button->setGeometry(x, 0, ButtonWidth, ButtonHeight);
         button->setToolTip(QLatin1String(entry.hint));
+        // A screen reader names a button by its hint: it has no caption.
+        button->setAccessibleName(QLatin1String(entry.hint));
         button->setIcon(ToolbarIcon(entry.picture, entry.toggle));
         button->setIconSize(QSize(16, 16));
         button->setFocusPolicy(Qt::NoFocus);

@@ -1,6 +1,8 @@
 #include "app/DesktopSession.h"
 
+#include <QGuiApplication>
 #include <QMutex>
+#include <QRegularExpression>
 #include <QMutexLocker>
 #include <QStringList>
 
@@ -87,6 +89,34 @@ QString MissingDesktopSession(const platform::EnvironmentLookup& lookup)
         return {};
     return QStringLiteral("zolleta: cannot open the display (DISPLAY and WAYLAND_DISPLAY are empty): %1\n")
         .arg(NeedsDesktop);
+}
+
+QString PlatformForSession(const platform::EnvironmentLookup& lookup)
+{
+    if (!lookup("QT_QPA_PLATFORM").isEmpty())
+        return {};
+    const bool wayland = !lookup("WAYLAND_DISPLAY").isEmpty() ||
+                         lookup("XDG_SESSION_TYPE").compare(QLatin1String("wayland"), Qt::CaseInsensitive) == 0;
+    if (!wayland)
+        return {};
+    return lookup("DISPLAY").isEmpty() ? QStringLiteral("wayland") : QStringLiteral("xcb;wayland");
+}
+
+bool IsActivationToken(const QString& token)
+{
+    static const QRegularExpression printable(
+        QRegularExpression::anchoredPattern(QStringLiteral("[\\x21-\\x7e]{1,1024}")));
+    return printable.match(token).hasMatch();
+}
+
+void UseActivationToken(const QString& token)
+{
+    // Anything else did not come from a compositor.
+    if (!QGuiApplication::platformName().startsWith(QLatin1String("wayland")) || !IsActivationToken(token))
+        return;
+    // Qt's Wayland plug-in takes the token from here at the window's next
+    // activation, and removes it once used.
+    qputenv("XDG_ACTIVATION_TOKEN", token.toLatin1());
 }
 
 QString UnopenableDisplay(const platform::EnvironmentLookup& lookup)

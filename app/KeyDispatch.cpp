@@ -1,6 +1,7 @@
 #include "app/KeyDispatch.h"
 
 #include "app/MenuKeyboard.h"
+#include "app/PageKeys.h"
 #include "app/Unit1.h"
 #include "undo/UndoCommands.h"
 
@@ -192,6 +193,13 @@ bool KeyDispatcher::eventFilter(QObject* watched, QEvent* event)
     if (hit) {
         key->accept();
         form_->RunMenuShortcut(hit->item, hit->menus);
+        return true;
+    }
+
+    // The page's own keys: Tab would otherwise move the keyboard focus, and
+    // the Menu key would reach no menu.
+    if (RunPageKey(*form_, key->key(), key->modifiers())) {
+        key->accept();
         return true;
     }
 

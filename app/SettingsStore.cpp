@@ -1,12 +1,14 @@
 #include "app/SettingsStore.h"
 
 #include "app/Unit1.h"
+#include "app/WindowPlace.h"
 #include "controls/graphp.h"
 #include "layouts/LayoutFile.h"
 #include "platform/Printer.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QGuiApplication>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QToolButton>
@@ -200,8 +202,10 @@ bool SaveSettings(QSettings& store, const StoredSettings& values)
 {
     const auto number = [](int value) { return QString::number(value); };
     store.beginGroup(QLatin1String(Section));
-    store.setValue(QLatin1String(WindowTop), number(values.windowTop));
-    store.setValue(QLatin1String(WindowLeft), number(values.windowLeft));
+    if (values.windowPlaceKnown) {
+        store.setValue(QLatin1String(WindowTop), number(values.windowTop));
+        store.setValue(QLatin1String(WindowLeft), number(values.windowLeft));
+    }
     store.setValue(QLatin1String(Metric), number(values.millimetres ? 1 : 0));
     store.setValue(QLatin1String(Grid), number(values.gridShown ? 1 : 0));
     store.setValue(QLatin1String(Directory), values.openFolder);
@@ -244,7 +248,9 @@ void TForm1::RestoreSettings()
     SettingsStore = new QSettings(settings::SettingsFilePath(), QSettings::IniFormat);
     const settings::StoredSettings stored = settings::LoadSettings(*SettingsStore);
 
-    move(stored.windowLeft, stored.windowTop);
+    if (const std::optional<QPoint> place =
+            WindowPlaceToRestore(QGuiApplication::platformName(), QPoint(stored.windowLeft, stored.windowTop)))
+        move(*place);
     SpeedButton9()->setChecked(stored.millimetres);
     GraphPaper1->setVisible(stored.gridShown);
     SpeedButton7()->setChecked(!GraphPaper1->isHidden());
@@ -277,8 +283,10 @@ void TForm1::StoreSettings()
         return;
     const platform::Printer& printer = platform::CurrentPrinter();
     settings::StoredSettings values;
-    values.windowTop = y();
-    values.windowLeft = x();
+    const std::optional<QPoint> place = WindowPlaceToSave(QGuiApplication::platformName(), pos());
+    values.windowPlaceKnown = place.has_value();
+    values.windowTop = place.value_or(QPoint()).y();
+    values.windowLeft = place.value_or(QPoint()).x();
     values.millimetres = SpeedButton9()->isChecked();
     values.gridShown = SpeedButton7()->isChecked();
     values.openFolder = Dialogs.OpenDialogFolder;

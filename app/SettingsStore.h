@@ -52,6 +52,9 @@ inline constexpr char RecentLayout[] = "RecentLayout";
 struct StoredSettings {
     int windowLeft = 20;
     int windowTop = 10;
+    // False when the session does not report the window's place: the
+    // place stored before is then left as it was.
+    bool windowPlaceKnown = true;
     bool millimetres = false;  // Metric
     bool gridShown = true;     // Grid
     QString openFolder;        // Directory

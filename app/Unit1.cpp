@@ -1,6 +1,8 @@
 #include "app/Unit1.h"
 
 #include "about/aboutbox.h"
+#include "app/PageAccessibility.h"
+#include "app/PageDropTarget.h"
 #include "controls/TempFolder.h"
 #include "orvimg/orvimg.h"
 #include "output/Unit2.h"
@@ -39,6 +41,8 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent)
     CreatePagePreview();
     CreateExactCoordinatesEditor();
     CreateHostExchangeTimers();
+    new PageDropTarget(*this);
+    MakePageAccessible(*this);
 
     // 2. Where the program lies.
     UseProgramFolder(QCoreApplication::applicationDirPath() + QLatin1Char('/'));

@@ -119,9 +119,13 @@ public:
     // the order jobs were asked for. afterwards runs once the job has ended
     // however it ended (Cancel included). shownName names the picture in the
     // status line when the file's own name would mean nothing to the user.
+    // frameSize gives the size the picture's frame will have, for a picture
+    // of a given size (by default the first frame's): its screen copy is
+    // scaled to it beside the reading, so that the window, which may place
+    // many pictures at once, need not.
     void ReadPicture(const QString& path, const PictureOrigin& origin,
                      std::function<void(const ConvertedPicture&)> then, const QString& shownName = {},
-                     std::function<void()> afterwards = {});
+                     std::function<void()> afterwards = {}, std::function<QSize(QSize)> frameSize = {});
     // Queues the conversion of a picture file that arrived in the picture
     // store from the clipboard, the scanner or the host; use gets the
     // picture, a refusal is told under shownName, and the file goes either

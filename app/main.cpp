@@ -8,6 +8,7 @@
 #include "app/CommandLine.h"
 #include "app/DesktopSession.h"
 #include "app/Unit1.h"
+#include "platform/JobQueue.h"
 #include "platform/MessageBox.h"
 #include "platform/SingleInstance.h"
 #include "platform/TerminationSignals.h"
@@ -18,6 +19,14 @@
 #include <exception>
 #include <memory>
 #include <optional>
+
+namespace {
+
+// How long a closed program lets work that could not be cancelled finish: well
+// within the time a session manager gives a program to end.
+constexpr int AbandonedWorkDeadlineMs = 3000;
+
+}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -41,6 +50,13 @@ int main(int argc, char** argv)
         return NoDesktopStatus;
     }
 
+    // Read before Qt starts: its Wayland plug-in takes the token for the
+    // first window it shows, and a second start hands it to the running
+    // copy instead.
+    const QString activationToken = qEnvironmentVariable("XDG_ACTIVATION_TOKEN");
+    if (const QString platformName = PlatformForSession(platform::SystemEnvironment); !platformName.isEmpty())
+        qputenv("QT_QPA_PLATFORM", platformName.toLatin1());
+
     // Qt is given the program's name alone: the arguments are read above,
     // and Qt would take some picture names ("-title", "-reverse") for
     // options of its own.
@@ -52,7 +68,7 @@ int main(int argc, char** argv)
     }
 
     platform::SingleInstance instance;
-    switch (instance.Claim(request.pictures)) {
+    switch (instance.Claim(request.pictures, activationToken)) {
     case platform::SingleInstance::Outcome::HandedOver:
         return 0;
     case platform::SingleInstance::Outcome::NoAnswer:
@@ -70,6 +86,8 @@ int main(int argc, char** argv)
         // Connected before anything can run an event loop (the recovery
         // question, a message box), so that no hand-over or signal that
         // arrives meanwhile is answered with nobody listening.
+        QObject::connect(&instance, &platform::SingleInstance::ActivationTokenHandedOver, form1.get(),
+                         &UseActivationToken);
         QObject::connect(&instance, &platform::SingleInstance::HandOverRequested, form1.get(),
                          &TForm1::HandOverRequest);
         QObject::connect(&instance, &platform::SingleInstance::PicturesHandedOver, form1.get(),
@@ -83,6 +101,10 @@ int main(int argc, char** argv)
                                window->StartWork(pictures, package);
                            });
         application->exec();
+        form1.reset();
+        // A file for another program still being written when the window
+        // closed; the picture store goes with the last of that work.
+        platform::FinishAbandonedJobs(AbandonedWorkDeadlineMs);
     } catch (const std::exception& error) {
         platform::ShowUnhandledError(error.what());
     }

@@ -9,6 +9,7 @@
 //   place_picture_bench picture [--empty | --pictures N]
 #include "app/Unit1.h"
 #include "store/PictureStore.h"
+#include "store/ScreenCopyFile.h"
 #include "page/SlotWidgets.h"
 #include "window_application.h"
 
@@ -42,7 +43,7 @@ void ReportStore(const TForm1& form, const QString& picture, int count)
     const QDir store(form.PageState().Pictures->Folder());
     for (const QString& name : store.entryList(QDir::Files)) {
         const qint64 bytes = DiskBytes(store.filePath(name));
-        (name.endsWith(QLatin1String(".screen.bmp")) ? screenCopies : originals) += bytes;
+        (name.endsWith(ScreenCopyEnding) ? screenCopies : originals) += bytes;
     }
     const qint64 photos = DiskBytes(picture) * count;
     std::printf("store on disk: originals %.1f MB, screen copies %.1f MB; the photos themselves %.1f MB; "

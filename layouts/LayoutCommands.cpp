@@ -31,6 +31,7 @@ void ShowError(const QString& text)
 platform::FileDialogRequest LayoutDialog(const QStringList& recentLayouts, bool save)
 {
     platform::FileDialogRequest request;
+    request.purpose = platform::DialogPurpose::Layouts;
     request.save = save;
     request.caption = save ? QStringLiteral("Save layout as") : QStringLiteral("Open layout");
     request.folder = LayoutDialogFolder(recentLayouts);

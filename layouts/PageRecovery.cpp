@@ -3,6 +3,7 @@
 #include "store/Bmp24Reader.h"
 #include "layouts/LayoutJson.h"
 #include "store/PictureStore.h"
+#include "store/ScreenCopyFile.h"
 #include "platform/FilePaths.h"
 #include "platform/ReplacingDevice.h"
 
@@ -99,7 +100,7 @@ std::optional<RecoveredPicture> PictureFromJson(const QJsonValue& value, const Q
     picture.origin = {json.value(QStringLiteral("source")).toString(), *turns};
     picture.view = *view;
     const auto sizeAndTurns = KeptSizeAndTurns(json, picture.file, version);
-    if (!sizeAndTurns || sizeAndTurns->first.isEmpty() || Bmp24SizeOf(picture.screenFile).isEmpty())
+    if (!sizeAndTurns || sizeAndTurns->first.isEmpty() || ScreenCopySizeOf(picture.screenFile).isEmpty())
         return std::nullopt;
     std::tie(picture.size, picture.turns) = *sizeAndTurns;
     return picture;
@@ -207,7 +208,7 @@ std::pair<QString, QString> PageRecovery::KeptNames(const StoredPicture& picture
     // A picture and its turned self share their original: it is linked once.
     const QString suffix = QFileInfo(picture.File()).suffix();
     const QString original = KeptName(picture.File(), suffix.isEmpty() ? QString() : QLatin1Char('.') + suffix);
-    const QString screen = original.isEmpty() ? QString() : KeptName(picture.ScreenFile(), QStringLiteral(".screen.bmp"));
+    const QString screen = original.isEmpty() ? QString() : KeptName(picture.ScreenFile(), ScreenCopyEnding);
     if (screen.isEmpty())
         return {};
     return {original, screen};

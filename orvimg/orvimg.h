@@ -45,7 +45,8 @@ ORVIMG_EXPORT int _ConvertPicture(const char* source, const char* destination,
 // What _ConvertPicture does, and beside it, into screenCopy, a reduced copy
 // of the converted picture for the screen: the same when its longer side
 // fits within screenLimit, otherwise screenLimit on the longer side (each
-// pixel the average of the ones it covers). It is made while the picture
+// pixel the average of the ones it covers), as packed pixels
+// (packed_pixels.h). It is made while the picture
 // is written, so that nothing has to read a large picture back to show it.
 // 1 on success, else one of the reasons above; then neither file changes.
 ORVIMG_EXPORT int _ConvertPictureForScreen(const char* source, const char* destination,

@@ -226,7 +226,7 @@ bool writeScreenCopy(const Source& source, std::int32_t limit, int screen)
 {
     const ScreenCopySize copySize = screenCopySize(source.size.width, source.size.height, limit);
     ImagePtr copy = inBitmapColours(resampled(source, copySize.width, copySize.height));
-    return copy && writeBitmapInto(copy.get(), screen);
+    return copy && writeScreenCopyInto(copy.get(), screen);
 }
 
 // Writes size bytes to a pipe, however many writes it takes.

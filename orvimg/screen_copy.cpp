@@ -1,6 +1,7 @@
 #include "orvimg/screen_copy.h"
 
 #include "orvimg/bitmap_file.h"
+#include "orvimg/packed_pixels.h"
 
 #include <algorithm>
 #include <cmath>
@@ -105,10 +106,7 @@ bool ScreenCopy::writeInto(int descriptor)
     if (size_.width <= 0 || size_.height <= 0)
         return false;
     foldPending();
-    BitmapWriter writer(descriptor, bitmapLayout(size_.width, size_.height));
-    if (!writer.writeHeader(kDefaultPixelsPerMetre, kDefaultPixelsPerMetre))
-        return false;
-    return writer.writeRows(0, size_.height, [this](std::int32_t row, std::uint8_t* bgr) {
+    return writePackedPixels(descriptor, size_.width, size_.height, [this](std::int32_t row, std::uint8_t* bgr) {
         const std::uint32_t* sum = sums_.data() + std::size_t(row) * size_.width * 3;
         const std::uint32_t rows = rowSpan_[static_cast<std::size_t>(row)];
         for (std::int32_t x = 0; x < size_.width; ++x) {

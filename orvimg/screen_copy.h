@@ -30,7 +30,8 @@ public:
     void start(std::int32_t width, std::int32_t height);
     // Adds one row of width blue-green-red pixels, counted from the top.
     void addRow(std::int32_t row, const std::uint8_t* bgr);
-    // Writes the copy as a 24-bit bitmap into the open, empty file.
+    // Writes the copy as packed pixels (packed_pixels.h) into the open, empty
+    // file.
     [[nodiscard]] bool writeInto(int descriptor);
 
     [[nodiscard]] ScreenCopySize size() const { return size_; }

@@ -3,11 +3,13 @@
 #include "orvimg/bitmap_file.h"
 #include "orvimg/format_table.h"
 #include "orvimg/picture_limits.h"
+#include "orvimg/packed_pixels.h"
 #include "orvimg/replacing_file.h"
 #include "orvimg/screen_copy.h"
 
 #include <cmath>
 #include <cstring>
+#include <memory>
 
 namespace orvimg {
 
@@ -199,6 +201,30 @@ bool writeBitmapInto(VipsImage* picture, int destination, ScreenCopy* screen)
         return false;
     }
     return true;
+}
+
+bool writeScreenCopyInto(VipsImage* picture, int destination)
+{
+    if (!pictureSizeAllowed(picture->Xsize, picture->Ysize) || picture->Bands != 3 ||
+        picture->BandFmt != VIPS_FORMAT_UCHAR)
+        return false;
+    // A screen copy is small: it is made whole in memory, then written.
+    std::size_t bytes = 0;
+    std::unique_ptr<std::uint8_t, decltype(&g_free)> pixels(
+        static_cast<std::uint8_t*>(vips_image_write_to_memory(picture, &bytes)), &g_free);
+    const std::size_t rowBytes = std::size_t(picture->Xsize) * 3;
+    if (!pixels || bytes != rowBytes * std::size_t(picture->Ysize)) {
+        vips_error_clear();
+        return false;
+    }
+    return writePackedPixels(destination, picture->Xsize, picture->Ysize, [&](std::int32_t row, std::uint8_t* bgr) {
+        const std::uint8_t* rgb = pixels.get() + std::size_t(row) * rowBytes;
+        for (std::size_t x = 0; x < rowBytes; x += 3) {
+            bgr[x] = rgb[x + 2];
+            bgr[x + 1] = rgb[x + 1];
+            bgr[x + 2] = rgb[x];
+        }
+    });
 }
 
 bool writeBitmapFile(VipsImage* picture, const std::string& destination)

@@ -50,5 +50,9 @@ struct PictureFile {
 // The same into the open, empty file destination; screen, when given, gets
 // every row.
 [[nodiscard]] bool writeBitmapInto(VipsImage* picture, int destination, ScreenCopy* screen = nullptr);
+// Writes a small picture in bitmap colours (a screen copy) into the open,
+// empty destination as packed pixels (packed_pixels.h); false when it
+// cannot.
+[[nodiscard]] bool writeScreenCopyInto(VipsImage* picture, int destination);
 
 } // namespace orvimg

@@ -110,6 +110,7 @@ void TForm1::SaveRenderedPage()
 {
     platform::NormalStyleWhileBusy normalStyle(this);
     platform::FileDialogRequest request;
+    request.purpose = platform::DialogPurpose::WrittenFiles;
     request.save = true;
     request.folder = Dialogs.SaveDialogFolder;
     request.filter = platform::QtDialogFilter(QStringLiteral("Windows Bitmap|*.bmp"));

@@ -116,6 +116,7 @@ void TForm1::SpeedButton10Click(QObject*)
     platform::Job job;
     job.verb = QStringLiteral("Turning");
     job.subject = QStringLiteral("picture %1").arg(index + 1);
+    job.sideBySide = true;
     job.work = [this, store = Page.Pictures.get(), before, index](platform::JobControl&) {
         StoredPictureRef picture = TurnedPicture(*store, before);
         return platform::JobResult([this, picture, before, index] {

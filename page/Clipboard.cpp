@@ -28,31 +28,60 @@ bool WriteWholeFile(const QString& path, const QByteArray& bytes)
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.flush();
 }
 
-// Pastes a picture that another program handed over already decoded. It
+// Takes a picture that another program handed over already decoded. It
 // needs no worker: it is written into the store as a PNG off the window's
 // thread, in turn behind whatever is still being read.
-void PasteDecodedPicture(TForm1& form, const QImage& picture)
+void KeepDecodedPicture(TForm1& form, const QImage& picture, const QString& shownName,
+                        const std::function<void(const StoredPictureRef&)>& use)
 {
-    PictureStore* store = form.PageState().Pictures.get();
+    const std::shared_ptr<PictureStore> store = form.PageState().Pictures;
     if (!store || !store->IsReady())
         return;
     platform::Job job;
     job.verb = QStringLiteral("Keeping");
-    job.subject = QStringLiteral("the pasted picture");
+    job.subject = shownName.toLower();
     job.cancellable = false;
-    job.work = [&form, store, picture](platform::JobControl&) {
+    // It cannot be cancelled and so may outlive the window: it holds the
+    // store itself.
+    job.work = [&form, store, picture, shownName, use](platform::JobControl&) {
         StoredPictureRef kept = store->Keep(picture);
-        return platform::JobResult([&form, kept] {
+        return platform::JobResult([&form, kept, shownName, use] {
             if (kept)
-                form.PastePicture(kept);
+                use(kept);
             else
-                ShowPictureRefusal(form, QStringLiteral("The pasted picture"), PictureRefusal::NotStored);
+                ShowPictureRefusal(form, shownName, PictureRefusal::NotStored);
         });
     };
     form.Jobs().Add(std::move(job));
 }
 
 }  // namespace
+
+bool ReadForeignPicture(TForm1& form, const QMimeData* data, const QString& shownName,
+                        std::function<void(const StoredPictureRef&)> use)
+{
+    // Another program's picture is decoded by the picture worker, like a
+    // file: its bytes go into a file of the picture store as they came.
+    const EncodedPicture encoded = EncodedPictureOf(data);
+    if (encoded.bytes.isEmpty()) {
+        const QImage picture = PictureFromMimeData(data);
+        if (picture.isNull())
+            return false;
+        KeepDecodedPicture(form, OpaqueOnWhite(picture), shownName, use);
+        return true;
+    }
+    PictureStore* store = form.PageState().Pictures.get();
+    if (!store || !store->IsReady())
+        return true;
+    const QString arrived = store->NewFileName(QStringLiteral(".pasted") + encoded.suffix);
+    if (!WriteWholeFile(arrived, encoded.bytes)) {
+        ShowPictureRefusal(form, shownName, PictureRefusal::NotStored);
+        QFile::remove(arrived);
+        return true;
+    }
+    form.ReadArrivedPicture(arrived, shownName, std::move(use));
+    return true;
+}
 
 QRect NextPasteFrame(QRect pasteFrame)
 {
@@ -167,28 +196,9 @@ void TForm1::loadclipClick(QObject*)
         Jobs().AddStep([this, own] { PastePicture(own); });
         return;
     }
-    // Another program's picture is decoded by the picture worker, like a
-    // file: its bytes go into a file of the picture store as they came.
-    const EncodedPicture encoded = EncodedPictureOf(data);
-    if (encoded.bytes.isEmpty()) {
-        const QImage picture = PictureFromMimeData(data);
-        if (picture.isNull()) {
-            platform::ShowUnhandledError("Invalid clipboard format");
-            return;
-        }
-        PasteDecodedPicture(*this, OpaqueOnWhite(picture));
-        return;
-    }
-    if (!Page.Pictures || !Page.Pictures->IsReady())
-        return;
-    const QString pasted = Page.Pictures->NewFileName(QStringLiteral(".pasted") + encoded.suffix);
-    if (!WriteWholeFile(pasted, encoded.bytes)) {
-        ShowPictureRefusal(*this, QStringLiteral("The pasted picture"), PictureRefusal::NotStored);
-        QFile::remove(pasted);
-        return;
-    }
-    ReadArrivedPicture(pasted, QStringLiteral("The pasted picture"),
-                       [this](const StoredPictureRef& picture) { PastePicture(picture); });
+    if (!ReadForeignPicture(*this, data, QStringLiteral("The pasted picture"),
+                            [this](const StoredPictureRef& picture) { PastePicture(picture); }))
+        platform::ShowUnhandledError("Invalid clipboard format");
 }
 
 void TForm1::SpeedButton5Click(QObject*)

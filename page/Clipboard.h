@@ -7,7 +7,12 @@
 #include <QRect>
 #include <QSize>
 
+#include "store/StoredPicture.h"
+
+#include <functional>
+
 class QMimeData;
+class TForm1;
 
 // The size of a newly placed picture's first frame; a copied frame of exactly
 // this size leaves pasted pictures at the size they were placed with.
@@ -43,3 +48,10 @@ struct EncodedPicture {
 // A picture as it goes into a Windows bitmap, which has no transparency:
 // transparent parts take the white of the page.
 [[nodiscard]] QImage OpaqueOnWhite(const QImage& picture);
+
+// Reads the picture another program put into data (the clipboard's, a
+// drop's) as the worker reads a file, or keeps it as it came when it came
+// decoded; use gets it once it is in the picture store, and a refusal is
+// told under shownName. False when data holds no picture at all.
+bool ReadForeignPicture(TForm1& form, const QMimeData* data, const QString& shownName,
+                        std::function<void(const StoredPictureRef&)> use);

@@ -73,18 +73,21 @@ TNumEdit* AddField(QWidget* panel, int x, int y, double minimum, double number)
     return field;
 }
 
-QLabel* AddLabel(QWidget* panel, const QString& caption, int x, int y)
+// The caption of field: a screen reader reads it as the field's name.
+QLabel* AddLabel(QWidget* panel, const QString& caption, int x, int y, QWidget* field)
 {
     auto* label = new QLabel(caption, panel);
+    label->setBuddy(field);
+    field->setAccessibleName(caption);
     label->move(x, y);
     label->adjustSize();
     return label;
 }
 
 // A caption whose right edge lies at x.
-void AddLabelEndingAt(QWidget* panel, const QString& caption, int x, int y)
+void AddLabelEndingAt(QWidget* panel, const QString& caption, int x, int y, QWidget* field)
 {
-    QLabel* label = AddLabel(panel, caption, x, y);
+    QLabel* label = AddLabel(panel, caption, x, y, field);
     label->setAlignment(Qt::AlignRight | Qt::AlignTop);
     label->move(x - label->width(), y);
 }
@@ -114,14 +117,14 @@ void TForm1::CreateExactCoordinatesEditor()
     Panel3->setContextMenuPolicy(Qt::PreventContextMenu);
 
     NumEdit1 = AddField(Panel3, 8, 8, -1000, 0);
-    AddLabel(Panel3, QStringLiteral("Top"), 64, 8);
+    AddLabel(Panel3, QStringLiteral("Top"), 64, 8, NumEdit1);
     NumEdit2 = AddField(Panel3, 8, 32, -1000, 0);
-    AddLabel(Panel3, QStringLiteral("Left"), 64, 32);
+    AddLabel(Panel3, QStringLiteral("Left"), 64, 32, NumEdit2);
     NumEdit3 = AddField(Panel3, 136, 8, 0.5, 1);
-    AddLabelEndingAt(Panel3, QStringLiteral("Width"), 129, 8);
+    AddLabelEndingAt(Panel3, QStringLiteral("Width"), 129, 8, NumEdit3);
     NumEdit4 = AddField(Panel3, 136, 32, 0.125, 1);
     NumEdit4->setEnabled(false);
-    AddLabelEndingAt(Panel3, QStringLiteral("Height"), 129, 32);
+    AddLabelEndingAt(Panel3, QStringLiteral("Height"), 129, 32, NumEdit4);
 
     Label5 = new QLabel(Panel3);
     Label5->setGeometry(64, 64, 65, 13);

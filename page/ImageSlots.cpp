@@ -3,10 +3,10 @@
 #include "app/Unit1.h"
 #include "controls/graphp.h"
 #include "orvimg/orvimg.h"
-#include "store/Bmp24Reader.h"
 #include "page/FrameSize.h"
 #include "page/PictureRefusal.h"
 #include "store/PictureStore.h"
+#include "store/ScreenCopyFile.h"
 #include "page/SlotWidgets.h"
 #include "page/StatusNotice.h"
 #include "store/HostSentPictures.h"
@@ -233,7 +233,7 @@ ConvertedPicture ConvertPictureIntoStore(PictureStore& store, const QString& pat
     // Placing reads only what the screen shows; the window never holds the
     // whole picture, and the store holds it as it came.
     const QString file = StoreNameFor(store, path, origin);
-    const QString screenFile = store.NewFileName(QStringLiteral(".screen.bmp"));
+    const QString screenFile = store.NewFileName(ScreenCopyEnding);
     const auto removeFiles = [&] {
         QFile::remove(file);
         QFile::remove(screenFile);
@@ -257,7 +257,7 @@ ConvertedPicture ConvertPictureIntoStore(PictureStore& store, const QString& pat
     }
     // A picture that has no area has no proportions to keep: it is not
     // placed.
-    const QSize screenSize = Bmp24SizeOf(screenFile);
+    const QSize screenSize = ScreenCopySizeOf(screenFile);
     if (size.isEmpty() || screenSize.isEmpty()) {
         removeFiles();
         return {nullptr, PictureRefusal::Unreadable};
@@ -267,7 +267,7 @@ ConvertedPicture ConvertPictureIntoStore(PictureStore& store, const QString& pat
 
 void TForm1::ReadPicture(const QString& path, const PictureOrigin& origin,
                          std::function<void(const ConvertedPicture&)> then, const QString& shownName,
-                         std::function<void()> afterwards)
+                         std::function<void()> afterwards, std::function<QSize(QSize)> frameSize)
 {
     const QString name = shownName.isEmpty() ? QFileInfo(path).fileName() : shownName;
     if (!Page.Pictures || !Page.Pictures->IsReady()) {
@@ -279,10 +279,16 @@ void TForm1::ReadPicture(const QString& path, const PictureOrigin& origin,
     platform::Job job;
     job.verb = QStringLiteral("Reading");
     job.subject = name;
-    job.work = [store = Page.Pictures.get(), path, origin, then, afterwards](platform::JobControl& control) {
+    job.sideBySide = true;
+    if (!frameSize)
+        frameSize = [](QSize size) { return FirstFrameSize(size.width(), size.height()); };
+    job.work = [store = Page.Pictures.get(), path, origin, then, afterwards, frameSize,
+                ratio = Panel1->devicePixelRatioF()](platform::JobControl& control) {
         // The store lives as long as the window, whose queue waits for
         // this work before the window goes.
         const ConvertedPicture converted = ConvertPictureIntoStore(*store, path, origin, control.CancelDescriptor());
+        if (converted.picture)
+            converted.picture->PrepareScreenCopy((QSizeF(frameSize(converted.picture->Size())) * ratio).toSize());
         return platform::JobResult([converted, then, afterwards] {
             then(converted);
             if (afterwards)

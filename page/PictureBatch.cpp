@@ -34,6 +34,7 @@ void TForm1::LoadImageFiles(const QStringList& paths)
     auto batch = std::make_shared<PictureBatch>();
     batch->size = int(paths.size());
     batch->grid = BatchGridFor(batch->size, Panel1->size());
+    int number = 0;
     for (const QString& path : paths) {
         const auto place = [this, batch, path](const ConvertedPicture& converted) {
             // A refused picture leaves no gap: the next one takes its cell.
@@ -45,8 +46,11 @@ void TForm1::LoadImageFiles(const QStringList& paths)
             else if (converted.picture)
                 ++batch->placed;
         };
-        ReadPicture(path, OriginOfPictureFile(path, Files.ScratchFile, Files.ExchangeFile), place, {},
-                    [path] { RemoveHostSentPicture(path); });
+        // The cell it takes when every picture before it is placed.
+        const QRect cell = BatchCell(batch->grid, Panel1->size(), number++);
+        ReadPicture(
+            path, OriginOfPictureFile(path, Files.ScratchFile, Files.ExchangeFile), place, {},
+            [path] { RemoveHostSentPicture(path); }, [cell](QSize size) { return FrameInCell(cell, size).size(); });
     }
     // After the batch's last picture, in its turn; Cancel all drops it with
     // the pictures, which the user then no longer waits for.

@@ -35,12 +35,13 @@ struct ImageSlot {
 
 using SlotArray = std::array<ImageSlot, SlotCount>;
 
-// The pictures on the page: the slots, the store that keeps their pixels,
-// how many are placed, the current one (-1 for none) and where the next
-// pasted picture goes.
+// The pictures on the page: the slots, the store that keeps their pixels
+// (shared with work that may outlive the window: a picture still being
+// written when it closes), how many are placed, the current one (-1 for
+// none) and where the next pasted picture goes.
 struct PagePictures {
     SlotArray SlotTable{};
-    std::unique_ptr<PictureStore> Pictures;
+    std::shared_ptr<PictureStore> Pictures;
     int ImageCount = 0;
     int CurrentImage = -1;
     QRect PasteFrame;

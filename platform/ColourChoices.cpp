@@ -85,6 +85,7 @@ void ColourChoices::ShowProfile()
 void ColourChoices::ChooseProfile()
 {
     FileDialogRequest request;
+    request.purpose = DialogPurpose::Profiles;
     request.caption = tr("Colour profile of %1").arg(printerName_);
     const QString chosen = chosenProfiles_.value(printerName_);
     request.folder = chosen.isEmpty() ? SystemProfiles : QFileInfo(chosen).absolutePath();

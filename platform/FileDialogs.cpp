@@ -1,6 +1,9 @@
 #include "platform/FileDialogs.h"
 
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QMap>
 
 namespace platform {
 namespace {
@@ -22,7 +25,33 @@ public:
     }
 };
 
+// Where each kind of dialog last ended, for this run.
+QMap<DialogPurpose, QString>& LastFolders()
+{
+    static QMap<DialogPurpose, QString> folders;
+    return folders;
+}
+
+QStringList ChooseFromFolder(QWidget* owner, FileDialogRequest request)
+{
+    request.folder = DialogStartFolder(request);
+    const QStringList chosen = Seam<FileDialogs>::Current().Choose(owner, request);
+    if (!chosen.isEmpty() && !chosen.first().isEmpty())
+        LastFolders().insert(request.purpose, QFileInfo(chosen.first()).absolutePath());
+    return chosen;
+}
+
 }  // namespace
+
+QString DialogStartFolder(const FileDialogRequest& request)
+{
+    if (!request.folder.isEmpty())
+        return request.folder;
+    const QString last = LastFolders().value(request.purpose);
+    return last.isEmpty() ? QDir::homePath() : last;
+}
+
+void ForgetDialogFolders() { LastFolders().clear(); }
 
 template <>
 FileDialogs& Seam<FileDialogs>::Real()
@@ -33,7 +62,7 @@ FileDialogs& Seam<FileDialogs>::Real()
 
 std::optional<QString> ChooseFile(QWidget* owner, const FileDialogRequest& request)
 {
-    const QStringList chosen = Seam<FileDialogs>::Current().Choose(owner, request);
+    const QStringList chosen = ChooseFromFolder(owner, request);
     if (chosen.isEmpty())
         return std::nullopt;
     return chosen.first();
@@ -41,7 +70,7 @@ std::optional<QString> ChooseFile(QWidget* owner, const FileDialogRequest& reque
 
 QStringList ChooseFiles(QWidget* owner, const FileDialogRequest& request)
 {
-    return Seam<FileDialogs>::Current().Choose(owner, request);
+    return ChooseFromFolder(owner, request);
 }
 
 

@@ -1,8 +1,16 @@
 #include "platform/JobQueue.h"
 
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QTimer>
 
+#include <algorithm>
+#include <vector>
+
 #include <fcntl.h>
+#include <sched.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace platform {
@@ -11,6 +19,35 @@ namespace {
 
 // How often the status line looks at a running job's progress.
 constexpr int ProgressTickMs = 200;
+// How long results may be applied at one go before the window has its turn:
+// well within a frame.
+constexpr qint64 ApplyBudgetMs = 4;
+
+// What the system can give without swapping: MemAvailable, counted with the
+// page cache it may drop; enough for one worker when it cannot be read.
+qint64 AvailableMemory()
+{
+    QFile meminfo(QStringLiteral("/proc/meminfo"));
+    if (meminfo.open(QIODevice::ReadOnly))
+        for (QByteArray line = meminfo.readLine(); !line.isEmpty(); line = meminfo.readLine())
+            if (line.startsWith("MemAvailable:")) {
+                bool read = false;
+                const qint64 kilobytes = line.mid(13).trimmed().split(' ').front().toLongLong(&read);
+                if (read)
+                    return kilobytes * 1024;
+            }
+    return WorkerBytes * 4;
+}
+
+// How much lower than the window the work beside it runs.
+constexpr int WorkNiceness = 5;
+
+// The work of jobs left running when their queue shut down.
+std::vector<std::unique_ptr<QThread>>& AbandonedWork()
+{
+    static std::vector<std::unique_ptr<QThread>> abandoned;
+    return abandoned;
+}
 
 }  // namespace
 
@@ -59,12 +96,26 @@ QString JobText(const QString& verb, const QString& subject, int number, int bat
     return text;
 }
 
-JobQueue::JobQueue(QObject* parent) : QObject(parent)
+int SideBySideBound(int cores, qint64 availableBytes)
+{
+    const qint64 byMemory = availableBytes / 4 / WorkerBytes;
+    return int(std::max<qint64>(1, std::min<qint64>({qint64(cores), byMemory, qint64(MostSideBySideJobs)})));
+}
+
+int SideBySideBoundHere()
+{
+    cpu_set_t usable;
+    const int cores = ::sched_getaffinity(0, sizeof usable, &usable) == 0 ? CPU_COUNT(&usable) : 1;
+    return SideBySideBound(cores, AvailableMemory());
+}
+
+JobQueue::JobQueue(QObject* parent, int sideBySide) : QObject(parent), sideBySide_(std::max(1, sideBySide))
 {
     progressTick_ = new QTimer(this);
     progressTick_->setInterval(ProgressTickMs);
     connect(progressTick_, &QTimer::timeout, this, [this] {
-        if (running_ && running_->control->Total() > 0)
+        const Entry* first = FirstRunning();
+        if (first && first->control->Total() > 0)
             Q_EMIT Changed();
     });
 }
@@ -78,11 +129,11 @@ void JobQueue::Add(Job job)
             job.dropped();
         return;
     }
-    Item item;
-    item.job = std::move(job);
-    item.number = ++batchJobs_;
-    waiting_.push_back(std::move(item));
-    StartNext();
+    auto entry = std::make_unique<Entry>();
+    entry->item.job = std::move(job);
+    entry->item.number = ++batchJobs_;
+    queue_.push_back(std::move(entry));
+    ApplyReady();
     Q_EMIT Changed();
 }
 
@@ -90,25 +141,29 @@ void JobQueue::AddStep(std::function<void()> step)
 {
     if (shutDown_)
         return;
-    Item item;
-    item.step = std::move(step);
-    waiting_.push_back(std::move(item));
-    StartNext();
+    auto entry = std::make_unique<Entry>();
+    entry->item.step = std::move(step);
+    queue_.push_back(std::move(entry));
+    ApplyReady();
 }
 
 void JobQueue::CancelCurrent()
 {
-    if (running_ && running_->item.job.cancellable)
-        running_->control->Cancel();
+    for (int i = 0; i < started_; ++i)
+        if (queue_[std::size_t(i)]->item.job.cancellable)
+            queue_[std::size_t(i)]->control->Cancel();
 }
 
 void JobQueue::CancelAll()
 {
-    std::deque<Item> dropped;
-    dropped.swap(waiting_);
+    std::vector<std::unique_ptr<Entry>> dropped;
+    while (int(queue_.size()) > started_) {
+        dropped.push_back(std::move(queue_.back()));
+        queue_.pop_back();
+    }
     CancelCurrent();
-    for (Item& item : dropped)
-        Drop(item);
+    for (auto entry = dropped.rbegin(); entry != dropped.rend(); ++entry)
+        Drop((*entry)->item);
     Q_EMIT Changed();
     EndBatchIfIdle();
 }
@@ -116,86 +171,155 @@ void JobQueue::CancelAll()
 void JobQueue::Hold(bool held)
 {
     held_ = held;
-    if (!held_) {
-        if (running_ && running_->thread->isFinished())
-            Finish();
-        StartNext();
-    }
+    if (!held_)
+        ApplyReady();
 }
 
 void JobQueue::Shutdown()
 {
     shutDown_ = true;
     CancelAll();
-    if (!running_)
-        return;
-    // Work that cannot be cancelled (a page on its way to the printer) is
-    // let finish; cancelled work ends as soon as its worker is killed.
-    running_->thread->wait();
-    std::unique_ptr<Running> ended = std::move(running_);
-    delete ended->thread;
-    if (ended->control->Cancelled())
-        Drop(ended->item);
     progressTick_->stop();
+    std::deque<std::unique_ptr<Entry>> ended;
+    ended.swap(queue_);
+    started_ = 0;
+    for (std::unique_ptr<Entry>& entry : ended) {
+        if (!entry->thread)
+            continue;
+        entry->thread->disconnect(this);
+        if (!entry->control->Cancelled() && !entry->thread->isFinished()) {
+            // Work that cannot be cancelled (a file for another program) is
+            // let finish beside the closing window, whose thread must not
+            // wait for it.
+            AbandonedWork().push_back(std::move(entry->thread));
+            continue;
+        }
+        // Cancelled work ends as soon as its worker is killed.
+        entry->thread->wait();
+        if (entry->control->Cancelled())
+            Drop(entry->item);
+    }
 }
+
+int JobQueue::Running() const
+{
+    int running = 0;
+    for (int i = 0; i < started_; ++i)
+        if (!queue_[std::size_t(i)]->thread->isFinished())
+            ++running;
+    return running;
+}
+
+const JobQueue::Entry* JobQueue::FirstRunning() const { return started_ > 0 ? queue_.front().get() : nullptr; }
 
 QString JobQueue::Text() const
 {
-    if (!running_)
+    const Entry* first = FirstRunning();
+    if (!first)
         return {};
-    const Job& job = running_->item.job;
-    return JobText(job.verb, job.subject, running_->item.number, batchJobs_, running_->control->Done(),
-                   running_->control->Total());
+    const Job& job = first->item.job;
+    return JobText(job.verb, job.subject, first->item.number, batchJobs_, first->control->Done(),
+                   first->control->Total());
 }
 
-bool JobQueue::CurrentCancellable() const { return running_ && running_->item.job.cancellable; }
+bool JobQueue::CurrentCancellable() const
+{
+    const Entry* first = FirstRunning();
+    return first && first->item.job.cancellable;
+}
 
 void JobQueue::StartNext()
 {
-    // A step or result that shows a question lets the event loop run; what
-    // comes next waits until it has returned.
-    while (!running_ && !held_ && !applying_ && !waiting_.empty()) {
-        Item item = std::move(waiting_.front());
-        waiting_.pop_front();
-        if (item.step) {
-            applying_ = true;
-            item.step();
-            applying_ = false;
-            continue;
-        }
-        auto running = std::make_unique<Running>();
-        running->control = std::make_shared<JobControl>();
-        running->result = std::make_shared<JobResult>();
-        running->thread = QThread::create(
-            [work = item.job.work, control = running->control, result = running->result] {
-                if (!control->Cancelled())
-                    *result = work(*control);
-            });
-        running->item = std::move(item);
-        connect(running->thread, &QThread::finished, this, &JobQueue::Finish, Qt::QueuedConnection);
-        running_ = std::move(running);
-        running_->thread->start();
+    if (held_ || shutDown_)
+        return;
+    bool startedAny = false;
+    int running = Running();
+    while (started_ < int(queue_.size())) {
+        Entry& next = *queue_[std::size_t(started_)];
+        // A step runs when it comes first; what is asked after it waits.
+        if (next.item.step)
+            break;
+        const bool aloneAhead = started_ > 0 && !queue_[std::size_t(started_) - 1]->item.job.sideBySide;
+        if (aloneAhead)
+            break;
+        if (!next.item.job.sideBySide ? started_ > 0 : running >= sideBySide_)
+            break;
+        Start(next);
+        ++started_;
+        ++running;
+        startedAny = true;
+    }
+    if (startedAny) {
         progressTick_->start();
         Q_EMIT Changed();
     }
-    EndBatchIfIdle();
 }
 
-void JobQueue::Finish()
+void JobQueue::Start(Entry& entry)
 {
-    if (!running_ || !running_->thread->isFinished() || held_)
+    entry.control = std::make_shared<JobControl>();
+    entry.result = std::make_shared<JobResult>();
+    entry.thread.reset(QThread::create([work = entry.item.job.work, control = entry.control, result = entry.result] {
+        // The window's thread comes first when cores are short: this thread
+        // and the workers it starts, which inherit its niceness, yield to it.
+        ::setpriority(PRIO_PROCESS, ::gettid(), WorkNiceness);
+        if (!control->Cancelled())
+            *result = work(*control);
+    }));
+    connect(entry.thread.get(), &QThread::finished, this, &JobQueue::ApplyReady, Qt::QueuedConnection);
+    entry.thread->start();
+}
+
+void JobQueue::ApplyReady()
+{
+    // A step or result that shows a question lets the event loop run; what
+    // comes next waits until it has returned.
+    if (applying_ || held_)
         return;
-    std::unique_ptr<Running> ended = std::move(running_);
-    progressTick_->stop();
-    delete ended->thread;
-    applying_ = true;
-    if (ended->control->Cancelled())
-        Drop(ended->item);
-    else if (*ended->result)
-        (*ended->result)();
-    applying_ = false;
-    Q_EMIT Changed();
+    QElapsedTimer spent;
+    spent.start();
+    bool appliedAny = false;
+    while (!queue_.empty()) {
+        Entry& first = *queue_.front();
+        const bool ready = first.item.step ? started_ == 0 : started_ > 0 && first.thread->isFinished();
+        if (!ready)
+            break;
+        // Many results that come together are applied a few at a time, so
+        // that the window paints and answers between them.
+        if (appliedAny && spent.elapsed() >= ApplyBudgetMs) {
+            if (!applyPosted_) {
+                applyPosted_ = true;
+                QTimer::singleShot(0, this, [this] {
+                    applyPosted_ = false;
+                    ApplyReady();
+                });
+            }
+            break;
+        }
+        std::unique_ptr<Entry> entry = std::move(queue_.front());
+        queue_.pop_front();
+        if (entry->thread)
+            --started_;
+        applying_ = true;
+        if (entry->item.step)
+            entry->item.step();
+        else if (entry->control->Cancelled())
+            Drop(entry->item);
+        else if (*entry->result)
+            (*entry->result)();
+        applying_ = false;
+        entry.reset();
+        appliedAny = true;
+        StartNext();
+        if (held_)
+            break;
+    }
+    if (started_ == 0)
+        progressTick_->stop();
     StartNext();
+    if (appliedAny)
+        Q_EMIT Changed();
+    EndBatchIfIdle();
 }
 
 void JobQueue::Drop(Item& item)
@@ -211,6 +335,23 @@ void JobQueue::EndBatchIfIdle()
     batchJobs_ = 0;
     Q_EMIT Changed();
     Q_EMIT Idle();
+}
+
+bool FinishAbandonedJobs(int deadlineMs)
+{
+    QDeadlineTimer deadline(deadlineMs);
+    std::vector<std::unique_ptr<QThread>>& abandoned = AbandonedWork();
+    bool allEnded = true;
+    for (std::unique_ptr<QThread>& thread : abandoned) {
+        if (thread->wait(deadline))
+            continue;
+        // Still writing when the program ends: the thread ends with the
+        // process, and its object must not be destroyed while it runs.
+        (void)thread.release();
+        allEnded = false;
+    }
+    abandoned.clear();
+    return allEnded;
 }
 
 }  // namespace platform

@@ -1,5 +1,6 @@
 #include "platform/PrintDialogs.h"
 
+#include "platform/PrintOptionsUnfolded.h"
 #include "platform/Printer.h"
 #include "platform/PrintingChoices.h"
 
@@ -69,6 +70,7 @@ bool ExecWithPrintingChoices(QPrintDialog& dialog)
     auto* choices = new PrintingChoices(printer);
     dialog.setOptionTabs({choices});
     choices->FollowPrinterListOf(dialog);
+    UnfoldPrintOptions(dialog);
     if (dialog.exec() != QDialog::Accepted)
         return false;
     choices->Apply();

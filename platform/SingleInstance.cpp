@@ -22,7 +22,8 @@ constexpr qint32 HandOverPictures = 2;
 // The longest request there can be: the numbers and as many paths as the
 // page holds, each within the longest path the system allows (as UTF-16).
 // Anything longer is not a hand-over and is refused.
-constexpr qint64 MaxRequestBytes = 3 * sizeof(qint32) + MaxHandedPictures * (sizeof(quint32) + 2 * 4096);
+constexpr qint64 MaxRequestBytes = 3 * sizeof(qint32) + MaxHandedPictures * (sizeof(quint32) + 2 * 4096) +
+                                   sizeof(quint32) + 2 * MaxActivationToken;
 
 // The peer of a local socket must be this user: the folder and the socket's
 // permissions already say so, and the kernel's word on the peer confirms it.
@@ -74,7 +75,7 @@ SingleInstance::~SingleInstance()
         server_->close();
 }
 
-SingleInstance::Outcome SingleInstance::Claim(const QStringList& pictures)
+SingleInstance::Outcome SingleInstance::Claim(const QStringList& pictures, const QString& activationToken)
 {
     // With no private place for the lock the program runs all the same,
     // as it would without the socket.
@@ -92,7 +93,8 @@ SingleInstance::Outcome SingleInstance::Claim(const QStringList& pictures)
         return Outcome::FirstCopy;
     }
     // The owner may still be starting: give it time to listen.
-    return SendHandOver(pictures, 5000) ? Outcome::HandedOver : Outcome::NoAnswer;
+    return SendHandOver(pictures, activationToken.left(MaxActivationToken), 5000) ? Outcome::HandedOver
+                                                                                 : Outcome::NoAnswer;
 }
 
 bool SingleInstance::Listen()
@@ -129,7 +131,9 @@ void SingleInstance::Serve(QLocalSocket* socket)
             in.rollbackTransaction();
             return;
         }
-        const bool withPictures = kind == HandOverPictures;
+        const bool withToken = (kind & TokenFollows) != 0;
+        const qint32 request = kind & ~TokenFollows;
+        const bool withPictures = request == HandOverPictures;
         if (message != HandOverMessage || (withPictures && (count < 1 || count > MaxHandedPictures))) {
             socket->abort();
             return;
@@ -140,6 +144,9 @@ void SingleInstance::Serve(QLocalSocket* socket)
             in >> path;
             pictures << path;
         }
+        QString token;
+        if (withToken)
+            in >> token;
         if (!in.commitTransaction())
             return;
         // Answer first, so that the second start can end at once.
@@ -147,6 +154,8 @@ void SingleInstance::Serve(QLocalSocket* socket)
         out << qint32(1);
         socket->flush();
         socket->disconnectFromServer();
+        if (withToken && !token.isEmpty() && token.size() <= MaxActivationToken)
+            Q_EMIT ActivationTokenHandedOver(token);
         if (withPictures)
             Q_EMIT PicturesHandedOver(pictures);
         else
@@ -154,7 +163,7 @@ void SingleInstance::Serve(QLocalSocket* socket)
     });
 }
 
-bool SingleInstance::SendHandOver(const QStringList& pictures, int timeoutMs)
+bool SingleInstance::SendHandOver(const QStringList& pictures, const QString& activationToken, int timeoutMs)
 {
     QDeadlineTimer deadline(timeoutMs);
     while (!deadline.hasExpired()) {
@@ -162,14 +171,17 @@ bool SingleInstance::SendHandOver(const QStringList& pictures, int timeoutMs)
         socket.connectToServer(socketPath_);
         if (socket.waitForConnected(static_cast<int>(qMax<qint64>(1, deadline.remainingTime())))) {
             QDataStream out(&socket);
+            const qint32 token = activationToken.isEmpty() ? 0 : TokenFollows;
             if (pictures.isEmpty()) {
-                out << HandOverMessage << HandOverPlain << qint32(0);
+                out << HandOverMessage << (HandOverPlain | token) << qint32(0);
             } else {
                 const QStringList handed = pictures.mid(0, MaxHandedPictures);
-                out << HandOverMessage << HandOverPictures << qint32(handed.size());
+                out << HandOverMessage << (HandOverPictures | token) << qint32(handed.size());
                 for (const QString& path : handed)
                     out << path;
             }
+            if (token)
+                out << activationToken;
             socket.flush();
             // The running copy answers from its event loop, which runs on
             // while it works on a large picture: the answer is awaited as

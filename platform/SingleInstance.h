@@ -7,7 +7,10 @@
 // does anything else, then announces the request. A second start that names
 // pictures sends 1025, 2 and their number instead, followed by their
 // absolute paths; the running copy answers the same way once it has them
-// all, and announces the pictures.
+// all, and announces the pictures. A second start that was given an
+// activation token by the desktop adds TokenFollows to the second number and
+// sends the token last; the running copy announces it before the request,
+// so that the window it brings forward may take the focus on Wayland.
 #pragma once
 
 #include <QLockFile>
@@ -24,6 +27,10 @@ namespace platform {
 inline constexpr qint32 HandOverMessage = 1025;
 // The most pictures one start hands over: as many as the page holds.
 inline constexpr qint32 MaxHandedPictures = 64;
+// Added to the second number when an activation token ends the request.
+inline constexpr qint32 TokenFollows = 0x100;
+// The longest activation token taken, in characters.
+inline constexpr int MaxActivationToken = 1024;
 
 // Where the lock and the socket live: the user's runtime folder, with the
 // user id in the names; without one, a folder private to the user in the
@@ -47,9 +54,12 @@ public:
     // Run once at start, before any window exists. A second start hands
     // pictures (absolute paths) to the running copy; without pictures it
     // asks it to come forward.
-    Outcome Claim(const QStringList& pictures = {});
+    Outcome Claim(const QStringList& pictures = {}, const QString& activationToken = {});
 
 Q_SIGNALS:
+    // The activation token of a second start, announced just before its
+    // request.
+    void ActivationTokenHandedOver(const QString& token);
     // A second start asked us to come forward; it has been answered already.
     void HandOverRequested();
     // A second start handed these pictures over; it has been answered.
@@ -57,7 +67,7 @@ Q_SIGNALS:
 
 private:
     bool Listen();
-    bool SendHandOver(const QStringList& pictures, int timeoutMs);
+    bool SendHandOver(const QStringList& pictures, const QString& activationToken, int timeoutMs);
     void Serve(QLocalSocket* socket);
 
     bool usable_;

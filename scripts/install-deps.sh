@@ -18,6 +18,8 @@ build_packages=(
   # printers' drivers and jobs through the CUPS client library; page images
   # in printed PDFs are Flate-compressed
   libcups2-dev zlib1g-dev
+  # screen copies are packed by Zstandard
+  libzstd-dev
   # GIMP's "Send to Zolleta" menu item is a GIMP plug-in
   libgimp2.0-dev
 )
@@ -25,8 +27,10 @@ run_packages=(
   # image formats through libvips and Qt, scanning, printing
   libvips-tools libheif1 libjxl0.7 libseccomp2
   libqt6svg6 qt6-image-formats-plugins qt6-qpa-plugins
+  # a Wayland session without XWayland runs the program natively
+  qt6-wayland
   libsane1 sane-utils
-  libzip4 libcups2
+  libzip4 libcups2 libzstd1
   # printers' colour profiles from colord, over D-Bus
   libqt6dbus6
   # Help opens the guide, and the about box the maker's addresses, through xdg-open
@@ -51,6 +55,10 @@ test_packages=(
   lintian
   # benchmarks: wall time and peak memory (/usr/bin/time -v)
   time
+  # a Wayland compositor without a screen, and its clipboard tools
+  weston wl-clipboard
+  # a screen reader's view of the program
+  at-spi2-core python3-pyatspi
 )
 
 case "${1:-test}" in

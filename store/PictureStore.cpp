@@ -1,6 +1,7 @@
 #include "store/PictureStore.h"
 
 #include "store/BmpWriter.h"
+#include "store/ScreenCopyFile.h"
 
 #include <QColorSpace>
 #include <QDir>
@@ -121,8 +122,8 @@ StoredPictureRef PictureStore::Keep(const QImage& picture)
 StoredPictureRef PictureStore::KeepWithScreenCopy(const QString& file, QSize size, const QImage& screenCopy,
                                                   PictureOrigin origin, int turns)
 {
-    const QString screenFile = NewFileName(QStringLiteral(".screen.bmp"));
-    if (!IsReady() || !WriteBitmap24(screenFile, screenCopy))
+    const QString screenFile = NewFileName(ScreenCopyEnding);
+    if (!IsReady() || !WriteScreenCopy(screenFile, screenCopy))
         return nullptr;
     return std::make_shared<const StoredPicture>(file, size, screenFile, std::move(origin), turns);
 }
@@ -130,8 +131,8 @@ StoredPictureRef PictureStore::KeepWithScreenCopy(const QString& file, QSize siz
 StoredPictureRef PictureStore::KeepWithScreenCopy(StoredFileRef original, int turns, QSize size,
                                                   const QImage& screenCopy, PictureOrigin origin)
 {
-    const QString screenFile = NewFileName(QStringLiteral(".screen.bmp"));
-    if (!IsReady() || !original || !WriteBitmap24(screenFile, screenCopy))
+    const QString screenFile = NewFileName(ScreenCopyEnding);
+    if (!IsReady() || !original || !WriteScreenCopy(screenFile, screenCopy))
         return nullptr;
     return std::make_shared<const StoredPicture>(std::move(original), turns, size, screenFile, std::move(origin));
 }
@@ -143,7 +144,8 @@ StoredPictureRef PictureStore::KeepCopyOf(const QString& file, QSize size, const
         return nullptr;
     const QString suffix = QFileInfo(file).suffix();
     const QString kept = NewFileName(suffix.isEmpty() ? QString() : QLatin1Char('.') + suffix);
-    const QString keptScreen = NewFileName(QStringLiteral(".screen.bmp"));
+    // A screen copy of an older run may be a bitmap: it keeps its ending.
+    const QString keptScreen = NewFileName(QStringLiteral(".screen.") + QFileInfo(screenFile).suffix());
     if (!LinkOrCopy(file, kept))
         return nullptr;
     if (!LinkOrCopy(screenFile, keptScreen)) {

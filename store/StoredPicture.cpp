@@ -2,6 +2,7 @@
 
 #include "orvimg/orvimg.h"
 #include "store/Bmp24Reader.h"
+#include "store/ScreenCopyFile.h"
 #include "store/SparseImage.h"
 
 #include <QFile>
@@ -84,7 +85,7 @@ QImage StoredPicture::LoadRows(int first, int count) const
     return rows;
 }
 
-QImage StoredPicture::LoadScreenCopy() const { return ReadBitmapFile(screenFile_); }
+QImage StoredPicture::LoadScreenCopy() const { return ReadScreenCopy(screenFile_); }
 
 void StoredPicture::PrepareScreenCopy(QSize pixels, const QRectF& crop) const
 {

@@ -1,10 +1,12 @@
 """Helpers for the end-to-end tests of editing the layout: pictures written
 and read as PNG with the standard library, the screen as the user sees it,
 and the status the main window's title reports."""
+import json
 import os
 import re
 import struct
 import subprocess
+import zipfile
 import zlib
 from collections import namedtuple
 
@@ -38,6 +40,19 @@ def png_bytes(width, height, colours=QUADRANTS):
 def write_png(path, width, height, colours=QUADRANTS):
     with open(path, "wb") as file:
         file.write(png_bytes(width, height, colours))
+    return path
+
+
+def write_layout(path, picture, settings):
+    """A layout file with its one picture at 1.25, 2.0 inches, 2.5 x 1.25
+    inches, named by its path, as the layout files saved so far are."""
+    description = {
+        "format": "zolleta-layout", "version": 1, "settings": settings,
+        "pictures": [{"slot": 0, "x": 1.25, "y": 2.0, "width": 2.5, "height": 1.25, "quarterTurns": 0,
+                      "path": picture, "relativePath": os.path.basename(picture)}],
+    }
+    with zipfile.ZipFile(path, "w") as archive:
+        archive.writestr("layout.json", json.dumps(description))
     return path
 
 

@@ -153,6 +153,24 @@ class AboutAndHelp(unittest.TestCase):
         self.assertGreaterEqual(len(images), 5, "the screenshots are in the guide")
         self.assertIsNone(self.program.poll(), "the program goes on")
 
+    def test_no_page_of_the_guide_ends_with_a_heading(self):
+        """A heading keeps its text: the last line above a page's number is
+        never one of the guide's headings."""
+        guide = os.path.join(os.path.dirname(harness.PROGRAM), "ZolletaGuide.pdf")
+        source = os.path.join(harness.DATA, "..", "..", "resources", "guide", "ZolletaGuide.md")
+        with open(source) as file:
+            headings = {re.sub(r"[*`]", "", line.lstrip("#").strip()) for line in file if line.startswith("#")}
+        info = subprocess.run(["pdfinfo", guide], capture_output=True, text=True, check=True).stdout
+        pages = int(re.search(r"^Pages:\s+(\d+)", info, re.M).group(1))
+        for page in range(1, pages + 1):
+            text = subprocess.run(["pdftotext", "-f", str(page), "-l", str(page), guide, "-"],
+                                  capture_output=True, text=True, check=True).stdout
+            lines = [line.strip() for line in text.splitlines() if line.strip()]
+            if lines and lines[-1] == str(page):
+                lines.pop()
+            self.assertTrue(lines, f"page {page} is empty")
+            self.assertNotIn(lines[-1], headings, f"page {page} ends with a heading")
+
     def test_help_after_a_build_made_as_run_sh_makes_it_finds_the_guide(self):
         """A program folder that holds only what the run-time target makes:
         Help opens the guide from there, and says which file is missing once

@@ -7,10 +7,9 @@ import json
 import os
 import time
 import unittest
-import zipfile
 
 import harness
-from editing_support import status, write_png
+from editing_support import status, write_layout, write_png
 from harness import Session, wait_until
 
 # A second picture in colours of its own.
@@ -51,16 +50,8 @@ class LayoutUndo(unittest.TestCase):
     def write_layout(self, picture):
         """A layout on portrait paper in millimetres without the grid, its one
         picture named by its path, as the layout files saved so far are."""
-        path = os.path.join(self.session.root, "album.zolleta")
-        description = {
-            "format": "zolleta-layout", "version": 1,
-            "settings": {"unit": "millimetres", "grid": False, "orientation": "portrait"},
-            "pictures": [{"slot": 0, "x": 1.25, "y": 2.0, "width": 2.5, "height": 1.25, "quarterTurns": 0,
-                          "path": picture, "relativePath": os.path.basename(picture)}],
-        }
-        with zipfile.ZipFile(path, "w") as archive:
-            archive.writestr("layout.json", json.dumps(description))
-        return path
+        return write_layout(os.path.join(self.session.root, "album.zolleta"), picture,
+                            {"unit": "millimetres", "grid": False, "orientation": "portrait"})
 
     def test_undo_brings_the_replaced_page_back_exactly_and_redo_the_layout(self):
         session = self.session

@@ -105,14 +105,16 @@ class PictureJobs(unittest.TestCase):
 
     def test_cancel_ends_a_large_pictures_worker_and_leaves_nothing(self):
         with Session() as session:
-            large = make_photo(os.path.join(session.root, "large.jpg"), 10000, 10000)
+            # Large enough to take its worker well over a second.
+            large = make_photo(os.path.join(session.root, "large.jpg"), 16000, 12000)
             program = session.start(large)
             window, _ = session.wait_window(ANY_TITLE, timeout=30)
             wait_until(lambda: workers_of(session), timeout=30, message="the worker to start")
             # The strip stands in the status line; with one job its Cancel is
             # the last button on the right.
             x, y, width, height = session.geometry(window)
-            time.sleep(0.5)
+            # The strip shows a quarter of a second after the job starts.
+            time.sleep(0.3)
             session.activate(window)
             session.click(x + width - 20, y + height - 8)
             wait_until(lambda: not workers_of(session), timeout=5, message="the worker to end")

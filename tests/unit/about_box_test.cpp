@@ -8,6 +8,8 @@
 #include "main_window_fixture.h"
 #include "url_catcher.h"
 
+#include <QApplication>
+#include <QCursor>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
@@ -254,6 +256,38 @@ TEST_F(AboutCommand, HelpAndPictureButtonsOpenTheGuideAndTheMakersAddresses)
                                          QUrl(about::WebAddress), QUrl(about::WebAddress)}));
     EXPECT_TRUE(about::MailAddress.startsWith(QStringLiteral("mailto:")));
     EXPECT_TRUE(boxes.Shown().empty());
+}
+
+// A viewer can take seconds to come up: meanwhile the status line and the
+// cursor say so, and a second Help opens no second viewer.
+TEST_F(AboutCommand, HelpWhileTheGuideOpensStartsNothingNew)
+{
+    UrlCatcher catcher;
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), &catcher, "open");
+    TForm1& window = Start();
+    QTemporaryDir programFolder;
+    window.UseProgramFolder(programFolder.path() + QLatin1Char('/'));
+    ASSERT_TRUE(QFile(programFolder.filePath(about::GuideFileName)).open(QIODevice::WriteOnly));
+    window.Help1Click();
+    EXPECT_EQ(window.Label6->text(), about::GuideOpeningText);
+    ASSERT_NE(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::BusyCursor);
+    window.Help1Click();
+    EXPECT_EQ(catcher.urls.size(), 1) << "one viewer";
+
+    // Once the opening has ended, Help opens the guide again.
+    auto* opening = window.findChild<QTimer*>(QStringLiteral("guideOpening"));
+    ASSERT_NE(opening, nullptr);
+    opening->setInterval(1);
+    opening->start();
+    QTRY_VERIFY(QApplication::overrideCursor() == nullptr);
+    EXPECT_NE(window.Label6->text(), about::GuideOpeningText);
+    window.Help1Click();
+    EXPECT_EQ(catcher.urls.size(), 2);
+    opening->setInterval(1);
+    opening->start();
+    QTRY_VERIFY(QApplication::overrideCursor() == nullptr);
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
 }
 
 // A folder without the guide (a build of the program alone): Help says which

@@ -57,3 +57,42 @@ TEST(DesktopSession, ADisplayThatCannotBeOpenedIsNamed)
 }
 
 }  // namespace
+
+namespace {
+
+struct PlatformRow {
+    const char* name;
+    Environment environment;
+    const char* platform;  // QT_QPA_PLATFORM to set; "" leaves Qt's choice
+};
+
+TEST(DesktopSession, AWaylandSessionRunsThroughXWaylandWhenItCan)
+{
+    const PlatformRow rows[] = {
+        {"X11 alone", {{"DISPLAY", ":0"}, {"XDG_SESSION_TYPE", "x11"}}, ""},
+        {"Wayland with XWayland", {{"WAYLAND_DISPLAY", "wayland-0"}, {"DISPLAY", ":1"}}, "xcb;wayland"},
+        {"Wayland said by the session type", {{"XDG_SESSION_TYPE", "wayland"}, {"DISPLAY", ":1"}}, "xcb;wayland"},
+        {"Wayland without XWayland", {{"WAYLAND_DISPLAY", "wayland-0"}}, "wayland"},
+        {"the user's own choice stands", {{"WAYLAND_DISPLAY", "wayland-0"}, {"DISPLAY", ":1"},
+                                         {"QT_QPA_PLATFORM", "wayland"}}, ""},
+        {"no session", {}, ""},
+    };
+    for (const PlatformRow& row : rows)
+        EXPECT_EQ(PlatformForSession(LookupIn(row.environment)), QLatin1String(row.platform)) << row.name;
+}
+
+}  // namespace
+
+namespace {
+
+TEST(DesktopSession, OnlyAPrintableWordIsTakenForAnActivationToken)
+{
+    EXPECT_TRUE(IsActivationToken(QStringLiteral("kwin-42_ab.c")));
+    EXPECT_TRUE(IsActivationToken(QString(1024, QLatin1Char('x'))));
+    for (const QString& hostile : {QString(), QStringLiteral("two words"), QStringLiteral("line\nbreak"),
+                                   QStringLiteral("t\u00e9"), QString(1025, QLatin1Char('x')),
+                                   QStringLiteral("trailing\n"), QString::fromLatin1("nul\0", 4)})
+        EXPECT_FALSE(IsActivationToken(hostile)) << hostile.toStdString();
+}
+
+}  // namespace

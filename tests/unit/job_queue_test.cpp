@@ -1,13 +1,18 @@
 // Picture jobs: results come back on the window's thread in the order the
-// jobs were asked for; Cancel ends the running job through its descriptor
-// and runs its clean-up instead of its result; Cancel all drops the rest;
-// a held queue applies nothing.
+// jobs were asked for, also while many run side by side, never more than the
+// bound; a step and a job that runs alone wait for everything before them;
+// Cancel ends the running jobs through their descriptors and runs their
+// clean-up instead of their results; Cancel all drops the rest; a held queue
+// applies nothing; closing leaves work that cannot be cancelled to finish.
 #include "platform/JobQueue.h"
 
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <ostream>
 #include <poll.h>
 #include <thread>
@@ -53,7 +58,183 @@ Job WaitingForCancel(const QString& name, QStringList& record)
     return job;
 }
 
+// Counts the works that run at once and the most that ever did.
+struct Overlap {
+    std::atomic<int> now {0};
+    std::atomic<int> most {0};
+
+    void Enter()
+    {
+        const int running = ++now;
+        int seen = most.load();
+        while (running > seen && !most.compare_exchange_weak(seen, running)) {
+        }
+    }
+    void Leave() { --now; }
+};
+
+// A job that may run side by side, takes the given time and counts itself in
+// overlap while it runs.
+Job SideBySide(const QString& name, int milliseconds, QStringList& record, Overlap& overlap)
+{
+    Job job = Sleeping(name, milliseconds, record);
+    job.sideBySide = true;
+    job.work = [name, milliseconds, &record, &overlap](JobControl&) {
+        overlap.Enter();
+        std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+        overlap.Leave();
+        return JobResult([name, &record] { record.append(name); });
+    };
+    return job;
+}
+
 }  // namespace
+
+TEST(JobQueue, SideBySideJobsApplyInTheOrderAskedAndNeverPassTheBound)
+{
+    JobQueue jobs(nullptr, 3);
+    QStringList record;
+    QStringList asked;
+    Overlap overlap;
+    // Each asked later takes less time, so they end in the reverse order.
+    for (int number = 0; number < 12; ++number) {
+        asked << QStringLiteral("picture %1").arg(number);
+        jobs.Add(SideBySide(asked.last(), 240 - 20 * number, record, overlap));
+    }
+    EXPECT_EQ(jobs.Running(), 3);
+    EXPECT_EQ(jobs.Waiting(), 9);
+    int mostRunning = 0;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            mostRunning = std::max(mostRunning, jobs.Running());
+            return jobs.IsIdle();
+        },
+        20'000));
+    EXPECT_EQ(record, asked);
+    EXPECT_EQ(overlap.most.load(), 3);
+    EXPECT_LE(mostRunning, 3);
+}
+
+TEST(JobQueue, AStepAndAJobThatRunsAloneWaitForEverythingBeforeThem)
+{
+    JobQueue jobs(nullptr, 4);
+    QStringList record;
+    Overlap overlap;
+    std::atomic<int> applied {0};
+    const auto counted = [&applied](Job job) {
+        auto work = job.work;
+        job.work = [work, &applied](JobControl& control) {
+            JobResult result = work(control);
+            return JobResult([result, &applied] {
+                result();
+                ++applied;
+            });
+        };
+        return job;
+    };
+    // What each work saw applied when it started.
+    std::atomic<int> appliedBeforeAlone {-1};
+    std::atomic<int> appliedBeforeLast {-1};
+    jobs.Add(counted(SideBySide(QStringLiteral("slow"), 200, record, overlap)));
+    jobs.Add(counted(SideBySide(QStringLiteral("quick"), 0, record, overlap)));
+    jobs.AddStep([&] {
+        record.append(QStringLiteral("step"));
+        ++applied;
+    });
+    Job alone = counted(Sleeping(QStringLiteral("alone"), 100, record));
+    alone.work = [work = alone.work, &appliedBeforeAlone, &applied](JobControl& control) {
+        appliedBeforeAlone = applied.load();
+        return work(control);
+    };
+    jobs.Add(std::move(alone));
+    Job last = counted(SideBySide(QStringLiteral("last"), 0, record, overlap));
+    last.work = [work = last.work, &appliedBeforeLast, &applied](JobControl& control) {
+        appliedBeforeLast = applied.load();
+        return work(control);
+    };
+    jobs.Add(std::move(last));
+    WaitIdle(jobs);
+    EXPECT_EQ(record, QStringList({"slow", "quick", "step", "alone", "last"}));
+    EXPECT_EQ(appliedBeforeAlone.load(), 3);
+    EXPECT_EQ(appliedBeforeLast.load(), 4);
+}
+
+TEST(JobQueue, CancelAllEndsEveryRunningJobAtOnce)
+{
+    JobQueue jobs(nullptr, 4);
+    QStringList record;
+    for (const char* name : {"one", "two", "three", "four", "five"}) {
+        Job job = WaitingForCancel(QString::fromLatin1(name), record);
+        job.sideBySide = true;
+        jobs.Add(std::move(job));
+    }
+    ASSERT_EQ(jobs.Running(), 4);
+    jobs.CancelAll();
+    WaitIdle(jobs);
+    // The one that had not started goes first, the running ones as they end,
+    // in their order; none timed out.
+    EXPECT_EQ(record, QStringList({"dropped five", "dropped one", "dropped two", "dropped three", "dropped four"}));
+}
+
+TEST(JobQueue, ClosingLeavesWorkThatCannotBeCancelledToFinishBesideIt)
+{
+    std::mutex mutex;
+    std::condition_variable letGo;
+    bool released = false;
+    std::atomic<bool> finished {false};
+    bool shutDownBeforeTheEnd = false;
+    {
+        JobQueue jobs;
+        QStringList record;
+        Job writing = Sleeping(QStringLiteral("writing"), 0, record);
+        writing.cancellable = false;
+        writing.work = [&](JobControl&) {
+            std::unique_lock lock(mutex);
+            letGo.wait_for(lock, std::chrono::seconds(20), [&released] { return released; });
+            finished = true;
+            return JobResult([&record] { record.append(QStringLiteral("applied")); });
+        };
+        jobs.Add(std::move(writing));
+        ASSERT_EQ(jobs.Running(), 1);
+        jobs.Shutdown();
+        shutDownBeforeTheEnd = !finished.load();
+        EXPECT_TRUE(jobs.IsIdle());
+        EXPECT_TRUE(record.isEmpty());
+    }
+    EXPECT_TRUE(shutDownBeforeTheEnd);
+    {
+        const std::lock_guard lock(mutex);
+        released = true;
+    }
+    letGo.notify_all();
+    EXPECT_TRUE(platform::FinishAbandonedJobs(20'000));
+    EXPECT_TRUE(finished.load());
+}
+
+struct BoundCase {
+    int cores;
+    qint64 availableMegabytes;
+    int bound;
+};
+
+void PrintTo(const BoundCase& row, std::ostream* out)
+{
+    *out << row.cores << " cores, " << row.availableMegabytes << " MB free";
+}
+
+class SideBySideBounds : public ::testing::TestWithParam<BoundCase> {};
+
+TEST_P(SideBySideBounds, OneJobACoreWithinAQuarterOfTheFreeMemory)
+{
+    const BoundCase& row = GetParam();
+    EXPECT_EQ(platform::SideBySideBound(row.cores, row.availableMegabytes << 20), row.bound);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, SideBySideBounds,
+                         ::testing::Values(BoundCase {2, 16'000, 2}, BoundCase {8, 16'000, 8},
+                                           BoundCase {15, 16'000, platform::MostSideBySideJobs},
+                                           BoundCase {15, 1'000, 5}, BoundCase {4, 100, 1},
+                                           BoundCase {0, 16'000, 1}));
 
 TEST(JobQueue, AppliesResultsAndStepsInTheOrderAsked)
 {

@@ -57,13 +57,13 @@ TEST_F(OrvimgOutput, ScreenCopyStandsUprightForEveryOrientationTag)
     std::optional<std::array<QColor, 4>> first;
     for (int tag = 1; tag <= 8; ++tag) {
         SCOPED_TRACE(tag);
-        const QString screen = file(QStringLiteral("screen-%1.bmp").arg(tag));
+        const QString screen = file(QStringLiteral("screen-%1.zpx").arg(tag));
         int width = 0;
         int height = 0;
         ASSERT_EQ(_ReadPictureForScreen(path(corpus(QStringLiteral("exif-orientation/Landscape_%1.jpg").arg(tag))),
                                         path(screen), 200, &width, &height),
                   1);
-        const QImage copy(screen);
+        const QImage copy = readScreenCopy(screen);
         EXPECT_EQ(QSize(width, height), QSize(600, 450));
         EXPECT_EQ(copy.size(), QSize(200, 150));
         const auto colours = quadrantColours(copy);
@@ -83,15 +83,15 @@ TEST_F(OrvimgOutput, RefusedPicturesLeaveTheirFilesAlone)
     int width = 7;
     int height = 7;
     for (const QString& source : {file("missing.jpg"), file("garbage.jpg")}) {
-        EXPECT_EQ(_ReadPictureForScreen(path(source), path(file("screen.bmp")), 200, &width, &height),
+        EXPECT_EQ(_ReadPictureForScreen(path(source), path(file("screen.zpx")), 200, &width, &height),
                   ORVIMG_UNREADABLE);
-        EXPECT_EQ(_KeepPictureLossless(path(source), path(file("kept.png")), path(file("screen.bmp")), 200, &width,
+        EXPECT_EQ(_KeepPictureLossless(path(source), path(file("kept.png")), path(file("screen.zpx")), 200, &width,
                                        &height),
                   ORVIMG_UNREADABLE);
         EXPECT_NE(render(source, 0, {10, 10}, {0, 0, 10, 10}, ORVIMG_SHARPEN_OFF, file("out.bmp")).result, 1);
     }
     EXPECT_EQ(QSize(width, height), QSize(0, 0));
-    EXPECT_FALSE(QFile::exists(file("screen.bmp")));
+    EXPECT_FALSE(QFile::exists(file("screen.zpx")));
     EXPECT_FALSE(QFile::exists(file("kept.png")));
     EXPECT_FALSE(QFile::exists(file("out.bmp")));
     // A crop outside the picture is no request at all.
@@ -108,12 +108,12 @@ TEST_F(OrvimgOutput, LosslessCopyKeepsEveryPixelAndStandsUpright)
     const QImage picture = distinctPixels(37, 23);
     int width = 0;
     int height = 0;
-    ASSERT_EQ(_KeepPictureLossless(path(plainBitmap(picture)), path(file("kept.png")), path(file("screen.bmp")), 16,
+    ASSERT_EQ(_KeepPictureLossless(path(plainBitmap(picture)), path(file("kept.png")), path(file("screen.zpx")), 16,
                                    &width, &height),
               1);
     EXPECT_EQ(QSize(width, height), picture.size());
     expectSamePixels(QImage(file("kept.png")).convertToFormat(QImage::Format_RGB32), picture);
-    EXPECT_EQ(QImage(file("screen.bmp")).size(), QSize(16, 10));
+    EXPECT_EQ(readScreenCopy(file("screen.zpx")).size(), QSize(16, 10));
 
     ASSERT_EQ(_KeepPictureLossless(path(corpus("exif-orientation/Landscape_6.jpg")), path(file("photo.png")),
                                    path(file("photo.bmp")), 200, &width, &height),
@@ -319,7 +319,7 @@ TEST_F(OrvimgOutput, LosslessCopyKeepsTheEmbeddedProfile)
     ASSERT_FALSE(source.isEmpty());
     int width = 0;
     int height = 0;
-    ASSERT_EQ(_KeepPictureLossless(path(source), path(file("kept.png")), path(file("screen.bmp")), 1000, &width,
+    ASSERT_EQ(_KeepPictureLossless(path(source), path(file("kept.png")), path(file("screen.zpx")), 1000, &width,
                                    &height),
               1);
     QFile profile(adobe);
@@ -329,7 +329,7 @@ TEST_F(OrvimgOutput, LosslessCopyKeepsTheEmbeddedProfile)
     const QImage original = QImage(source).convertToFormat(QImage::Format_RGB32);
     EXPECT_GE(Psnr(kept.convertToFormat(QImage::Format_RGB32), original), 40.0);
     const QImage inSrgb = original.convertedToColorSpace(QColorSpace(QColorSpace::SRgb));
-    const QImage screen = QImage(file("screen.bmp")).convertToFormat(QImage::Format_RGB32);
+    const QImage screen = readScreenCopy(file("screen.zpx"));
     EXPECT_GT(Psnr(screen, inSrgb), Psnr(screen, original));
 }
 

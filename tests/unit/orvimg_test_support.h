@@ -2,6 +2,8 @@
 // bitmap headers read back, and dialogs answered as a user would.
 #pragma once
 
+#include "orvimg/packed_pixels.h"
+
 #include <QApplication>
 #include <QColor>
 #include <QDir>
@@ -122,6 +124,32 @@ inline QImage expectBitmap(const QString& path, int width, int height)
     EXPECT_EQ(qint64(header.fileSize), header.actualSize);
     QImage image(path, "BMP");
     EXPECT_FALSE(image.isNull()) << path.toStdString();
+    return image;
+}
+
+// The screen copy at path, packed pixels; null when it is none.
+inline QImage readScreenCopy(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray bytes = file.readAll();
+    const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.constData());
+    const auto size = orvimg::packedPixelsSize(data, std::size_t(bytes.size()), 100000);
+    if (!size)
+        return {};
+    QImage image(size->width, size->height, QImage::Format_RGB32);
+    if (!orvimg::readPackedPixels(data, std::size_t(bytes.size()), 100000,
+                                  reinterpret_cast<std::uint32_t*>(image.bits()), std::size_t(image.bytesPerLine()) / 4))
+        return {};
+    return image;
+}
+
+// Checks that path holds a screen copy of the given size, and returns it.
+inline QImage expectScreenCopy(const QString& path, int width, int height)
+{
+    const QImage image = readScreenCopy(path);
+    EXPECT_EQ(image.size(), QSize(width, height)) << path.toStdString();
     return image;
 }
 

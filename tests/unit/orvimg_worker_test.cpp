@@ -242,13 +242,13 @@ TEST_F(OrvimgWorker, ConvertsForTheScreenWithAReducedCopy)
         const QString source = path(QStringLiteral("picture.") + QString::fromLatin1(format).toLower());
         ASSERT_TRUE(picture.save(source, format));
         const QByteArray full = path(QStringLiteral("full.bmp")).toUtf8();
-        const QByteArray screen = path(QStringLiteral("screen.bmp")).toUtf8();
+        const QByteArray screen = path(QStringLiteral("screen.zpx")).toUtf8();
 
         ASSERT_EQ(_ConvertPictureForScreen(source.toUtf8().constData(), full.constData(), screen.constData(), 60), 1);
         ASSERT_EQ(_ConvertPicture(source.toUtf8().constData(), path("plain.bmp").toUtf8().constData(), nullptr, 3, 0),
                   1);
         EXPECT_EQ(readFile(full), readFile(path("plain.bmp")));
-        const QImage reduced = expectBitmap(screen, 60, 40);
+        const QImage reduced = expectScreenCopy(screen, 60, 40);
         const auto colours = quadrantColours(reduced);
         EXPECT_EQ(colours[0], kTopLeft);
         EXPECT_EQ(colours[1], kTopRight);
@@ -256,7 +256,7 @@ TEST_F(OrvimgWorker, ConvertsForTheScreenWithAReducedCopy)
         EXPECT_EQ(colours[3], kBottomLeft);
         // Where two quadrants meet inside one block, their average.
         ASSERT_EQ(_ConvertPictureForScreen(source.toUtf8().constData(), full.constData(), screen.constData(), 3), 1);
-        const QImage tiny = expectBitmap(screen, 3, 2);
+        const QImage tiny = expectScreenCopy(screen, 3, 2);
         EXPECT_TRUE(near(tiny.pixelColor(1, 0),
                          QColor((kTopLeft.red() + kTopRight.red()) / 2, (kTopLeft.green() + kTopRight.green()) / 2,
                                 (kTopLeft.blue() + kTopRight.blue()) / 2),
@@ -265,9 +265,9 @@ TEST_F(OrvimgWorker, ConvertsForTheScreenWithAReducedCopy)
     }
     // A file that is not there changes nothing and leaves nothing.
     EXPECT_EQ(_ConvertPictureForScreen(path("gone.png").toUtf8().constData(), path("new.bmp").toUtf8().constData(),
-                                       path("new-screen.bmp").toUtf8().constData(), 60),
+                                       path("new-screen.zpx").toUtf8().constData(), 60),
               ORVIMG_UNREADABLE);
-    EXPECT_EQ(entriesOf(folder.path()), QStringList({"full.bmp", "plain.bmp", "screen.bmp"}));
+    EXPECT_EQ(entriesOf(folder.path()), QStringList({"full.bmp", "plain.bmp", "screen.zpx"}));
 }
 
 // ---- the format table -----------------------------------------------------

@@ -4,6 +4,7 @@
 #include "layouts/PageRecovery.h"
 #include "store/Bmp24Reader.h"
 #include "store/PictureStore.h"
+#include "store/ScreenCopyFile.h"
 #include "undo/UndoCommands.h"
 #include "tests/unit/file_size_limit.h"
 #include "tests/unit/read_only_folder.h"
@@ -44,8 +45,8 @@ protected:
     {
         const QImage picture = orvimg_test::quadrantPicture(width, height);
         const QString file = store.NewFileName(QStringLiteral(".bmp"));
-        const QString screenFile = store.NewFileName(QStringLiteral(".screen.bmp"));
-        EXPECT_TRUE(WriteBitmap24(file, picture) && WriteBitmap24(screenFile, picture));
+        const QString screenFile = store.NewFileName(ScreenCopyEnding);
+        EXPECT_TRUE(WriteBitmap24(file, picture) && WriteScreenCopy(screenFile, picture));
         return std::make_shared<const StoredPicture>(file, picture.size(), screenFile, std::move(origin));
     }
 
