@@ -41,12 +41,26 @@ class PaperChoice(unittest.TestCase):
     def window_size(self):
         return self.session.geometry(self.window)[2:]
 
+    def show_options(self, dialog):
+        """Shows the dialog's options, which Alt+O shows and hides (the
+        dialog may open with them shown): they are shown when the dialog is
+        the taller of its two sizes."""
+        time.sleep(0.5)
+        before = self.session.geometry(dialog)[3]
+        self.session.key(dialog, "alt+o")
+        after = wait_until(lambda: (lambda height: height if height != before else None)(
+            self.session.geometry(dialog)[3]), 5, message="Alt+O to show or hide the options")
+        if after < before:
+            self.session.key(dialog, "alt+o")
+            wait_until(lambda: self.session.geometry(dialog)[3] > after, 5, message="the options again")
+
     def choose_on_quality_page(self, dialog, paper_keys, borderless=False, then=()):
         """Shows the dialog's options and its Quality page, types the start
         of the paper's name into the paper list, ticks the borderless option
         when asked, and presses the dialog's default button."""
+        self.show_options(dialog)
         # Each step shows or moves to something the next key needs.
-        for step in ("alt+o", "alt+q", "alt+a"):
+        for step in ("alt+q", "alt+a"):
             self.session.key(dialog, step)
             time.sleep(0.3)
         self.session.run(["xdotool", "type", "--delay", "40", paper_keys])
