@@ -97,20 +97,39 @@ int IntegerFromText(const QString& text, int fallback)
 
 namespace {
 
-// The papers, borderless options, overspray and cut marks, within the
-// section.
+// A resolution as kept: the driver's keyword, or its figure across.
+bool IsResolutionText(const QString& text)
+{
+    constexpr qsizetype LongestKeyword = 64;
+    if (text.isEmpty() || text.size() > LongestKeyword)
+        return false;
+    bool isNumber = false;
+    const long long figure = text.toLongLong(&isNumber);
+    return !isNumber || figure > 0;
+}
+
+// What is chosen for each printer, the overspray and the cut marks, within
+// the section.
 void LoadPaperSettings(QSettings& store, StoredSettings& values)
 {
     store.beginGroup(QLatin1String(PrinterPaper));
     for (const QString& printer : store.childKeys()) {
         const QString keyword = store.value(printer).toString();
         if (!keyword.isEmpty())
-            values.printerPapers.insert(printer, keyword);
+            values.paperChoices[printer].paper = keyword;
     }
     store.endGroup();
     store.beginGroup(QLatin1String(PrinterBorderless));
     for (const QString& printer : store.childKeys())
-        values.printerBorderless.insert(printer, IntegerFromText(store.value(printer).toString(), 0) != 0);
+        if (IntegerFromText(store.value(printer).toString(), 0) != 0)
+            values.paperChoices[printer].borderlessOption = true;
+    store.endGroup();
+    store.beginGroup(QLatin1String(PrinterResolution));
+    for (const QString& printer : store.childKeys()) {
+        const QString resolution = store.value(printer).toString().trimmed();
+        if (IsResolutionText(resolution))
+            values.paperChoices[printer].resolution = resolution;
+    }
     store.endGroup();
     bool isNumber = false;
     const double overspray = store.value(QLatin1String(Overspray)).toString().toDouble(&isNumber);
@@ -121,16 +140,19 @@ void LoadPaperSettings(QSettings& store, StoredSettings& values)
 
 void SavePaperSettings(QSettings& store, const StoredSettings& values)
 {
-    store.remove(QLatin1String(PrinterPaper));
-    store.beginGroup(QLatin1String(PrinterPaper));
-    for (auto chosen = values.printerPapers.cbegin(); chosen != values.printerPapers.cend(); ++chosen)
-        store.setValue(chosen.key(), chosen.value());
-    store.endGroup();
-    store.remove(QLatin1String(PrinterBorderless));
-    store.beginGroup(QLatin1String(PrinterBorderless));
-    for (auto chosen = values.printerBorderless.cbegin(); chosen != values.printerBorderless.cend(); ++chosen)
-        store.setValue(chosen.key(), QString::number(chosen.value() ? 1 : 0));
-    store.endGroup();
+    const platform::PaperChoices& choices = values.paperChoices;
+    const auto group = [&](const char* name, const auto& valueOf) {
+        store.remove(QLatin1String(name));
+        store.beginGroup(QLatin1String(name));
+        for (auto choice = choices.cbegin(); choice != choices.cend(); ++choice)
+            if (const QString value = valueOf(*choice); !value.isEmpty())
+                store.setValue(choice.key(), value);
+        store.endGroup();
+    };
+    group(PrinterPaper, [](const platform::PaperChoice& choice) { return choice.paper; });
+    group(PrinterBorderless,
+          [](const platform::PaperChoice& choice) { return choice.borderlessOption ? QStringLiteral("1") : QString(); });
+    group(PrinterResolution, [](const platform::PaperChoice& choice) { return choice.resolution; });
     store.setValue(QLatin1String(Overspray), QString::number(values.oversprayMillimetres));
     store.setValue(QLatin1String(CutMarks), QString::number(values.cutMarks ? 1 : 0));
 }
@@ -154,13 +176,6 @@ StoredSettings LoadSettings(QSettings& store)
         if (!layout.isEmpty())
             values.recentLayouts.append(layout);
     }
-    store.beginGroup(QLatin1String(PrinterResolution));
-    for (const QString& printer : store.childKeys()) {
-        const int dpi = IntegerFromText(store.value(printer).toString(), 0);
-        if (dpi > 0)
-            values.printerResolutions.insert(printer, dpi);
-    }
-    store.endGroup();
     const int sharpening = StoredInteger(store, OutputSharpening, 0);
     values.outputSharpening = sharpening >= 0 && sharpening <= 3 ? sharpening : 0;
     store.beginGroup(QLatin1String(PrinterProfile));
@@ -206,11 +221,6 @@ bool SaveSettings(QSettings& store, const StoredSettings& values)
         else
             store.remove(key);
     }
-    store.remove(QLatin1String(PrinterResolution));
-    store.beginGroup(QLatin1String(PrinterResolution));
-    for (auto chosen = values.printerResolutions.cbegin(); chosen != values.printerResolutions.cend(); ++chosen)
-        store.setValue(chosen.key(), number(chosen.value()));
-    store.endGroup();
     store.setValue(QLatin1String(OutputSharpening), number(values.outputSharpening));
     store.remove(QLatin1String(PrinterProfile));
     store.beginGroup(QLatin1String(PrinterProfile));
@@ -255,7 +265,6 @@ void TForm1::RestoreSettings()
     // written; otherwise the default printer.
     Geometry.PrinterName = stored.printerName;
     printer.SetPrinterIndex(static_cast<int>(Geometry.ListBox1.indexOf(Geometry.PrinterName)));
-    printer.SetChosenResolutions(stored.printerResolutions);
     printer.SetOutputSharpening(static_cast<platform::Sharpening>(stored.outputSharpening));
     printer.SetChosenProfiles(stored.printerProfiles);
     printer.SetIntent(static_cast<platform::RenderingIntent>(stored.renderingIntent));
@@ -263,8 +272,7 @@ void TForm1::RestoreSettings()
     Calibrations().SetAll(stored.calibrations);
     printer.SetOversprayMillimetres(stored.oversprayMillimetres);
     printer.SetCutMarks(stored.cutMarks);
-    printer.SetChosenBorderlessOptions(stored.printerBorderless);
-    printer.SetChosenPapers(stored.printerPapers);
+    printer.SetChoices(stored.paperChoices);
     RecentLayouts = stored.recentLayouts;
     ShowRecentLayouts();
 }
@@ -289,14 +297,12 @@ void TForm1::StoreSettings()
     SyncPrinterName();
     values.printerName = Geometry.PrinterName;
     values.recentLayouts = RecentLayouts;
-    values.printerResolutions = printer.ChosenResolutions();
     values.outputSharpening = static_cast<int>(printer.OutputSharpening());
     values.printerProfiles = printer.ChosenProfiles();
     values.renderingIntent = static_cast<int>(printer.Intent());
     values.blackPointCompensation = printer.BlackPointCompensation();
     values.calibrations = Calibrations().All();
-    values.printerPapers = printer.ChosenPapers();
-    values.printerBorderless = printer.ChosenBorderlessOptions();
+    values.paperChoices = printer.Choices();
     values.oversprayMillimetres = printer.OversprayMillimetres();
     values.cutMarks = printer.CutMarks();
     // The window is closing and has nobody left to show a box to; the

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "output/PrinterCalibration.h"
+#include "platform/PaperChoice.h"
 
 #include <QMap>
 #include <QString>
@@ -24,7 +25,8 @@ inline constexpr char PrinterOrient[] = "PrinterOrient";
 inline constexpr char Printer[] = "Printer";
 inline constexpr char PrinterName[] = "PrinterName";
 inline constexpr char Program[] = "Program";
-// A group of one key per printer name: the resolution chosen for it.
+// A group of one key per printer name: the driver's keyword of the
+// resolution chosen for it (older settings: its figure across, "720").
 inline constexpr char PrinterResolution[] = "PrinterResolution";
 inline constexpr char OutputSharpening[] = "OutputSharpening";
 // A group of one key per printer name: the ICC profile file chosen for it.
@@ -62,14 +64,14 @@ struct StoredSettings {
     QString printerName;
     QString program;           // Program: written, never read
     QStringList recentLayouts; // RecentLayout1 ...
-    QMap<QString, int> printerResolutions;  // PrinterResolution/<printer>
+    // PrinterPaper/<printer>, PrinterBorderless/<printer> and
+    // PrinterResolution/<printer>.
+    platform::PaperChoices paperChoices;
     int outputSharpening = 0;               // OutputSharpening: 0 off to 3 high
     QMap<QString, QString> printerProfiles;  // PrinterProfile/<printer>
     int renderingIntent = 0;                 // RenderingIntent: 0 perceptual, 1 relative colorimetric
     bool blackPointCompensation = true;      // BlackPointCompensation
     QMap<QString, PrinterCalibration> calibrations;  // Calibration/<printer>/<paper>
-    QMap<QString, QString> printerPapers;     // PrinterPaper/<printer>
-    QMap<QString, bool> printerBorderless;    // PrinterBorderless/<printer>
     double oversprayMillimetres = 0.5;        // Overspray: 0 to 5
     bool cutMarks = false;                    // CutMarks
 };
@@ -82,13 +84,12 @@ struct StoredSettings {
 [[nodiscard]] int IntegerFromText(const QString& text, int fallback);
 
 // Reads in the order WindowLeft, WindowTop, Metric, Grid, Directory, Save,
-// PrinterOrient, PrinterName, the recent layouts, the printers'
-// resolutions, the sharpening, the printers' profiles, the rendering intent,
-// black-point compensation, the calibrations, the printers' papers and
-// borderless options, the overspray and the cut marks. Anything missing or
+// PrinterOrient, PrinterName, the recent layouts, the sharpening, the printers' profiles, the rendering intent,
+// black-point compensation, the calibrations, the printers' papers, borderless
+// options and resolutions, the overspray and the cut marks. Anything missing or
 // unreadable gives its default; Metric and Grid count as set when not 0, PrinterOrient
-// as landscape only when 1; a resolution that is not a positive number is
-// left out, a sharpening outside 0 to 3 is off, an empty profile is left
+// as landscape only when 1; a resolution that is empty, longer than 64
+// characters or a number not above 0 is left out, a sharpening outside 0 to 3 is off, an empty profile is left
 // out, an intent other than 1 is perceptual, black-point compensation is
 // off only when 0, a calibration that is not four numbers within what a
 // measurement can make (output/PrinterCalibration.h) is left out, an empty paper is left out, and an overspray that is
@@ -97,11 +98,10 @@ struct StoredSettings {
 
 // Writes in the order WindowTop, WindowLeft, Metric, Grid, Directory,
 // Program, Save, PrinterOrient, Printer, PrinterName, the recent layouts
-// (a place left empty is removed), the printers' resolutions (replacing
-// the group), the sharpening, the printers' profiles (replacing the
-// group), the intent, black-point compensation, the calibrations, the
-// printers' papers and borderless options (each replacing its group), the
-// overspray and the cut marks, every value as text, and flushes the file.
+// (a place left empty is removed), the sharpening, the printers'
+// profiles (replacing the group), the intent, black-point compensation,
+// the calibrations, the printers' papers, borderless options (only where
+// chosen) and resolutions (each replacing its group), the overspray and the cut marks, every value as text, and flushes the file.
 // False when the file could not be written; the previous file is then left
 // as it was.
 bool SaveSettings(QSettings& store, const StoredSettings& values);

@@ -12,7 +12,6 @@
 #include "platform/StayOnTop.h"
 
 #include <QDate>
-#include <QPageLayout>
 #include <QPrinter>
 
 void TForm1::PrintCalibrationPage1Click(QObject*)
@@ -49,7 +48,7 @@ void TForm1::CalibratePrinter1Click(QObject*)
     platform::Printer& printer = platform::CurrentPrinter();
     const QString printerName = CalibratedPrinterName(*printer.Device());
     const QString paper = CalibratedPaperName(printer);
-    const QRectF printable = printer.Device()->pageLayout().paintRect(QPageLayout::Millimeter);
+    const QRectF printable = printer.PaperSheet().page;
     CalibrationDialog dialog(printerName, paper, printable.topLeft(), Calibrations().Of(printerName, paper), this);
     switch (dialog.exec()) {
     case CalibrationDialog::Calibrated:

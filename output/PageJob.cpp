@@ -48,8 +48,9 @@ void ShowPrintDialog(TForm1& window, const std::function<void(const PrintSetting
     platform::NormalStyleWhileBusy normalStyle(&window);
     QPrinter* printer = platform::CurrentPrinter().Device();
     const bool chosen = platform::ChoosePrintOptions(&window, printer);
-    // The dialog may have switched printers, or shown some the list lacked.
-    window.SyncPrinterName();
+    // The dialog may have switched printers, chosen another paper or
+    // resolution, or shown printers the list lacked: the page follows.
+    window.FitPageToPrinter();
     window.UpdateStatus();
     if (!chosen)
         return;

@@ -4,7 +4,6 @@
 #include "output/PrinterCalibration.h"
 
 #include <QPageLayout>
-#include <QPageSize>
 #include <QPrinter>
 #include <algorithm>
 #include <cmath>
@@ -48,13 +47,13 @@ PrintSettings PrintSettingsOf(QPrinter& printer, const platform::Printer& chosen
     settings.file = printer.outputFileName();
     settings.queue = settings.file.isEmpty() ? printer.printerName() : QString();
     settings.title = printer.docName().isEmpty() ? QStringLiteral("Zolleta page") : printer.docName();
-    settings.paperPoints = layout.fullRect(QPageLayout::Point).size();
+    // The sheet and the page on it as the driver measures them (Qt's
+    // layout has them in whole points): a borderless page is the whole
+    // sheet, and its pictures at the edges run past them.
+    settings.paperPoints = chosen.SheetPoints();
     settings.dpi = OutputResolution(chosen.Resolution());
-    settings.printable = layout.paintRectPixels(settings.dpi);
-    // A borderless page is the whole sheet, and its pictures at the edges
-    // run past them.
+    settings.printable = platform::PagePixels(chosen.PagePoints(), settings.dpi, settings.dpi);
     if (chosen.Borderless()) {
-        settings.printable = layout.fullRectPixels(settings.dpi);
         settings.placement.bleedEdges = Qt::LeftEdge | Qt::TopEdge | Qt::RightEdge | Qt::BottomEdge;
         settings.placement.overspray = OversprayPixels(chosen.OversprayMillimetres(), settings.dpi);
         settings.borderlessOption = chosen.BorderlessOptionValue();

@@ -282,7 +282,10 @@ void TForm1::UpdateStatus()
 {
     // Every change that can make a picture print coarser or finer (a
     // resize, a turn, another printer or paper) ends here.
-    const QSizeF pixelOnPaper = PreviewPixelOnPaper(*Panel1, Geometry.PrinterDpiX, Geometry.PrinterDpiY);
+    // A frame prints at its size in the preview's unit (the print maps the
+    // preview at PreviewScale pixels per inch), whatever the printer was
+    // when the page was last fitted.
+    const QSizeF pixelOnPaper(1.0 / Geometry.PreviewScale, 1.0 / Geometry.PreviewScale);
     for (ImageSlot& slot : Page.SlotTable) {
         if (slot.InUse && slot.Marker)
             slot.Marker->hide();

@@ -132,6 +132,9 @@ void ReturnKeyboardTo(QWidget* owner)
 bool ChoosePrintOptions(QWidget* owner, QPrinter* printer)
 {
     const bool chosen = Seam<PrintDialogs>::Current().Print(owner, printer);
+    // The dialog leaves the device on its own idea of the paper (the
+    // driver's default, whatever is chosen); the page is what is chosen.
+    CurrentPrinter().KeepDeviceOnChoice();
     ReturnKeyboardTo(owner);
     return chosen;
 }
@@ -139,6 +142,7 @@ bool ChoosePrintOptions(QWidget* owner, QPrinter* printer)
 bool ChoosePrinterSetup(QWidget* owner, QPrinter* printer)
 {
     const bool chosen = Seam<PrintDialogs>::Current().Setup(owner, printer);
+    CurrentPrinter().KeepDeviceOnChoice();
     ReturnKeyboardTo(owner);
     return chosen;
 }

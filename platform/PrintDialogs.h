@@ -11,7 +11,8 @@ namespace platform {
 
 // The print dialog with its default options (no page range, no
 // selection). True when the user chose to print; the printer then carries
-// what was chosen.
+// what was chosen. After either dialog, OK or Cancel, the device is on the
+// paper chosen for its printer (Printer::KeepDeviceOnChoice).
 bool ChoosePrintOptions(QWidget* owner, QPrinter* printer);
 
 // Printer, paper and orientation. True after OK.

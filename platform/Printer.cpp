@@ -23,6 +23,14 @@ QPageLayout::Orientation ToQt(PageOrientation orientation)
                                                      : QPageLayout::Portrait;
 }
 
+// Qt measures its standard sizes in whole points, but defines them in
+// millimetres or inches: A4 is 595.28 x 841.89 pt, not 595 x 842.
+QRectF InPoints(const QRectF& millimetres)
+{
+    constexpr double PointsPerMillimetre = 72.0 / 25.4;
+    return QRectF(millimetres.topLeft() * PointsPerMillimetre, millimetres.size() * PointsPerMillimetre);
+}
+
 // The paper people of this locale buy: Letter in the United States, A4
 // elsewhere.
 QPageSize LocalePaper()
@@ -97,22 +105,37 @@ public:
     // its resolution setting never reaches CUPS: the page is measured in
     // the driver's own dots instead, so that the preview, the title and the
     // printed page agree with what the printer does.
-    QSize PageSizePixels() const override
+    QSize PageSizePixels() const override { return PagePixels(PagePoints(), DpiX(), DpiY()).size(); }
+
+    // The driver's own measures of its paper, in fractions of a point where
+    // it gives them; Qt's page sizes are whole points. Without a driver's
+    // paper (the PDF file, a driverless queue) Qt's layout is all there is.
+    QSizeF SheetPoints() const override
     {
+        if (const DriverPaper* paper = ChosenDriverPaper())
+            return Turned(paper->points);
+        return InPoints(printer_.pageLayout().fullRect(QPageLayout::Millimeter)).size();
+    }
+
+    QRectF PagePoints() const override
+    {
+        if (const DriverPaper* paper = ChosenDriverPaper()) {
+            const QRectF page = Borderless() || paper->printable.isEmpty() ? QRectF(QPointF(), paper->points)
+                                                                            : paper->printable;
+            return Orientation() == PageOrientation::Landscape ? LandscapePage(page, paper->points) : page;
+        }
         const QPageLayout layout = printer_.pageLayout();
-        const bool whole = Borderless();
-        const auto area = [&](double dpi) {
-            return whole ? layout.fullRectPixels(qRound(dpi)) : layout.paintRectPixels(qRound(dpi));
-        };
-        return QSize(area(DpiX()).width(), area(DpiY()).height());
+        return InPoints(Borderless() ? layout.fullRect(QPageLayout::Millimeter)
+                                     : layout.paintRect(QPageLayout::Millimeter));
     }
 
     Sheet PaperSheet() const override
     {
-        const QPageLayout layout = printer_.pageLayout();
-        const QRectF sheet = layout.fullRect(QPageLayout::Millimeter);
-        return {layout.pageSize().name(), sheet.size(),
-                Borderless() ? sheet : layout.paintRect(QPageLayout::Millimeter)};
+        constexpr double MillimetresPerPoint = 25.4 / 72.0;
+        const QRectF page = PagePoints();
+        const DriverPaper* paper = ChosenDriverPaper();
+        return {paper ? paper->text : printer_.pageLayout().pageSize().name(), SheetPoints() * MillimetresPerPoint,
+                QRectF(page.topLeft() * MillimetresPerPoint, page.size() * MillimetresPerPoint)};
     }
 
     double DpiX() const override
@@ -132,33 +155,62 @@ public:
     void SetResolution(int dpi) override
     {
         // A choice the driver does not offer (the dialog's printer changed
-        // under it) is no choice.
+        // under it) is no choice. Of several of that figure across, the
+        // driver's default, else the first.
         const QString queue = SelectedQueue();
-        if (!queue.isEmpty() && Resolutions().contains(dpi))
-            chosen_.insert(queue, dpi);
+        if (queue.isEmpty())
+            return;
+        const PrinterDriver& driver = Driver(queue);
+        const DriverResolution& standard = driver.resolutions.at(driver.defaultResolution);
+        if (standard.dpi.width() == dpi)
+            return SetResolutionChoice(standard);
+        for (const DriverResolution& resolution : driver.resolutions)
+            if (resolution.dpi.width() == dpi)
+                return SetResolutionChoice(resolution);
     }
+
+    QList<DriverResolution> ResolutionChoicesOf(const QString& queue) const override
+    {
+        return Driver(queue).resolutions;
+    }
+    DriverResolution ChosenResolutionChoiceOf(const QString& queue) const override { return ChosenOf(queue); }
+    void SetResolutionChoice(const DriverResolution& resolution) override
+    {
+        const QString queue = SelectedQueue();
+        if (queue.isEmpty() || !Driver(queue).resolutions.contains(resolution))
+            return;
+        // A driver without keywords has one resolution, known by its figure.
+        choices_[queue].resolution =
+            resolution.keyword.isEmpty() ? QString::number(resolution.dpi.width()) : resolution.keyword;
+    }
+
+    PaperChoices Choices() const override { return choices_; }
+    void SetChoices(const PaperChoices& choices) override
+    {
+        choices_ = choices;
+        ApplyPaper();
+    }
+
+    void KeepDeviceOnChoice() override { ApplyPaper(); }
 
     QString ResolutionKeyword() const override
     {
         return Driver(SelectedQueue()).hasPpd ? Chosen().keyword : QString();
     }
 
+    // The paper chosen for the queue, not the device's: the print dialog
+    // puts the device on the driver's default paper whatever is chosen.
     QString MediaKeyword() const override
     {
         const QString queue = SelectedQueue();
         if (queue.isEmpty())
             return {};
-        const QPageSize pageSize = printer_.pageLayout().pageSize();
-        const QSizeF paper = pageSize.size(QPageSize::Point);
         const PrinterDriver& driver = Driver(queue);
-        if (!driver.hasPpd)
-            return StandardMediaName(paper);
-        // Qt keeps the driver's keyword as the key of the sizes it lists: a
-        // borderless size is known by it alone.
-        if (const DriverPaper* chosen = PaperOfKeyword(driver.papers, pageSize.key());
-            chosen && PaperKeyword({*chosen}, paper) == chosen->keyword)
-            return chosen->keyword;
-        return PaperKeyword(driver.papers, paper);
+        if (driver.papers.isEmpty()) {
+            const QString standard = StandardMediaName(printer_.pageLayout().pageSize().size(QPageSize::Point));
+            return standard;
+        }
+        return PaperOf(queue);
     }
 
     QList<int> ResolutionsOf(const QString& queue) const override
@@ -174,8 +226,15 @@ public:
         return ChosenOf(queue).dpi.width();
     }
 
-    QMap<QString, int> ChosenResolutions() const override { return chosen_; }
-    void SetChosenResolutions(const QMap<QString, int>& chosen) override { chosen_ = chosen; }
+    // The figure of each chosen resolution as its driver sets it.
+    QMap<QString, int> ChosenResolutions() const override
+    {
+        QMap<QString, int> figures;
+        for (auto choice = choices_.cbegin(); choice != choices_.cend(); ++choice)
+            if (!choice->resolution.isEmpty())
+                figures.insert(choice.key(), ChosenOf(choice.key()).dpi.width());
+        return figures;
+    }
 
     Sharpening OutputSharpening() const override { return sharpening_; }
     void SetOutputSharpening(Sharpening sharpening) override { sharpening_ = sharpening; }
@@ -203,23 +262,14 @@ public:
     QString QueueName() const override { return SelectedQueue(); }
     QList<DriverPaper> PapersOf(const QString& queue) const override { return Driver(queue).papers; }
 
-    QString ChosenPaperOf(const QString& queue) const override
-    {
-        // The selected printer's paper is the device's: the print dialog's
-        // own paper list may have changed it.
-        if (!queue.isEmpty() && queue == SelectedQueue())
-            return MediaKeyword();
-        const PrinterDriver& driver = Driver(queue);
-        const QString chosen = papers_.value(queue);
-        return PaperOfKeyword(driver.papers, chosen) ? chosen : driver.defaultPaper;
-    }
+    QString ChosenPaperOf(const QString& queue) const override { return PaperOf(queue); }
 
     void SetPaper(const QString& keyword) override
     {
         const QString queue = SelectedQueue();
         if (queue.isEmpty() || !PaperOfKeyword(Driver(queue).papers, keyword))
             return;
-        papers_.insert(queue, keyword);
+        choices_[queue].paper = keyword;
         ApplyPaper();
     }
 
@@ -230,7 +280,7 @@ public:
 
     bool BorderlessOptionOf(const QString& queue) const override
     {
-        return HasBorderlessOptionOf(queue) && borderlessOptions_.value(queue);
+        return HasBorderlessOptionOf(queue) && choices_.value(queue).borderlessOption;
     }
 
     void SetBorderlessOption(bool borderless) override
@@ -238,7 +288,7 @@ public:
         const QString queue = SelectedQueue();
         if (!HasBorderlessOptionOf(queue))
             return;
-        borderlessOptions_.insert(queue, borderless);
+        choices_[queue].borderlessOption = borderless;
         ApplyMargins();
     }
 
@@ -253,22 +303,8 @@ public:
         const QString queue = SelectedQueue();
         if (queue.isEmpty())
             return false;
-        const DriverPaper* paper = PaperOfKeyword(Driver(queue).papers, MediaKeyword());
+        const DriverPaper* paper = ChosenDriverPaper();
         return (paper && paper->borderless) || BorderlessOptionOf(queue);
-    }
-
-    QMap<QString, QString> ChosenPapers() const override { return papers_; }
-    void SetChosenPapers(const QMap<QString, QString>& chosen) override
-    {
-        papers_ = chosen;
-        ApplyPaper();
-    }
-
-    QMap<QString, bool> ChosenBorderlessOptions() const override { return borderlessOptions_; }
-    void SetChosenBorderlessOptions(const QMap<QString, bool>& chosen) override
-    {
-        borderlessOptions_ = chosen;
-        ApplyMargins();
     }
 
     double OversprayMillimetres() const override { return oversprayMillimetres_; }
@@ -288,10 +324,7 @@ private:
         const QString queue = SelectedQueue();
         if (queue.isEmpty())
             return;
-        const PrinterDriver& driver = Driver(queue);
-        QString keyword = papers_.value(queue);
-        if (!PaperOfKeyword(driver.papers, keyword))
-            keyword = driver.defaultPaper;
+        const QString keyword = PaperOf(queue);
         const QList<QPageSize> listed = QPrinterInfo::printerInfo(queue).supportedPageSizes();
         for (const QPageSize& size : listed)
             if (size.key() == keyword) {
@@ -340,28 +373,69 @@ private:
         return *known;
     }
 
+    // The resolution chosen for the queue by its keyword, or by its figure
+    // across as older settings kept it (of several, the driver's default
+    // first); else the driver's default.
     DriverResolution ChosenOf(const QString& queue) const
     {
         const PrinterDriver& driver = Driver(queue);
-        const int chosen = chosen_.value(queue);
+        const DriverResolution& standard = driver.resolutions.at(driver.defaultResolution);
+        const QString chosen = choices_.value(queue).resolution;
+        if (chosen.isEmpty())
+            return standard;
         for (const DriverResolution& resolution : driver.resolutions)
-            if (resolution.dpi.width() == chosen)
+            if (!resolution.keyword.isEmpty() && resolution.keyword == chosen)
                 return resolution;
-        return driver.resolutions.at(driver.defaultResolution);
+        bool isFigure = false;
+        const int figure = chosen.toInt(&isFigure);
+        if (!isFigure)
+            return standard;
+        if (standard.dpi.width() == figure)
+            return standard;
+        for (const DriverResolution& resolution : driver.resolutions)
+            if (resolution.dpi.width() == figure)
+                return resolution;
+        return standard;
+    }
+
+    // The keyword of the paper chosen for the queue, while its driver has
+    // that paper; else the driver's default.
+    QString PaperOf(const QString& queue) const
+    {
+        const PrinterDriver& driver = Driver(queue);
+        const QString chosen = choices_.value(queue).paper;
+        if (PaperOfKeyword(driver.papers, chosen))
+            return chosen;
+        if (PaperOfKeyword(driver.papers, driver.defaultPaper) || driver.papers.isEmpty())
+            return driver.defaultPaper;
+        return driver.papers.first().keyword;
+    }
+
+    // The driver's paper the selected queue prints on; null for the PDF
+    // file and a queue without a driver of its own.
+    const DriverPaper* ChosenDriverPaper() const
+    {
+        const QString queue = SelectedQueue();
+        if (queue.isEmpty())
+            return nullptr;
+        return PaperOfKeyword(Driver(queue).papers, PaperOf(queue));
+    }
+
+    QSizeF Turned(QSizeF portrait) const
+    {
+        return Orientation() == PageOrientation::Landscape ? portrait.transposed() : portrait;
     }
 
     DriverResolution Chosen() const { return ChosenOf(SelectedQueue()); }
 
     QPrinter printer_;
     mutable QHash<QString, PrinterDriver> drivers_;
-    QMap<QString, int> chosen_;
+    PaperChoices choices_;
     Sharpening sharpening_ = Sharpening::Off;
     mutable QHash<QString, QString> colordProfiles_;
     QMap<QString, QString> chosenProfiles_;
     RenderingIntent intent_ = RenderingIntent::Perceptual;
     bool blackPointCompensation_ = true;
-    QMap<QString, QString> papers_;
-    QMap<QString, bool> borderlessOptions_;
     double oversprayMillimetres_ = DefaultOverspray;
     bool cutMarks_ = false;
 };
@@ -386,6 +460,88 @@ Printer::Sheet Printer::PaperSheet() const
         return {};
     const QSizeF size(page.width() / DpiX() * 25.4, page.height() / DpiY() * 25.4);
     return {QString(), size, QRectF(QPointF(0.0, 0.0), size)};
+}
+
+QRectF Printer::PagePoints() const
+{
+    constexpr double PointsPerMillimetre = 72.0 / 25.4;
+    const QRectF page = PaperSheet().page;
+    return QRectF(page.topLeft() * PointsPerMillimetre, page.size() * PointsPerMillimetre);
+}
+
+namespace {
+
+// The part of each printer's choice that value picks out, where it is set.
+template <typename Value, typename Part>
+QMap<QString, Value> PartOf(const PaperChoices& choices, Part part)
+{
+    QMap<QString, Value> parts;
+    for (auto choice = choices.cbegin(); choice != choices.cend(); ++choice)
+        if (const Value value = part(*choice); value != Value())
+            parts.insert(choice.key(), value);
+    return parts;
+}
+
+// The choices with that part of each replaced by chosen (cleared where
+// chosen has none).
+template <typename Value, typename Assign>
+PaperChoices WithPart(PaperChoices choices, const QMap<QString, Value>& chosen, Assign assign)
+{
+    for (auto choice = choices.begin(); choice != choices.end(); ++choice)
+        assign(*choice, chosen.value(choice.key()));
+    for (auto value = chosen.cbegin(); value != chosen.cend(); ++value)
+        assign(choices[value.key()], value.value());
+    return choices;
+}
+
+}  // namespace
+
+QMap<QString, QString> Printer::ChosenPapers() const
+{
+    return PartOf<QString>(Choices(), [](const PaperChoice& choice) { return choice.paper; });
+}
+
+void Printer::SetChosenPapers(const QMap<QString, QString>& chosen)
+{
+    SetChoices(WithPart(Choices(), chosen, [](PaperChoice& choice, const QString& paper) { choice.paper = paper; }));
+}
+
+QMap<QString, bool> Printer::ChosenBorderlessOptions() const
+{
+    return PartOf<bool>(Choices(), [](const PaperChoice& choice) { return choice.borderlessOption; });
+}
+
+void Printer::SetChosenBorderlessOptions(const QMap<QString, bool>& chosen)
+{
+    SetChoices(WithPart(Choices(), chosen, [](PaperChoice& choice, bool on) { choice.borderlessOption = on; }));
+}
+
+// A keyword is known by its figure only to its driver: what is kept by a
+// figure is told here.
+QMap<QString, int> Printer::ChosenResolutions() const
+{
+    return PartOf<int>(Choices(), [](const PaperChoice& choice) { return choice.resolution.toInt(); });
+}
+
+void Printer::SetChosenResolutions(const QMap<QString, int>& chosen)
+{
+    SetChoices(WithPart(Choices(), chosen, [](PaperChoice& choice, int dpi) {
+        choice.resolution = dpi > 0 ? QString::number(dpi) : QString();
+    }));
+}
+
+QList<DriverResolution> Printer::ResolutionChoicesOf(const QString& printerName) const
+{
+    QList<DriverResolution> choices;
+    for (const int dpi : ResolutionsOf(printerName))
+        choices.append({QSize(dpi, dpi), QString()});
+    return choices;
+}
+
+DriverResolution Printer::ChosenResolutionChoiceOf(const QString& printerName) const
+{
+    const int dpi = ChosenResolutionOf(printerName);
+    return {QSize(dpi, dpi), QString()};
 }
 
 PrinterColour Printer::ColourOf(const QString& printerName) const

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/ColourProfiles.h"
+#include "platform/PaperChoice.h"
 #include "platform/PrinterDriver.h"
 #include "platform/Seam.h"
 
@@ -49,8 +50,9 @@ public:
     // The printer's own resolution in dots per inch, as its driver (the
     // queue's PPD) declares it, and the resolutions the driver offers (one
     // or none when there is nothing to choose). A driver that prints finer
-    // one way than the other ("1440x720dpi") is known by its figure across
-    // the paper as it is fed: that is the figure its resolutions differ by.
+    // one way than the other ("1440x720dpi") is known here by its figure
+    // across the paper as it is fed; choices of one figure across
+    // ("720 x 360" and "720 x 720") are told apart by ResolutionChoicesOf.
     [[nodiscard]] virtual int Resolution() const { return int(DpiX()); }
     [[nodiscard]] virtual QList<int> Resolutions() const { return {Resolution()}; }
     virtual void SetResolution(int) {}
@@ -67,10 +69,25 @@ public:
     // for that printer, else its driver's default.
     [[nodiscard]] virtual QList<int> ResolutionsOf(const QString&) const { return Resolutions(); }
     [[nodiscard]] virtual int ChosenResolutionOf(const QString&) const { return Resolution(); }
-    // The resolution chosen for each printer, by printer name, as the
-    // settings keep it from one run to the next.
-    [[nodiscard]] virtual QMap<QString, int> ChosenResolutions() const { return {}; }
-    virtual void SetChosenResolutions(const QMap<QString, int>&) {}
+    // The resolution chosen for each printer, by printer name, by its
+    // figure across: a part of Choices().
+    [[nodiscard]] virtual QMap<QString, int> ChosenResolutions() const;
+    virtual void SetChosenResolutions(const QMap<QString, int>& chosen);
+    // The driver's resolutions of a printer by its name, as the dialogs
+    // offer them (each with the driver's keyword and its own name for it),
+    // the one chosen for it, and the choice for the selected printer.
+    [[nodiscard]] virtual QList<DriverResolution> ResolutionChoicesOf(const QString& printerName) const;
+    [[nodiscard]] virtual DriverResolution ChosenResolutionChoiceOf(const QString& printerName) const;
+    virtual void SetResolutionChoice(const DriverResolution& resolution) { SetResolution(resolution.dpi.width()); }
+    // What is chosen for each printer (paper, borderless option and
+    // resolution), by printer name, as the settings keep it from one run
+    // to the next.
+    [[nodiscard]] virtual PaperChoices Choices() const { return {}; }
+    virtual void SetChoices(const PaperChoices&) {}
+    // Puts the device back on what is chosen for the printer it prints on:
+    // the print dialog sets the device to its own idea of the paper (the
+    // driver's default) whether the user chose one there or not.
+    virtual void KeepDeviceOnChoice() {}
     // The output sharpening chosen with the printing options.
     [[nodiscard]] virtual Sharpening OutputSharpening() const { return Sharpening::Off; }
     virtual void SetOutputSharpening(Sharpening) {}
@@ -118,10 +135,11 @@ public:
     [[nodiscard]] virtual bool Borderless() const { return false; }
     // The papers and the borderless option chosen for each printer, by
     // printer name, as the settings keep them from one run to the next.
-    [[nodiscard]] virtual QMap<QString, QString> ChosenPapers() const { return {}; }
-    virtual void SetChosenPapers(const QMap<QString, QString>&) {}
-    [[nodiscard]] virtual QMap<QString, bool> ChosenBorderlessOptions() const { return {}; }
-    virtual void SetChosenBorderlessOptions(const QMap<QString, bool>&) {}
+    // Parts of Choices().
+    [[nodiscard]] QMap<QString, QString> ChosenPapers() const;
+    void SetChosenPapers(const QMap<QString, QString>& chosen);
+    [[nodiscard]] QMap<QString, bool> ChosenBorderlessOptions() const;
+    void SetChosenBorderlessOptions(const QMap<QString, bool>& chosen);
     // How far, in millimetres, a picture at a borderless edge is printed
     // past it, so that a sheet fed a little askew shows no white hairline.
     [[nodiscard]] virtual double OversprayMillimetres() const { return DefaultOverspray; }
@@ -142,6 +160,10 @@ public:
         QRectF page;
     };
     [[nodiscard]] virtual Sheet PaperSheet() const;
+    // The same in points, as exactly as the driver gives them: the sheet,
+    // and the page on it from its top-left corner, turned as the page is.
+    [[nodiscard]] virtual QSizeF SheetPoints() const { return PaperSheet().size * 72.0 / 25.4; }
+    [[nodiscard]] virtual QRectF PagePoints() const;
     // The device itself, for the print and page setup dialogs and for
     // painting the printed page.
     [[nodiscard]] virtual QPrinter* Device() = 0;

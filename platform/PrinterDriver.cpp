@@ -22,18 +22,6 @@ struct IppDelete {
     void operator()(ipp_t* message) const { ippDelete(message); }
 };
 
-// Keeps one choice per horizontal figure, as that is the figure the program
-// lays out with; the default wins over another choice of the same figure.
-void AddResolution(PrinterDriver& driver, const DriverResolution& resolution, bool isDefault)
-{
-    const auto same = std::find_if(driver.resolutions.begin(), driver.resolutions.end(),
-                                   [&](const DriverResolution& known) { return known.dpi.width() == resolution.dpi.width(); });
-    if (same == driver.resolutions.end())
-        driver.resolutions.append(resolution);
-    else if (isDefault)
-        *same = resolution;
-}
-
 QSize DefaultQueueResolution(const QString& queueName)
 {
     const QByteArray name = queueName.toUtf8();
@@ -57,6 +45,30 @@ QSize DefaultQueueResolution(const QString& queueName)
     if (units == IPP_RES_PER_CM)
         return QSize(qRound(across * 2.54), qRound(down * 2.54));
     return QSize(across, down);
+}
+
+// IPP measures paper in hundredths of a millimetre; a size no paper has
+// (not finite, or past a few metres) is none.
+int HundredthsOfMillimetre(double points)
+{
+    constexpr double LargestPoints = 100000.0;
+    if (!(points > 0.0 && points <= LargestPoints))
+        return 0;
+    return int(std::lround(points * 2540.0 / 72.0));
+}
+
+// PPDs give the standard sizes in whole points (A4 as 595 x 842); the paper
+// is the standard's own size (595.28 x 841.89) when the two are within a
+// point of each other. Its margins stay the driver's.
+QSizeF StandardSize(QSizeF points)
+{
+    const pwg_media_t* media =
+        pwgMediaForSize(HundredthsOfMillimetre(points.width()), HundredthsOfMillimetre(points.height()));
+    if (!media)
+        return points;
+    const QSizeF exact(media->width * 72.0 / 2540.0, media->length * 72.0 / 2540.0);
+    const bool near = std::abs(exact.width() - points.width()) <= 1.0 && std::abs(exact.height() - points.height()) <= 1.0;
+    return near ? exact : points;
 }
 
 // The PPD's sizes (custom size left out: it has no size of its own), the
@@ -88,19 +100,58 @@ void ReadPapers(ppd_file_t& ppd, PrinterDriver& driver)
             continue;
         const QString keyword = QString::fromLatin1(size.name);
         const ppd_choice_t* choice = pageSize ? ppdFindChoice(pageSize, size.name) : nullptr;
-        const QSizeF points(size.width, size.length);
+        const QSizeF declaredPoints(size.width, size.length);
         // The PPD measures the imageable area from the bottom left corner.
-        const QRectF imageable = marginsTell ? QRectF(QPointF(size.left, size.length - size.top),
-                                                      QPointF(size.right, size.length - size.bottom))
-                                             : QRectF();
-        driver.papers.append({keyword, points, choice ? QString::fromUtf8(choice->text) : keyword,
-                              IsBorderlessPaper(keyword, points, imageable)});
+        const QRectF declared(QPointF(size.left, size.length - size.top),
+                              QPointF(size.right, size.length - size.bottom));
+        const bool borderless =
+            IsBorderlessPaper(keyword, declaredPoints, marginsTell ? declared : QRectF());
+        // The same margins on the standard's own sheet.
+        const QSizeF points = StandardSize(declaredPoints);
+        const QRectF printable =
+            declared.isValid() ? QRectF(declared.topLeft(), QPointF(points.width() - (size.width - size.right),
+                                                                    points.height() - size.bottom))
+                               : QRectF(QPointF(), points);
+        driver.papers.append({keyword, points, choice ? QString::fromUtf8(choice->text) : keyword, borderless,
+                              printable});
     }
     if (pageSize)
         driver.defaultPaper = QString::fromLatin1(pageSize->defchoice);
 }
 
 }  // namespace
+
+std::optional<QSize> ResolutionFromCode(QStringView code)
+{
+    const qsizetype named = code.indexOf(QLatin1String("/HWResolution"));
+    if (named < 0)
+        return std::nullopt;
+    const qsizetype open = code.indexOf(QLatin1Char('['), named);
+    const qsizetype close = code.indexOf(QLatin1Char(']'), open);
+    if (open < 0 || close < 0)
+        return std::nullopt;
+    const QList<QStringView> figures = code.sliced(open + 1, close - open - 1).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (figures.size() != 2)
+        return std::nullopt;
+    bool acrossOk = false;
+    bool downOk = false;
+    const double across = figures.at(0).toDouble(&acrossOk);
+    const double down = figures.at(1).toDouble(&downOk);
+    // No printer prints finer than a few thousand dots per inch.
+    constexpr double Finest = 100000.0;
+    if (!acrossOk || !downOk || !(across >= 1.0 && across <= Finest) || !(down >= 1.0 && down <= Finest))
+        return std::nullopt;
+    return QSize(qRound(across), qRound(down));
+}
+
+QString ResolutionText(const DriverResolution& resolution)
+{
+    if (!resolution.text.isEmpty())
+        return resolution.text;
+    if (resolution.dpi.width() == resolution.dpi.height())
+        return QStringLiteral("%1 dpi").arg(resolution.dpi.width());
+    return QStringLiteral("%1 x %2 dpi").arg(resolution.dpi.width()).arg(resolution.dpi.height());
+}
 
 std::optional<QSize> ResolutionFromKeyword(QStringView keyword)
 {
@@ -152,10 +203,27 @@ const DriverPaper* PaperOfKeyword(const QList<DriverPaper>& papers, QStringView 
 
 QString StandardMediaName(QSizeF points)
 {
-    // IPP measures paper in hundredths of a millimetre.
-    const auto hundredths = [](double value) { return int(std::lround(value * 2540.0 / 72.0)); };
-    const pwg_media_t* media = pwgMediaForSize(hundredths(points.width()), hundredths(points.height()));
+    const pwg_media_t* media =
+        pwgMediaForSize(HundredthsOfMillimetre(points.width()), HundredthsOfMillimetre(points.height()));
     return media && media->pwg ? QString::fromLatin1(media->pwg) : QString();
+}
+
+QRect PagePixels(const QRectF& pagePoints, double dpiX, double dpiY)
+{
+    const auto pixels = [](double points, double dpi) {
+        const double value = std::round(points * dpi / 72.0);
+        return std::isfinite(value) ? int(std::clamp(value, -1.0e9, 1.0e9)) : 0;
+    };
+    return QRect(pixels(pagePoints.x(), dpiX), pixels(pagePoints.y(), dpiY), pixels(pagePoints.width(), dpiX),
+                 pixels(pagePoints.height(), dpiY));
+}
+
+QRectF LandscapePage(const QRectF& portraitPage, QSizeF portraitSheet)
+{
+    // Turned anticlockwise, a point x across and y down the portrait sheet
+    // stands y across and (width - x) down.
+    return QRectF(portraitPage.y(), portraitSheet.width() - portraitPage.right(), portraitPage.height(),
+                  portraitPage.width());
 }
 
 std::optional<PrinterDriver> ReadPpdFile(const QString& path)
@@ -169,10 +237,17 @@ std::optional<PrinterDriver> ReadPpdFile(const QString& path)
     QString defaultKeyword;
     if (const ppd_option_t* option = ppdFindOption(ppd.get(), "Resolution")) {
         defaultKeyword = QString::fromLatin1(option->defchoice);
+        // Every choice, in the driver's order, by the resolution its code
+        // sets, else the one its keyword names.
         for (int index = 0; index < option->num_choices; ++index) {
-            const QString keyword = QString::fromLatin1(option->choices[index].choice);
-            if (const std::optional<QSize> dpi = ResolutionFromKeyword(keyword))
-                AddResolution(driver, {*dpi, keyword}, keyword == defaultKeyword);
+            const ppd_choice_t& choice = option->choices[index];
+            const QString keyword = QString::fromLatin1(choice.choice);
+            std::optional<QSize> dpi = ResolutionFromCode(QString::fromLatin1(choice.code ? choice.code : ""));
+            if (!dpi)
+                dpi = ResolutionFromKeyword(keyword);
+            const QString text = QString::fromUtf8(choice.text).trimmed();
+            if (dpi)
+                driver.resolutions.append({*dpi, keyword, text == keyword ? QString() : text});
         }
     } else if (const ppd_attr_t* fixed = ppdFindAttr(ppd.get(), "DefaultResolution", nullptr)) {
         // A printer of one resolution may declare only its default.
@@ -182,8 +257,10 @@ std::optional<PrinterDriver> ReadPpdFile(const QString& path)
     }
     if (driver.resolutions.isEmpty())
         driver.resolutions.append({QSize(FallbackResolution, FallbackResolution), QString()});
-    std::sort(driver.resolutions.begin(), driver.resolutions.end(),
-              [](const DriverResolution& a, const DriverResolution& b) { return a.dpi.width() < b.dpi.width(); });
+    // Finer across last; choices of one figure across keep the driver's
+    // order.
+    std::stable_sort(driver.resolutions.begin(), driver.resolutions.end(),
+                     [](const DriverResolution& a, const DriverResolution& b) { return a.dpi.width() < b.dpi.width(); });
     for (int index = 0; index < driver.resolutions.size(); ++index)
         if (driver.resolutions.at(index).keyword == defaultKeyword)
             driver.defaultResolution = index;

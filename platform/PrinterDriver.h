@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QList>
+#include <QRect>
 #include <QRectF>
 #include <QSize>
 #include <QSizeF>
@@ -14,23 +15,28 @@
 namespace platform {
 
 // One resolution the driver offers: dots per inch across and down the
-// paper as it is fed, and the driver's keyword for it.
+// paper as it is fed, the driver's keyword for it and the name the driver
+// shows for it ("Automatic", "720 x 360 DPI"; empty when it has none).
 struct DriverResolution {
     QSize dpi;
     QString keyword;
+    QString text;
 
     bool operator==(const DriverResolution&) const = default;
 };
 
 // One paper the driver offers: its keyword and its size in points,
 // portrait as the driver declares it, the name the driver shows for it,
-// and whether the printer prints it to its very edges (a borderless
-// size: "4x6.Borderless" beside a plain "4x6" of the same size).
+// whether the printer prints it to its very edges (a borderless size:
+// "4x6.Borderless" beside a plain "4x6" of the same size), and the area
+// it prints on in points from the sheet's top-left corner (empty when the
+// driver does not say: then the whole sheet).
 struct DriverPaper {
     QString keyword;
     QSizeF points;
     QString text;
     bool borderless = false;
+    QRectF printable;
 
     bool operator==(const DriverPaper&) const = default;
 };
@@ -63,6 +69,17 @@ inline constexpr char BorderlessOption[] = "StpFullBleed";
 // to send.
 inline constexpr int FallbackResolution = 300;
 
+// The dots per inch a resolution's PostScript code sets
+// ("<</HWResolution[720 360]>>setpagedevice" is 720 x 360). Drivers that
+// name several resolutions of one figure apart give them keywords of
+// figures they do not print at ("361x360dpi"): the code is what the
+// printer does. Empty when the code sets none.
+[[nodiscard]] std::optional<QSize> ResolutionFromCode(QStringView code);
+
+// The text the dialogs show for a resolution: the driver's own name for
+// it, else its figure.
+[[nodiscard]] QString ResolutionText(const DriverResolution& resolution);
+
 // The dots per inch a resolution keyword names: "600dpi" is 600 x 600,
 // "1440x720dpi" 1440 across and 720 down. Empty for anything else
 // ("dpcm" keywords, words such as "High").
@@ -78,6 +95,17 @@ inline constexpr int FallbackResolution = 300;
 // The name IPP gives the paper of that size ("na_letter_8.5x11in",
 // "iso_a4_210x297mm"), which a driverless queue takes as its media.
 [[nodiscard]] QString StandardMediaName(QSizeF points);
+
+// A page of pagePoints (points from the sheet's top-left corner) in pixels
+// at dpiX x dpiY: its size is its own measure rounded, wherever it lies, so
+// that a page of one paper is always as many pixels (a borderless A4 sheet
+// of 595.28 x 841.89 pt is 5953 x 8419 at 720 dpi); its corner is rounded
+// on its own.
+[[nodiscard]] QRect PagePixels(const QRectF& pagePoints, double dpiX, double dpiY);
+
+// The sheet and the page on it turned to landscape: a quarter turn
+// anticlockwise, the sheet's top edge becoming its left.
+[[nodiscard]] QRectF LandscapePage(const QRectF& portraitPage, QSizeF portraitSheet);
 
 // Reads a PPD file. Empty when the file cannot be read as a PPD.
 [[nodiscard]] std::optional<PrinterDriver> ReadPpdFile(const QString& path);

@@ -3,13 +3,35 @@
 #include "platform/ColourChoices.h"
 
 #include <QAbstractPrintDialog>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QDoubleSpinBox>
+#include <QEvent>
 #include <QFormLayout>
 #include <QLabel>
+#include <QPageSize>
 
 namespace platform {
+namespace {
+
+// The driver's paper an entry of the dialog's list stands for: Qt lists the
+// queue's sizes by the driver's names and keeps the driver's keyword as
+// the size's key.
+QString DriverKeywordOfEntry(const QList<DriverPaper>& papers, const QComboBox& list, int index)
+{
+    const QVariant data = list.itemData(index);
+    const QPageSize size = data.canConvert<QPageSize>() ? data.value<QPageSize>() : QPageSize();
+    if (size.isValid() && PaperOfKeyword(papers, size.key()))
+        return size.key();
+    for (const DriverPaper& paper : papers)
+        if (paper.text == list.itemText(index))
+            return paper.keyword;
+    return size.isValid() ? PaperKeyword(papers, size.size(QPageSize::Point)) : QString();
+}
+
+}  // namespace
 
 PrintingChoices::PrintingChoices(Printer& printer, QWidget* parent)
     : QWidget(parent),
@@ -19,7 +41,9 @@ PrintingChoices::PrintingChoices(Printer& printer, QWidget* parent)
       sharpening_(new QComboBox(this)),
       cutMarks_(new QCheckBox(tr("Cut marks"), this))
 {
-    setWindowTitle(tr("Quality"));
+    // Reached from the keyboard: Alt+Q shows the page, Alt+A the paper, and
+    // the borderless option follows the paper.
+    setWindowTitle(tr("&Quality"));
     resolution_->setObjectName(QStringLiteral("resolution"));
     sharpening_->setObjectName(QStringLiteral("sharpening"));
     resolutionLabel_->setBuddy(resolution_);
@@ -37,27 +61,27 @@ PrintingChoices::PrintingChoices(Printer& printer, QWidget* parent)
     colour_ = new ColourChoices(printer, *this, *form);
     AddPaperRows(*form);
 
-    Offer(printer.Resolutions(), printer.Resolution());
     const QString selected = printer.PrinterIndex() >= 0 && printer.PrinterIndex() < printer.Printers().size()
                                  ? printer.Printers().at(printer.PrinterIndex())
                                  : QString();
+    Offer(printer.ResolutionChoicesOf(selected), printer.ChosenResolutionChoiceOf(selected));
     OfferPapers(selected);
-    startPrinter_ = selected;
 }
 
 void PrintingChoices::ShowPrinter(const QString& printerName)
 {
-    Offer(printer_.ResolutionsOf(printerName), printer_.ChosenResolutionOf(printerName));
+    Offer(printer_.ResolutionChoicesOf(printerName), printer_.ChosenResolutionChoiceOf(printerName));
     colour_->ShowPrinter(printerName);
     OfferPapers(printerName);
 }
 
-void PrintingChoices::Offer(const QList<int>& offered, int chosen)
+void PrintingChoices::Offer(const QList<DriverResolution>& offered, const DriverResolution& chosen)
 {
+    offeredResolutions_ = offered;
     resolution_->clear();
-    for (int dpi : offered) {
-        resolution_->addItem(tr("%1 dpi").arg(dpi), dpi);
-        if (dpi == chosen)
+    for (const DriverResolution& resolution : offered) {
+        resolution_->addItem(ResolutionText(resolution), resolution.dpi.width());
+        if (resolution == chosen)
             resolution_->setCurrentIndex(resolution_->count() - 1);
     }
     // With one resolution there is nothing to choose.
@@ -74,6 +98,57 @@ void PrintingChoices::FollowPrinterListOf(QAbstractPrintDialog& dialog)
         return;
     ShowPrinter(printers->currentText());
     connect(printers, &QComboBox::currentTextChanged, this, &PrintingChoices::ShowPrinter);
+    // The Properties window that holds the dialog's paper list is made
+    // when it is first asked for, and made anew for another printer.
+    qApp->installEventFilter(this);
+}
+
+bool PrintingChoices::eventFilter(QObject* watched, QEvent* event)
+{
+    // Qt's own name for the paper list of its print dialog.
+    if (event->type() == QEvent::Show && watched->objectName() == QLatin1String("pageSizeCombo"))
+        if (auto* list = qobject_cast<QComboBox*>(watched))
+            FollowDialogPaperList(*list);
+    return false;
+}
+
+void PrintingChoices::FollowDialogPaperList(QComboBox& list)
+{
+    paperWhenListShown_ = ChosenPaper();
+    const int index = DialogPaperIndex(list, paperWhenListShown_);
+    if (index >= 0 && index != list.currentIndex())
+        list.setCurrentIndex(index);
+    if (list.property("followedByChoices").toBool())
+        return;
+    list.setProperty("followedByChoices", true);
+    // Only the user's pick: the dialog sets the list itself as it starts.
+    connect(&list, &QComboBox::activated, this, [this, &list] { TakeDialogPaper(list); });
+    // Cancel in the Properties window takes its picks back.
+    if (auto* properties = qobject_cast<QDialog*>(list.window()))
+        connect(properties, &QDialog::rejected, this, [this] {
+            const int kept = paper_->findData(paperWhenListShown_);
+            if (kept >= 0)
+                paper_->setCurrentIndex(kept);
+        });
+}
+
+int PrintingChoices::DialogPaperIndex(const QComboBox& list, const QString& keyword) const
+{
+    if (keyword.isEmpty())
+        return -1;
+    const QList<DriverPaper> papers = printer_.PapersOf(shownPrinter_);
+    for (int index = 0; index < list.count(); ++index)
+        if (DriverKeywordOfEntry(papers, list, index) == keyword)
+            return index;
+    return -1;
+}
+
+void PrintingChoices::TakeDialogPaper(const QComboBox& list)
+{
+    const QString keyword = DriverKeywordOfEntry(printer_.PapersOf(shownPrinter_), list, list.currentIndex());
+    const int index = paper_->findData(keyword);
+    if (index >= 0)
+        paper_->setCurrentIndex(index);
 }
 
 int PrintingChoices::ChosenResolution() const
@@ -90,8 +165,8 @@ bool PrintingChoices::ChosenCutMarks() const { return cutMarks_->isChecked(); }
 
 void PrintingChoices::Apply() const
 {
-    if (const int dpi = ChosenResolution())
-        printer_.SetResolution(dpi);
+    if (ChosenResolution())
+        printer_.SetResolutionChoice(offeredResolutions_.value(resolution_->currentIndex()));
     printer_.SetOutputSharpening(ChosenSharpening());
     printer_.SetCutMarks(ChosenCutMarks());
     colour_->Apply();
@@ -100,7 +175,7 @@ void PrintingChoices::Apply() const
 
 void PrintingChoices::AddPaperRows(QFormLayout& form)
 {
-    paperLabel_ = new QLabel(tr("Paper:"), this);
+    paperLabel_ = new QLabel(tr("P&aper:"), this);
     paper_ = new QComboBox(this);
     paper_->setObjectName(QStringLiteral("paper"));
     paperLabel_->setBuddy(paper_);
@@ -125,12 +200,12 @@ void PrintingChoices::OfferPapers(const QString& printerName)
 {
     shownPrinter_ = printerName;
     const QList<DriverPaper> papers = printer_.PapersOf(printerName);
-    offeredPaper_ = printer_.ChosenPaperOf(printerName);
+    const QString chosen = printer_.ChosenPaperOf(printerName);
     const QSignalBlocker quiet(paper_);
     paper_->clear();
     for (const DriverPaper& paper : papers) {
         paper_->addItem(paper.text, paper.keyword);
-        if (paper.keyword == offeredPaper_)
+        if (paper.keyword == chosen)
             paper_->setCurrentIndex(paper_->count() - 1);
     }
     const bool choice = papers.size() > 1;
@@ -168,22 +243,11 @@ void PrintingChoices::ApplyPaper() const
     printer_.SetOversprayMillimetres(ChosenOverspray());
     if (borderless_->isVisibleTo(this))
         printer_.SetBorderlessOption(borderless_->isChecked());
-    // The print dialog's own paper list may have chosen another size for
-    // the printer it started with: that choice stands, unless a paper was
-    // picked here.
+    // A paper the user picked in the dialog's own list is shown here
+    // already: what is shown here is the choice.
     const QString chosen = ChosenPaper();
-    if (chosen.isEmpty())
-        return;
-    const QString now = printer_.ChosenPaperOf(shownPrinter_);
-    const auto sizeOf = [this](const QString& keyword) {
-        for (const DriverPaper& paper : printer_.PapersOf(shownPrinter_))
-            if (paper.keyword == keyword)
-                return paper.points;
-        return QSizeF();
-    };
-    const bool pickedHere = chosen != offeredPaper_;
-    const bool pickedInDialog = shownPrinter_ == startPrinter_ && sizeOf(now) != sizeOf(offeredPaper_);
-    printer_.SetPaper(pickedHere || !pickedInDialog ? chosen : now);
+    if (!chosen.isEmpty())
+        printer_.SetPaper(chosen);
 }
 
 }  // namespace platform

@@ -32,7 +32,9 @@ public:
     void ShowPrinter(const QString& printerName);
     // Follows the printer chosen in the dialog, when its printer list can
     // be found; otherwise the choice is checked against the printer when
-    // it is applied.
+    // it is applied. The dialog's own paper list (in its Properties) shows
+    // the paper chosen here, and a paper the user picks there is chosen
+    // here too.
     void FollowPrinterListOf(QAbstractPrintDialog& dialog);
 
     // 0 while no choice is offered.
@@ -49,8 +51,16 @@ public:
     // Gives the printer what is chosen here.
     void Apply() const;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
-    void Offer(const QList<int>& offered, int chosen);
+    void Offer(const QList<DriverResolution>& offered, const DriverResolution& chosen);
+    // The dialog's own paper list: shows the paper chosen here when it
+    // appears, and gives a paper the user picks in it to this page.
+    void FollowDialogPaperList(QComboBox& list);
+    void TakeDialogPaper(const QComboBox& list);
+    [[nodiscard]] int DialogPaperIndex(const QComboBox& list, const QString& keyword) const;
 
     void AddPaperRows(QFormLayout& form);
     void OfferPapers(const QString& printerName);
@@ -65,9 +75,9 @@ private:
     QCheckBox* cutMarks_;
     ColourChoices* colour_;
 
-    QString startPrinter_;
+    QList<DriverResolution> offeredResolutions_;
     QString shownPrinter_;
-    QString offeredPaper_;
+    QString paperWhenListShown_;
     QLabel* paperLabel_ = nullptr;
     QComboBox* paper_ = nullptr;
     QCheckBox* borderless_ = nullptr;

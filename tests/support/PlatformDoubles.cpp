@@ -81,6 +81,22 @@ int FixedPrinter::ChosenResolutionOf(const QString& printerName) const
     return resolutions_.contains(chosen) ? chosen : defaultResolution_;
 }
 
+PaperChoices FixedPrinter::Choices() const
+{
+    PaperChoices choices;
+    for (auto chosen = chosen_.cbegin(); chosen != chosen_.cend(); ++chosen)
+        choices[chosen.key()].resolution = QString::number(chosen.value());
+    return choices;
+}
+
+void FixedPrinter::SetChoices(const PaperChoices& choices)
+{
+    chosen_.clear();
+    for (auto choice = choices.cbegin(); choice != choices.cend(); ++choice)
+        if (const int dpi = choice->resolution.toInt(); dpi > 0)
+            chosen_.insert(choice.key(), dpi);
+}
+
 void FixedPrinter::SetPrinterIndex(int index)
 {
     index_ = (index >= 0 && index < printers_.size()) ? index : defaultIndex_;

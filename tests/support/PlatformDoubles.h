@@ -117,8 +117,9 @@ public:
     void SetResolution(int dpi) override;
     [[nodiscard]] QList<int> ResolutionsOf(const QString&) const override { return resolutions_; }
     [[nodiscard]] int ChosenResolutionOf(const QString& printerName) const override;
-    [[nodiscard]] QMap<QString, int> ChosenResolutions() const override { return chosen_; }
-    void SetChosenResolutions(const QMap<QString, int>& chosen) override { chosen_ = chosen; }
+    // The resolutions chosen, by their figures; nothing else is kept.
+    [[nodiscard]] PaperChoices Choices() const override;
+    void SetChoices(const PaperChoices& choices) override;
 
     void SetKeywords(const QString& resolution, const QString& media)
     {

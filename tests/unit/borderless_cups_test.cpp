@@ -55,11 +55,16 @@ TEST(BorderlessDriver, TellsBorderlessSizesByTheirMarginsOrKeywords)
 {
     const std::optional<platform::PrinterDriver> driver = platform::ReadPpdFile(TestPpd("zolleta-borderless.ppd"));
     ASSERT_TRUE(driver);
+    const QSizeF a4(210 / 25.4 * 72, 297 / 25.4 * 72);
     const QList<platform::DriverPaper> expected = {
-        {QStringLiteral("4x6"), QSizeF(288, 432), QStringLiteral("4 x 6 in"), false},
-        {QStringLiteral("4x6.Borderless"), QSizeF(288, 432), QStringLiteral("4 x 6 in (Borderless)"), true},
-        {QStringLiteral("A4"), QSizeF(595, 842), QStringLiteral("A4"), false},
-        {QStringLiteral("A4.Borderless"), QSizeF(595, 842), QStringLiteral("A4 (Borderless)"), true},
+        {QStringLiteral("4x6"), QSizeF(288, 432), QStringLiteral("4 x 6 in"), false, QRectF(9, 9, 270, 414)},
+        {QStringLiteral("4x6.Borderless"), QSizeF(288, 432), QStringLiteral("4 x 6 in (Borderless)"), true,
+         QRectF(0, 0, 288, 432)},
+        // The driver's whole points are A4's own size, with the driver's
+        // margins.
+        {QStringLiteral("A4"), a4, QStringLiteral("A4"), false,
+         QRectF(QPointF(18, 18), QPointF(a4.width() - 18, a4.height() - 18))},
+        {QStringLiteral("A4.Borderless"), a4, QStringLiteral("A4 (Borderless)"), true, QRectF(QPointF(), a4)},
     };
     EXPECT_EQ(driver->papers, expected);
     EXPECT_EQ(driver->defaultPaper, QStringLiteral("4x6.Borderless"));

@@ -75,7 +75,8 @@ protected:
                     device->setOutputFileName(QString());
                     device->setOutputFormat(QPrinter::NativeFormat);
                     device->setPrinterName(queue);
-                    device->setPageSize(paper);
+                    // The paper as the dialog's paper list chooses it.
+                    platform::CurrentPrinter().SetPaper(paper.key());
                 }};
     }
 
@@ -201,7 +202,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(CalibrationOnPrinter, AMeasured98MillimetreSquarePrintsTheNext100MillimetreFrameLargerUntilReset)
 {
     printer.SetResolution(300);
-    printer.Device()->setPageSize(QPageSize(QPageSize::Letter));
+    printer.SetPaper(QStringLiteral("Letter"));
     const int side = PixelsOfLength(100, 300);
     EXPECT_EQ(PrintHundredMillimetreFrame(), QRect(300, 300, side, side));
 
@@ -225,9 +226,9 @@ TEST_F(CalibrationOnPrinter, AMeasured98MillimetreSquarePrintsTheNext100Millimet
     EXPECT_NEAR(calibrated.top(), 300 * scale, 1);
 
     // Another paper on the same printer is as it was.
-    printer.Device()->setPageSize(QPageSize(QPageSize::A4));
+    printer.SetPaper(QStringLiteral("A4"));
     EXPECT_TRUE(PrintSettingsOf(*printer.Device(), printer).placement.IsIdentity());
-    printer.Device()->setPageSize(QPageSize(QPageSize::Letter));
+    printer.SetPaper(QStringLiteral("Letter"));
 
     AnswerCalibration(50, 50, QPointF(), &CalibrationDialog::ResetButton);
     form->CalibratePrinter1Click();

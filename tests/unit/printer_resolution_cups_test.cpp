@@ -66,12 +66,13 @@ TEST_F(PrinterResolution, ThePhotoPrinterOffersItsDriversResolutionsAndPapers)
     const QPageLayout layout = printer.Device()->pageLayout();
     EXPECT_EQ(printer.PageSizePixels(), layout.paintRectPixels(600).size());
 
-    printer.Device()->setPageSize(QPageSize(QPageSize::Letter));
-    EXPECT_EQ(printer.MediaKeyword(), QStringLiteral("Letter"));
-    printer.Device()->setPageSize(QPageSize(QPageSize::A4));
-    EXPECT_EQ(printer.MediaKeyword(), QStringLiteral("A4"));
-    printer.Device()->setPageSize(QPageSize(QSizeF(4, 6), QPageSize::Inch));
-    EXPECT_EQ(printer.MediaKeyword(), QStringLiteral("4x6"));
+    // The paper is the one chosen, whatever size the device was put on (the
+    // print dialog puts it on the driver's default).
+    for (const QString keyword : {QStringLiteral("A4"), QStringLiteral("4x6"), QStringLiteral("Letter")}) {
+        printer.SetPaper(keyword);
+        printer.Device()->setPageSize(QPageSize(QPageSize::A3));
+        EXPECT_EQ(printer.MediaKeyword(), keyword);
+    }
 }
 
 TEST_F(PrinterResolution, AChosenResolutionHoldsForItsPrinterAlone)
@@ -138,7 +139,8 @@ TEST_F(PrinterResolution, TheDialogsOfferTheResolutionOfThePrinterShownAndApplyI
             },
             true);
         EXPECT_TRUE(show(nullptr, printer.Device()));
-        EXPECT_EQ(shown, (QStringList{QStringLiteral("600 dpi"), QStringLiteral("-"), QStringLiteral("600 dpi")}));
+        // The driver's own names for its resolutions.
+        EXPECT_EQ(shown, (QStringList{QStringLiteral("600 DPI"), QStringLiteral("-"), QStringLiteral("600 DPI")}));
         EXPECT_EQ(printer.Resolution(), 300);
         EXPECT_EQ(printer.OutputSharpening(), platform::Sharpening::Standard);
     }

@@ -43,9 +43,11 @@ TEST_F(SystemPrinterTest, WithoutPrintersThePdfPrinterIsTheDefault)
     EXPECT_TRUE(printer.MediaKeyword().isEmpty());
     ASSERT_NE(printer.Device(), nullptr);
     EXPECT_EQ(printer.Device()->outputFormat(), QPrinter::PdfFormat);
-    // The printable area: the paper less the device's margins, in its pixels.
-    const QPageLayout layout = printer.Device()->pageLayout();
-    EXPECT_EQ(printer.PageSizePixels(), layout.paintRectPixels(300).size());
+    // The printable area: the paper less the device's margins, measured as
+    // exactly as Qt defines them and then rounded to its pixels as a whole.
+    const QRectF printable = printer.Device()->pageLayout().paintRect(QPageLayout::Millimeter);
+    EXPECT_EQ(printer.PageSizePixels(),
+              QSize(qRound(printable.width() * 300 / 25.4), qRound(printable.height() * 300 / 25.4)));
     EXPECT_GT(printer.PageSizePixels().width(), 8 * 300 - 500);
 }
 
@@ -58,6 +60,9 @@ TEST_F(SystemPrinterTest, PaperFollowsTheLocale)
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     printer.SetPrinterIndex(-1);
     EXPECT_EQ(printer.Device()->pageLayout().pageSize().id(), QPageSize::A4);
+    // The sheet as A4 is defined, not Qt's whole points.
+    EXPECT_NEAR(printer.SheetPoints().width(), 595.276, 0.001);
+    EXPECT_NEAR(printer.SheetPoints().height(), 841.890, 0.001);
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
     printer.SetPrinterIndex(-1);
     EXPECT_EQ(printer.Device()->pageLayout().pageSize().id(), QPageSize::A4);

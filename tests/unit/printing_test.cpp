@@ -178,7 +178,7 @@ TEST_F(PrintingTest, TheFileHoldsOneLosslessImageAtTheOutputResolution)
 
         ASSERT_TRUE(boxes.Shown().empty()) << boxes.Shown().front().text.toStdString();
         const int dpi = OutputResolution(platform::CurrentPrinter().Resolution());
-        const QRect printable = platform::CurrentPrinter().Device()->pageLayout().paintRectPixels(dpi);
+        const QRect printable = platform::PagePixels(platform::CurrentPrinter().PagePoints(), dpi, dpi);
         const std::vector<outputtest::PdfImage> images = outputtest::PdfImages(pdf);
         ASSERT_EQ(images.size(), 1u) << grey;
         EXPECT_EQ(images[0].encoding, QStringLiteral("image")) << grey;

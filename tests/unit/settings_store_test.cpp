@@ -153,33 +153,38 @@ TEST_F(SettingsFile, RecentLayoutsKeepTheirOrderAndAShorterListLeavesNoOldOne)
 TEST_F(SettingsFile, ResolutionPerPrinterAndSharpeningSurviveAndADroppedPrinterLeavesNoKey)
 {
     settings::StoredSettings values;
-    values.printerResolutions = {{QStringLiteral("ZolletaPhoto"), 720}, {QStringLiteral("Office_Laser"), 300}};
+    values.paperChoices[QStringLiteral("ZolletaPhoto")].resolution = QStringLiteral("720dpi");
+    values.paperChoices[QStringLiteral("Office_Laser")].resolution = QStringLiteral("300");
     values.outputSharpening = 2;
     {
         QSettings store(path, QSettings::IniFormat);
         ASSERT_TRUE(settings::SaveSettings(store, values));
     }
     settings::StoredSettings loaded = Load();
-    EXPECT_EQ(loaded.printerResolutions, values.printerResolutions);
+    EXPECT_EQ(loaded.paperChoices, values.paperChoices);
     EXPECT_EQ(loaded.outputSharpening, 2);
-    EXPECT_TRUE(Read().contains("PrinterResolution\\ZolletaPhoto=720")) << Read().toStdString();
+    EXPECT_TRUE(Read().contains("PrinterResolution\\ZolletaPhoto=720dpi")) << Read().toStdString();
     EXPECT_TRUE(Read().contains("OutputSharpening=2")) << Read().toStdString();
 
-    values.printerResolutions.remove(QStringLiteral("Office_Laser"));
+    values.paperChoices.remove(QStringLiteral("Office_Laser"));
     {
         QSettings store(path, QSettings::IniFormat);
         ASSERT_TRUE(settings::SaveSettings(store, values));
     }
-    EXPECT_EQ(Load().printerResolutions, values.printerResolutions);
+    EXPECT_EQ(Load().paperChoices, values.paperChoices);
     EXPECT_FALSE(Read().contains("Office_Laser"));
 }
 
 TEST_F(SettingsFile, UnreadableResolutionsAndSharpeningAreLeftOut)
 {
-    Write("[ZolletaBrush]\nPrinterResolution\\A=600\nPrinterResolution\\B=fine\n"
-          "PrinterResolution\\C=-300\nOutputSharpening=9\n");
+    Write("[ZolletaBrush]\nPrinterResolution\\A=600\nPrinterResolution\\B=1440x720dpi\n"
+          "PrinterResolution\\C=-300\nPrinterResolution\\D=0\nPrinterResolution\\E=\n"
+          "PrinterResolution\\F=" + QByteArray(65, 'x') + "\nOutputSharpening=9\n");
     const settings::StoredSettings loaded = Load();
-    EXPECT_EQ(loaded.printerResolutions, (QMap<QString, int>{{QStringLiteral("A"), 600}}));
+    platform::PaperChoices expected;
+    expected[QStringLiteral("A")].resolution = QStringLiteral("600");
+    expected[QStringLiteral("B")].resolution = QStringLiteral("1440x720dpi");
+    EXPECT_EQ(loaded.paperChoices, expected);
     EXPECT_EQ(loaded.outputSharpening, 0);
 }
 
@@ -218,25 +223,29 @@ TEST_F(SettingsFile, ColourChoicesSurviveAndAPrinterBackToNoneLeavesNoKey)
 TEST_F(SettingsFile, PaperAndBorderlessPerPrinterAndOverspraySurvive)
 {
     settings::StoredSettings values;
-    values.printerPapers = {{QStringLiteral("ZolletaBorderless"), QStringLiteral("A4.Borderless")},
-                            {QStringLiteral("Office_Laser"), QStringLiteral("Letter")}};
-    values.printerBorderless = {{QStringLiteral("Epson"), true}, {QStringLiteral("Canon"), false}};
+    values.paperChoices[QStringLiteral("ZolletaBorderless")] = {QStringLiteral("A4.Borderless"), false,
+                                                                QStringLiteral("600dpi")};
+    values.paperChoices[QStringLiteral("Office_Laser")].paper = QStringLiteral("Letter");
+    values.paperChoices[QStringLiteral("Epson")].borderlessOption = true;
     values.oversprayMillimetres = 1.5;
     {
         QSettings store(path, QSettings::IniFormat);
         ASSERT_TRUE(settings::SaveSettings(store, values));
     }
     const settings::StoredSettings loaded = Load();
-    EXPECT_EQ(loaded.printerPapers, values.printerPapers);
-    EXPECT_EQ(loaded.printerBorderless, values.printerBorderless);
+    EXPECT_EQ(loaded.paperChoices, values.paperChoices);
     EXPECT_EQ(loaded.oversprayMillimetres, 1.5);
     for (const char* line : {"PrinterPaper\\ZolletaBorderless=A4.Borderless", "PrinterBorderless\\Epson=1",
-                             "PrinterBorderless\\Canon=0", "Overspray=1.5"})
+                             "PrinterResolution\\ZolletaBorderless=600dpi", "Overspray=1.5"})
         EXPECT_TRUE(Read().contains(line)) << line << "\n" << Read().toStdString();
+    // The borderless option is off unless chosen: nothing to keep.
+    EXPECT_FALSE(Read().contains("PrinterBorderless\\Office_Laser")) << Read().toStdString();
 
     // Unreadable values give their defaults.
-    Write("[ZolletaBrush]\nPrinterPaper\\A=\nPrinterPaper\\B=4x6\nOverspray=wide\n");
-    EXPECT_EQ(Load().printerPapers, (QMap<QString, QString>{{QStringLiteral("B"), QStringLiteral("4x6")}}));
+    Write("[ZolletaBrush]\nPrinterPaper\\A=\nPrinterPaper\\B=4x6\nPrinterBorderless\\C=0\nOverspray=wide\n");
+    platform::PaperChoices expected;
+    expected[QStringLiteral("B")].paper = QStringLiteral("4x6");
+    EXPECT_EQ(Load().paperChoices, expected);
     EXPECT_EQ(Load().oversprayMillimetres, 0.5);
     Write("[ZolletaBrush]\nOverspray=-1\n");
     EXPECT_EQ(Load().oversprayMillimetres, 0.5);
