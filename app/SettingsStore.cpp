@@ -105,7 +105,9 @@ bool IsResolutionText(const QString& text)
         return false;
     bool isNumber = false;
     const long long figure = text.toLongLong(&isNumber);
-    return !isNumber || figure > 0;
+    // A figure is a resolution across in dpi, as older settings kept it.
+    constexpr long long LargestFigure = 99999;
+    return !isNumber || (figure > 0 && figure <= LargestFigure);
 }
 
 // What is chosen for each printer, the overspray and the cut marks, within
