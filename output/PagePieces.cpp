@@ -1,6 +1,7 @@
 #include "output/PagePieces.h"
 
 #include "orvimg/orvimg.h"
+#include "platform/UsableCores.h"
 
 #include <QFile>
 #include <QTemporaryFile>
@@ -9,7 +10,6 @@
 #include <fcntl.h>
 #include <numeric>
 #include <poll.h>
-#include <sched.h>
 #include <unistd.h>
 
 namespace {
@@ -70,11 +70,7 @@ qint64 ReadFull(int descriptor, char* bytes, qint64 size)
 
 int PiecesAtOnce()
 {
-    cpu_set_t cores;
-    CPU_ZERO(&cores);
-    const int coreCount = sched_getaffinity(0, sizeof cores, &cores) == 0
-                              ? CPU_COUNT(&cores)
-                              : int(std::thread::hardware_concurrency());
+    const int coreCount = platform::UsableCores();
     const qint64 available = AvailableMemory();
     const int byMemory = available > 0 ? int(std::min<qint64>(available / 2 / WorkerMemory, MostPiecesAtOnce))
                                        : MostPiecesAtOnce;

@@ -1,5 +1,7 @@
 #include "platform/JobQueue.h"
 
+#include "platform/UsableCores.h"
+
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QFile>
@@ -9,7 +11,6 @@
 #include <vector>
 
 #include <fcntl.h>
-#include <sched.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -104,9 +105,7 @@ int SideBySideBound(int cores, qint64 availableBytes)
 
 int SideBySideBoundHere()
 {
-    cpu_set_t usable;
-    const int cores = ::sched_getaffinity(0, sizeof usable, &usable) == 0 ? CPU_COUNT(&usable) : 1;
-    return SideBySideBound(cores, AvailableMemory());
+    return SideBySideBound(UsableCores(), AvailableMemory());
 }
 
 JobQueue::JobQueue(QObject* parent, int sideBySide) : QObject(parent), sideBySide_(std::max(1, sideBySide))
