@@ -13,8 +13,8 @@
 
 void TForm1::SpeedButton2Click(QObject*)
 {
-    if (WaitForJobs(&TForm1::SpeedButton2Click))
-        return;
+    // Asked while pictures still arrive, the colour manager is asked beside
+    // them; the dialog waits for them (ChoosePrintSettings).
     ChoosePrintSettings(*this, [this](const PrintSettings& settings) {
         PageRequest request = RequestForPage(Page, Panel1, settings.printable.size());
         request.pieces.sharpening = int(settings.sharpening);
