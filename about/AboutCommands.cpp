@@ -1,6 +1,8 @@
 #include "about/AboutTexts.h"
+#include "about/WorkerWalls.h"
 #include "about/aboutbox.h"
 #include "app/Unit1.h"
+#include "orvimg/orvimg.h"
 #include "platform/Launcher.h"
 #include "platform/MessageBox.h"
 #include "platform/StayOnTop.h"
@@ -13,7 +15,8 @@
 void TForm1::About1Click(QObject*)
 {
     const platform::NormalStyleWhileBusy normalStyle(this);
-    AboutForm->AboutText = about::ProgramDescription;
+    AboutForm->AboutText = about::ProgramDescription + QStringLiteral("\n\n")
+        + WorkerWallsText(QString::fromLatin1(_WorkerWalls()));
     AboutForm->exec();
 }
 

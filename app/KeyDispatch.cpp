@@ -1,5 +1,6 @@
 #include "app/KeyDispatch.h"
 
+#include "page/ImageSlots.h"
 #include "app/MenuKeyboard.h"
 #include "app/PageKeys.h"
 #include "app/Unit1.h"
@@ -69,10 +70,10 @@ std::optional<QRect> NudgedFrame(const QRect& frame, int key, Qt::KeyboardModifi
     const bool keypad = modifiers.testFlag(Qt::KeypadModifier);
     QRect nudged = frame;
     switch (key) {
-    case Qt::Key_Left: nudged.moveLeft(frame.left() - 1); break;
-    case Qt::Key_Up: nudged.moveTop(frame.top() - 1); break;
-    case Qt::Key_Right: nudged.moveLeft(frame.left() + 1); break;
-    case Qt::Key_Down: nudged.moveTop(frame.top() + 1); break;
+    case Qt::Key_Left: return frame.translated(-1, 0);
+    case Qt::Key_Up: return frame.translated(0, -1);
+    case Qt::Key_Right: return frame.translated(1, 0);
+    case Qt::Key_Down: return frame.translated(0, 1);
     case Qt::Key_Plus:
     case Qt::Key_Equal:
         if (keypad)
@@ -261,6 +262,6 @@ void TForm1::FormKeyDown(int Key, Qt::KeyboardModifiers Shift)
     enum NudgeKind { Moving, Resizing };
     const NudgeKind kind = nudged->topLeft() != slot.Frame->pos() ? Moving : Resizing;
     const PageChange change(*this, ChangeRun{Page.CurrentImage, kind});
-    slot.Frame->setGeometry(*nudged);
+    SetSlotFrame(slot, *nudged, Geometry.PreviewScale);
     UpdateStatus();
 }

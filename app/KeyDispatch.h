@@ -29,8 +29,11 @@ struct MenuShortcutHit {
 
 // The current frame after one of the nudge keys: the arrows move it by one
 // preview pixel, the main keyboard's plus/equals and minus keys widen and
-// narrow it by one (the keypad's do nothing); the height then follows the
-// width through the picture's proportions. Nothing for any other key.
+// narrow it by one (the keypad's do nothing), the height then following the
+// width through the picture's proportions. A move keeps the size as it is:
+// a frame placed exactly on paper (a template's cell) may stand a pixel off
+// its proportions in the preview, and a move must not resize it. Nothing
+// for any other key.
 [[nodiscard]] std::optional<QRect> NudgedFrame(const QRect& frame, int key,
                                                Qt::KeyboardModifiers modifiers,
                                                double widthToHeight);

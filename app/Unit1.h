@@ -264,6 +264,10 @@ public:
     // and counts the picture.
     void PutPictureInSlot(int index, StoredPictureRef picture, const QRect& frame, double widthToHeight,
                           double heightToWidth, const PictureView& view = {});
+    // The same with the frame's place on paper, in micrometres
+    // (page/PaperFrame.h), kept exactly.
+    void PutPictureOnPaper(int index, StoredPictureRef picture, const QRect& paper, double widthToHeight,
+                           double heightToWidth, const PictureView& view = {});
     // The same for a picture made in memory, which goes to the picture store
     // first; false when it cannot be stored.
     bool PutPictureInSlot(int index, const QImage& bitmap, const QRect& frame, double widthToHeight,

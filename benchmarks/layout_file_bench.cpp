@@ -6,6 +6,7 @@
 //
 // The work folder (a new temporary folder by default) needs about 7 GB;
 // pictures already in it are used again.
+#include "page/PaperFrame.h"
 #include "layouts/LayoutFile.h"
 
 #include <QDir>
@@ -86,7 +87,7 @@ int main(int argc, char** argv)
     for (int slot = 0; slot < Pictures; ++slot) {
         LayoutPicture picture;
         picture.slot = slot;
-        picture.paperInches = QRectF(slot % 8, slot / 8, 1, 0.75);
+        picture.paper = PaperFromInches(QRectF(slot % 8, slot / 8, 1, 0.75));
         picture.quarterTurns = slot % 4;
         // File pictures are only named, never read, so need no content.
         const bool carried = slot % 2 == 0;

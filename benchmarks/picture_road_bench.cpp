@@ -9,6 +9,7 @@
 //   picture_road_bench pauses picture    place, turn, bring to front
 //   picture_road_bench arrive64 picture  64 placings queued at once
 //   picture_road_bench layout64 picture  a layout of 64 pictures opened
+#include "page/PaperFrame.h"
 #include "app/Unit1.h"
 #include "layouts/LayoutFile.h"
 #include "window_application.h"
@@ -133,7 +134,7 @@ int main(int argc, char** argv)
         for (int slot = 0; slot < SlotCount; ++slot) {
             LayoutPicture placed;
             placed.slot = slot;
-            placed.paperInches = QRectF(slot % 8, slot / 8, 1, 0.75);
+            placed.paper = PaperFromInches(QRectF(slot % 8, slot / 8, 1, 0.75));
             placed.absolutePath = QFileInfo(picture).absoluteFilePath();
             written.pictures.push_back(placed);
         }

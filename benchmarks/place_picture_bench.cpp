@@ -8,6 +8,7 @@
 //
 //   place_picture_bench picture [--empty | --pictures N]
 #include "app/Unit1.h"
+#include "page/ImageSlots.h"
 #include "store/PictureStore.h"
 #include "store/ScreenCopyFile.h"
 #include "page/SlotWidgets.h"
@@ -94,7 +95,8 @@ int main(int argc, char** argv)
     const ImageSlot& slot = form.PageState().SlotTable[0];
     const QImage firstPaint = slot.Frame->grab().toImage();
     const qint64 paintMs = clock.restart();
-    slot.Frame->resize(slot.Frame->width() * 2, slot.Frame->height() * 2);
+    SetSlotFrame(const_cast<ImageSlot&>(slot), QRect(slot.Frame->pos(), slot.Frame->size() * 2),
+                 form.GeometryState().PreviewScale);
     const QImage resizedPaint = slot.Frame->grab().toImage();
     const qint64 resizeMs = clock.restart();
 

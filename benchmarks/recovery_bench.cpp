@@ -93,7 +93,7 @@ int main(int argc, char** argv)
     clock.restart();
     bool moved = true;
     for (int step = 0; step < Moves; ++step) {
-        page.pictures[std::size_t(step % Pictures)].frame.translate(1, 0);
+        page.pictures[std::size_t(step % Pictures)].paper.translate(1, 0);
         moved &= recovery.Keep(page);
     }
     const double moveMs = Milliseconds(clock) / Moves;

@@ -7,6 +7,7 @@
 #include "layouts/LayoutFile.h"
 #include "page/PageGeometry.h"
 #include "page/PageLayout.h"
+#include "page/PaperFrame.h"
 #include "page/PictureRefusal.h"
 #include "store/PictureStore.h"
 #include "platform/FileDialogs.h"
@@ -51,7 +52,7 @@ QString NameInLayout(const LayoutPicture& picture)
 
 }  // namespace
 
-Layout LayoutOfPage(const std::vector<PlacedPicture>& pictures, double previewScale, const PageSettings& settings)
+Layout LayoutOfPage(const std::vector<PlacedPicture>& pictures, const PageSettings& settings)
 {
     Layout layout;
     layout.unit = settings.unit;
@@ -60,7 +61,7 @@ Layout LayoutOfPage(const std::vector<PlacedPicture>& pictures, double previewSc
     for (const PlacedPicture& placed : pictures) {
         LayoutPicture picture;
         picture.slot = placed.slot;
-        picture.paperInches = FrameOnPaper(placed.frame, previewScale);
+        picture.paper = placed.paper;
         picture.view = placed.view;
         const PictureOrigin& origin = placed.picture->Origin();
         if (origin.sourceFile.isEmpty()) {
@@ -115,7 +116,7 @@ void TForm1::SaveLayoutAs1Click(QObject*)
     if (!chosen || chosen->isEmpty())
         return;
     const std::vector<PlacedPicture> pictures = PicturesOnPage(Page.SlotTable);
-    const Layout layout = LayoutOfPage(pictures, Geometry.PreviewScale, CurrentPageSettings(*this));
+    const Layout layout = LayoutOfPage(pictures, CurrentPageSettings(*this));
     // The pictures go along with the work, so that their files stay while
     // they are written even if the page lets them go meanwhile.
     const QString path = *chosen;
@@ -193,8 +194,8 @@ OpenedLayout ReadLayoutPictures(const QString& path, const QString& unpackFolder
         }
         // The page shows it in the layout's own unit.
         const double previewScale = UnitSettingsFor(result.reading.layout->unit == DisplayUnit::Millimetres).previewScale;
-        turned->PrepareScreenCopy(FrameFromPaper(picture.paperInches, previewScale).size(), picture.view.crop);
-        result.opened.push_back({picture.slot, picture.paperInches, std::move(turned), picture.view});
+        turned->PrepareScreenCopy(PreviewFrameOf(picture.paper, previewScale).size(), picture.view.crop);
+        result.opened.push_back({picture.slot, picture.paper, std::move(turned), picture.view});
     }
     return result;
 }
@@ -248,8 +249,7 @@ void TForm1::PlaceOpenedLayout(const QString& path, OpenedLayout& result)
         const PageChange change(*this);
         ClearPageFor(*this, SettingsOfLayout(layout));
         for (OpenedPicture& picture : result.opened)
-            PutPictureAt(*this, picture.slot, FrameFromPaper(picture.paperInches, Geometry.PreviewScale),
-                         std::move(picture.picture), picture.view);
+            PutPictureAt(*this, picture.slot, picture.paper, std::move(picture.picture), picture.view);
         MakeCurrent(-1);
     }
     RecentLayouts = WithRecentLayout(RecentLayouts, path);

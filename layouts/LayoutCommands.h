@@ -11,12 +11,10 @@
 #include <QStringList>
 #include <vector>
 
-// The layout of a page whose frames are measured at previewScale preview
-// pixels per inch: a picture read from a file is named by that file with the
-// turns it has had since; any other carries the store's original with the
-// turns it needs.
-[[nodiscard]] Layout LayoutOfPage(const std::vector<PlacedPicture>& pictures, double previewScale,
-                                  const PageSettings& settings);
+// The layout of a page: a picture read from a file is named by that file
+// with the turns it has had since; any other carries the store's original
+// with the turns it needs.
+[[nodiscard]] Layout LayoutOfPage(const std::vector<PlacedPicture>& pictures, const PageSettings& settings);
 
 [[nodiscard]] PageSettings SettingsOfLayout(const Layout& layout);
 
@@ -39,7 +37,7 @@ inline constexpr char LayoutSuffix[] = "zolleta";
 // A picture of an opened layout, read and turned, waiting for its slot.
 struct OpenedPicture {
     int slot;
-    QRectF paperInches;
+    QRect paper;  // micrometres
     StoredPictureRef picture;
     PictureView view;
 };

@@ -18,7 +18,7 @@
 // carried picture (its bytes inside the layout file).
 struct LayoutPicture {
     int slot = 0;
-    QRectF paperInches;     // place and size on paper, from the printable area's top-left
+    QRect paper;            // place and size on paper in micrometres, from the printable area's top-left
     int quarterTurns = 0;   // 0..3, clockwise
     QString absolutePath;   // a file picture: where it was; empty for a carried picture
     QString relativePath;   // the same from the layout file's folder (worked out when writing)

@@ -1,5 +1,6 @@
 #include "layouts/LayoutJson.h"
 
+#include "page/PaperFrame.h"
 #include "page/SlotTable.h"
 #include "platform/FilePaths.h"
 
@@ -29,6 +30,10 @@ constexpr char FormatName[] = "zolleta-layout";
 // written as version 1, byte for byte as before; a caption alone keeps
 // version 1 too, as a program without captions shows the page rightly
 // otherwise.
+// Each picture's place is written twice: on paper in whole micrometres
+// ("paper"), which this program reads, and in inches as before, which is
+// what a program of either version reads, so the place stays no reason to
+// raise the version.
 constexpr int FormatVersion = 2;
 constexpr int UncroppedFormatVersion = 1;
 // Turning a part's fractions a few times may leave them a rounding past
@@ -78,12 +83,19 @@ bool IsCarriedMemberName(const QString& name)
 
 QJsonObject PictureToJson(const LayoutPicture& picture, const QDir& layoutFolder)
 {
+    const QRectF inches = InchesOfPaper(picture.paper);
     QJsonObject json{
         {QStringLiteral("slot"), picture.slot},
-        {QStringLiteral("x"), picture.paperInches.x()},
-        {QStringLiteral("y"), picture.paperInches.y()},
-        {QStringLiteral("width"), picture.paperInches.width()},
-        {QStringLiteral("height"), picture.paperInches.height()},
+        {QStringLiteral("x"), inches.x()},
+        {QStringLiteral("y"), inches.y()},
+        {QStringLiteral("width"), inches.width()},
+        {QStringLiteral("height"), inches.height()},
+        {QStringLiteral("paper"), QJsonObject{
+                                      {QStringLiteral("x"), picture.paper.x()},
+                                      {QStringLiteral("y"), picture.paper.y()},
+                                      {QStringLiteral("width"), picture.paper.width()},
+                                      {QStringLiteral("height"), picture.paper.height()},
+                                  }},
         {QStringLiteral("quarterTurns"), picture.quarterTurns},
     };
     ViewToJson(json, picture.view);
@@ -97,25 +109,60 @@ QJsonObject PictureToJson(const LayoutPicture& picture, const QDir& layoutFolder
     return json;
 }
 
-std::optional<LayoutPicture> PictureFromJson(const QJsonValue& value)
+// The four numbers x, y, width and height of json, times scale.
+std::optional<std::array<double, 4>> PlaceNumbers(const QJsonObject& json, double scale)
+{
+    std::array<double, 4> numbers{};
+    const std::array<const char*, 4> names{"x", "y", "width", "height"};
+    for (std::size_t index = 0; index < names.size(); ++index) {
+        const auto number = Number(json.value(QLatin1String(names[index])));
+        if (!number)
+            return std::nullopt;
+        numbers[index] = *number * scale;
+    }
+    return numbers;
+}
+
+// A picture's place on paper: in micrometres where this program wrote them,
+// else in inches as earlier ones did; checked before it is turned into
+// whole micrometres, with what is wrong in fault.
+std::optional<QRect> PaperPlaceFromJson(const QJsonObject& json, QString& fault)
+{
+    const QJsonValue paper = json.value(QStringLiteral("paper"));
+    if (!paper.isUndefined() && !paper.isObject())
+        return std::nullopt;
+    const auto numbers = paper.isObject() ? PlaceNumbers(paper.toObject(), 1.0)
+                                          : PlaceNumbers(json, double(MicrometresPerInch));
+    if (!numbers)
+        return std::nullopt;
+    const auto [x, y, width, height] = *numbers;
+    fault = PaperPlaceFault(x, y, width, height);
+    if (!fault.isEmpty())
+        return std::nullopt;
+    return BoundedPaperFrame(std::round(x), std::round(y), std::round(width), std::round(height));
+}
+
+std::optional<LayoutPicture> PictureFromJson(const QJsonValue& value, QString& fault)
 {
     if (!value.isObject())
         return std::nullopt;
     const QJsonObject json = value.toObject();
     const auto slot = WholeNumber(json.value(QStringLiteral("slot")));
     const auto turns = WholeNumber(json.value(QStringLiteral("quarterTurns")));
-    const auto x = Number(json.value(QStringLiteral("x")));
-    const auto y = Number(json.value(QStringLiteral("y")));
-    const auto width = Number(json.value(QStringLiteral("width")));
-    const auto height = Number(json.value(QStringLiteral("height")));
     const std::optional<PictureView> view = ViewFromJson(json);
-    if (!slot || !turns || !x || !y || !width || !height || !view)
+    if (!slot || !turns || !view)
+        return std::nullopt;
+    QString placeFault;
+    const std::optional<QRect> place = PaperPlaceFromJson(json, placeFault);
+    if (!placeFault.isEmpty())
+        fault = QStringLiteral("the picture in slot %1 %2").arg(*slot).arg(placeFault);
+    if (!place)
         return std::nullopt;
     LayoutPicture picture;
     picture.view = *view;
     picture.slot = *slot;
     picture.quarterTurns = *turns;
-    picture.paperInches = QRectF(*x, *y, *width, *height);
+    picture.paper = *place;
     const QJsonValue carried = json.value(QStringLiteral("carried"));
     const QJsonValue path = json.value(QStringLiteral("path"));
     const QJsonValue relativePath = json.value(QStringLiteral("relativePath"));
@@ -233,14 +280,14 @@ QString LayoutFault(const Layout& layout)
         if (taken[std::size_t(picture.slot)])
             return QStringLiteral("two pictures in slot %1").arg(picture.slot);
         taken[std::size_t(picture.slot)] = true;
-        const QRectF& place = picture.paperInches;
+        const QRect& place = picture.paper;
         if (picture.quarterTurns < 0 || picture.quarterTurns > 3)
             return QStringLiteral("the picture in slot %1 is turned %2 quarter turns")
                 .arg(picture.slot)
                 .arg(picture.quarterTurns);
-        if (!std::isfinite(place.x()) || !std::isfinite(place.y()) || !std::isfinite(place.width())
-            || !std::isfinite(place.height()) || place.width() < 0 || place.height() < 0)
-            return QStringLiteral("the picture in slot %1 has no proper place or size").arg(picture.slot);
+        if (const QString fault = PaperPlaceFault(place.x(), place.y(), place.width(), place.height());
+            !fault.isEmpty())
+            return QStringLiteral("the picture in slot %1 %2").arg(picture.slot).arg(fault);
         if (!IsProperCrop(picture.view.crop))
             return QStringLiteral("the picture in slot %1 shows a part outside itself").arg(picture.slot);
         if (picture.absolutePath.isEmpty() == picture.carriedFile.isEmpty())
@@ -310,7 +357,10 @@ ParsedLayout LayoutFromJson(const QByteArray& json)
     if (pictures.toArray().size() > SlotCount)
         return {std::nullopt, LayoutFailure::Damaged, QStringLiteral("more than %1 pictures").arg(SlotCount)};
     for (const QJsonValue& value : pictures.toArray()) {
-        auto picture = PictureFromJson(value);
+        QString fault;
+        auto picture = PictureFromJson(value, fault);
+        if (!picture && !fault.isEmpty())
+            return {std::nullopt, LayoutFailure::Damaged, std::move(fault)};
         if (!picture)
             return damaged("a picture's description cannot be read");
         layout.pictures.push_back(std::move(*picture));

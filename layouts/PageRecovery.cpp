@@ -2,6 +2,8 @@
 
 #include "store/Bmp24Reader.h"
 #include "layouts/LayoutJson.h"
+#include "page/PageGeometry.h"
+#include "page/PaperFrame.h"
 #include "store/PictureStore.h"
 #include "store/ScreenCopyFile.h"
 #include "platform/FilePaths.h"
@@ -27,8 +29,10 @@ namespace {
 constexpr char FormatName[] = "zolleta-recovery";
 // Version 1 kept every picture as a bitmap already turned, its size read
 // from the bitmap; version 2 keeps the original with the turns it needs and
-// the size it stands at.
-constexpr int FormatVersion = 2;
+// the size it stands at; version 3 keeps each frame on paper in micrometres,
+// where the earlier ones kept it in the preview pixels of the page's unit.
+constexpr int FormatVersion = 3;
+constexpr int PreviewPixelsFormatVersion = 2;
 constexpr int BitmapFormatVersion = 1;
 const QString PageFileName = QStringLiteral("page.json");
 const QString PicturesFolderName = QStringLiteral("pictures");
@@ -40,10 +44,10 @@ QJsonObject PictureToJson(const PlacedPicture& placed, const std::pair<QString, 
     const PictureOrigin& origin = placed.picture->Origin();
     QJsonObject json{
         {QStringLiteral("slot"), placed.slot},
-        {QStringLiteral("x"), placed.frame.x()},
-        {QStringLiteral("y"), placed.frame.y()},
-        {QStringLiteral("width"), placed.frame.width()},
-        {QStringLiteral("height"), placed.frame.height()},
+        {QStringLiteral("x"), placed.paper.x()},
+        {QStringLiteral("y"), placed.paper.y()},
+        {QStringLiteral("width"), placed.paper.width()},
+        {QStringLiteral("height"), placed.paper.height()},
         {QStringLiteral("file"), names.first},
         {QStringLiteral("screenFile"), names.second},
         {QStringLiteral("quarterTurns"), origin.quarterTurns},
@@ -72,8 +76,10 @@ std::optional<std::pair<QSize, int>> KeptSizeAndTurns(const QJsonObject& json, c
 }
 
 // A picture of page.json of version whose files are in picturesFolder, or
-// nothing.
-std::optional<RecoveredPicture> PictureFromJson(const QJsonValue& value, const QDir& picturesFolder, int version)
+// nothing; the frames of a page kept before version 3 are in the preview
+// pixels of unit.
+std::optional<RecoveredPicture> PictureFromJson(const QJsonValue& value, const QDir& picturesFolder, int version,
+                                                DisplayUnit unit)
 {
     const QJsonObject json = value.toObject();
     const auto slot = WholeNumber(json.value(QStringLiteral("slot")));
@@ -89,12 +95,17 @@ std::optional<RecoveredPicture> PictureFromJson(const QJsonValue& value, const Q
     const std::optional<PictureView> view = ViewFromJson(json);
     if (!view || !IsProperCrop(view->crop))
         return std::nullopt;
-    if (!slot || *slot < 0 || *slot >= SlotCount || !x || !y || !width || !height || *width < 1 || *height < 1 ||
-        !turns || *turns < 0 || *turns > 3 || !IsPlainFileName(file) || !IsPlainFileName(screenFile))
+    if (!slot || *slot < 0 || *slot >= SlotCount || !x || !y || !width || !height || !turns || *turns < 0 ||
+        *turns > 3 || !IsPlainFileName(file) || !IsPlainFileName(screenFile))
+        return std::nullopt;
+    const double step = version < FormatVersion
+                            ? MicrometresPerPreviewPixel(UnitSettingsFor(unit == DisplayUnit::Millimetres).previewScale)
+                            : 1.0;
+    if (!PaperPlaceFault(*x * step, *y * step, *width * step, *height * step).isEmpty())
         return std::nullopt;
     RecoveredPicture picture;
     picture.slot = *slot;
-    picture.frame = QRect(*x, *y, *width, *height);
+    picture.paper = BoundedPaperFrame(*x * step, *y * step, *width * step, *height * step);
     picture.file = picturesFolder.filePath(file);
     picture.screenFile = picturesFolder.filePath(screenFile);
     picture.origin = {json.value(QStringLiteral("source")).toString(), *turns};
@@ -161,7 +172,7 @@ std::optional<RecoveredPage> PageRecovery::LeftPage() const
     const QJsonObject root = document.object();
     const int version = root.value(QStringLiteral("version")).toInt();
     if (root.value(QStringLiteral("format")).toString() != QLatin1String(FormatName) ||
-        (version != FormatVersion && version != BitmapFormatVersion))
+        (version != FormatVersion && version != PreviewPixelsFormatVersion && version != BitmapFormatVersion))
         return std::nullopt;
     const QJsonObject settings = root.value(QStringLiteral("settings")).toObject();
     const auto unit = UnitNamed(settings.value(QStringLiteral("unit")));
@@ -175,7 +186,7 @@ std::optional<RecoveredPage> PageRecovery::LeftPage() const
     std::array<bool, SlotCount> taken{};
     const QDir pictures(PicturesFolder());
     for (const QJsonValue& value : root.value(QStringLiteral("pictures")).toArray()) {
-        std::optional<RecoveredPicture> picture = PictureFromJson(value, pictures, version);
+        std::optional<RecoveredPicture> picture = PictureFromJson(value, pictures, version, *unit);
         if (!picture || taken[std::size_t(picture->slot)])
             continue;
         taken[std::size_t(picture->slot)] = true;

@@ -38,7 +38,7 @@ struct KeptPage {
 // folder.
 struct RecoveredPicture {
     int slot = 0;
-    QRect frame;
+    QRect paper;  // micrometres
     QString file;        // the original
     QString screenFile;
     QSize size;          // standing as placed

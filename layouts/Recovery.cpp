@@ -50,7 +50,7 @@ void TForm1::OfferRecoveredPage()
         StoredPictureRef kept =
             Page.Pictures->KeepCopyOf(picture.file, picture.size, picture.screenFile, picture.origin, picture.turns);
         if (kept)
-            PutPictureAt(*this, picture.slot, picture.frame, std::move(kept), picture.view);
+            PutPictureAt(*this, picture.slot, picture.paper, std::move(kept), picture.view);
         else
             ++missing;
     }

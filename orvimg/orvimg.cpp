@@ -51,6 +51,11 @@ void tellSize(int result, const orvimg::PictureSize& size, int* width, int* heig
 
 } // namespace
 
+const char* _WorkerWalls(void)
+{
+    return orvimg::workerWalls().c_str();
+}
+
 int _FormatTotal(void)
 {
     return static_cast<int>(orvimg::formatTable().size()) - 1;

@@ -24,6 +24,13 @@ ORVIMG_EXPORT const char* _FormatSuffix(int index);
 // separated by ";" (a Qt filter wants them separated by spaces).
 ORVIMG_EXPORT const char* _FormatMask(int index);
 
+// The walls the picture worker reads pictures behind, as it told them when
+// it told the format table: "namespaces=<0|1> calls=<0|1>
+// landlock=<version>" (namespaces of its own; the system-call filter;
+// Landlock's file rules and their version, 0 for none). "" when the worker
+// could not be asked.
+ORVIMG_EXPORT const char* _WorkerWalls(void);
+
 // Reads the picture at source (first page or frame; turned upright by its
 // orientation tag) and writes it to destination as a 24-bit Windows bitmap:
 // sRGB, transparency flattened onto white, rows bottom-up. Non-zero on

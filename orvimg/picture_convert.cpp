@@ -1,5 +1,6 @@
 #include "orvimg/picture_convert.h"
 
+#include "orvimg/declared_data.h"
 #include "orvimg/declared_size.h"
 #include "orvimg/picture_limits.h"
 #include "orvimg/replacing_file.h"
@@ -56,6 +57,9 @@ ConversionEnd convertPictureInto(const char* source, int destination, QuarterTur
             return ConversionEnd::Unreadable;
         if (fileDeclaresTooLarge(file.descriptor))
             return ConversionEnd::TooLarge;
+        // Damaged, however whole a loader would make it look.
+        if (fileEndsBeforeItsData(file.descriptor, status.st_size))
+            return ConversionEnd::Unreadable;
         // The library's own bitmaps (the scratch file, a turned picture)
         // are copied or turned directly; the general decoder is not needed.
         PlainBitmap bitmap;

@@ -117,12 +117,14 @@ int sweepAbandonedWorkerFolders(const std::string& base)
 
 std::vector<std::string> environmentWithTemporaryFolder(const std::string& folder)
 {
-    std::vector<std::string> environment;
-    for (char** variable = environ; *variable; ++variable) {
-        if (std::strncmp(*variable, "TMPDIR=", 7) != 0)
-            environment.emplace_back(*variable);
-    }
-    environment.push_back("TMPDIR=" + folder);
+    // Nothing of the program's own environment (its session's addresses,
+    // tokens, paths) reaches a worker, but what a sanitizer build tells
+    // its runtime.
+    std::vector<std::string> environment {"PATH=/usr/bin:/bin", "TMPDIR=" + folder};
+    for (char** variable = environ; *variable; ++variable)
+        for (const char* kept : {"ASAN_OPTIONS=", "UBSAN_OPTIONS=", "LSAN_OPTIONS="})
+            if (std::strncmp(*variable, kept, std::strlen(kept)) == 0)
+                environment.emplace_back(*variable);
     return environment;
 }
 

@@ -34,7 +34,8 @@ void useWorkFolder(const std::string& folder);
 // Removes the worker folders in base whose process has ended; how many.
 int sweepAbandonedWorkerFolders(const std::string& base);
 
-// The process's environment with TMPDIR set to folder, as NAME=value texts.
+// A worker's whole environment, as NAME=value texts: TMPDIR set to folder,
+// a plain PATH, and nothing else of this process's.
 [[nodiscard]] std::vector<std::string> environmentWithTemporaryFolder(const std::string& folder);
 
 } // namespace orvimg

@@ -37,15 +37,16 @@ struct WorkerFile {
 };
 
 WorkerConversion runWithOutputs(const std::string& worker, std::vector<std::string> arguments,
-                                std::vector<WorkerOutput> outputs, std::string* report, const WorkerLimits& limits);
+                                std::vector<std::string> visible, std::vector<WorkerOutput> outputs,
+                                std::string* report, const WorkerLimits& limits);
 
 // Runs the worker with arguments; it writes files, and its report (a short
 // text, when asked for) into an unnamed file in memory. Anything but
 // Converted leaves every destination as it was and nothing else behind,
 // however the worker ends.
 WorkerConversion runConversion(const std::string& worker, std::vector<std::string> arguments,
-                               const std::vector<WorkerFile>& files, std::string* report,
-                               const WorkerLimits& limits)
+                               std::vector<std::string> visible, const std::vector<WorkerFile>& files,
+                               std::string* report, const WorkerLimits& limits)
 {
     for (const WorkerFile& file : files)
         if (!file.destination || !*file.destination)
@@ -61,7 +62,8 @@ WorkerConversion runConversion(const std::string& worker, std::vector<std::strin
             return WorkerConversion::NotWritten;
         outputs.push_back({replacing.back()->descriptor(), file.descriptorInChild});
     }
-    const WorkerConversion end = runWithOutputs(worker, std::move(arguments), std::move(outputs), report, limits);
+    const WorkerConversion end =
+        runWithOutputs(worker, std::move(arguments), std::move(visible), std::move(outputs), report, limits);
     if (end != WorkerConversion::Converted)
         return end;
     for (auto& file : replacing)
@@ -71,9 +73,11 @@ WorkerConversion runConversion(const std::string& worker, std::vector<std::strin
 }
 
 // Runs the worker with arguments, writing into outputs (open descriptors),
-// in a temporary folder of its own that goes with anything in it.
+// in a temporary folder of its own that goes with anything in it; visible
+// are the files it reads.
 WorkerConversion runWithOutputs(const std::string& worker, std::vector<std::string> arguments,
-                                std::vector<WorkerOutput> outputs, std::string* report, const WorkerLimits& limits)
+                                std::vector<std::string> visible, std::vector<WorkerOutput> outputs,
+                                std::string* report, const WorkerLimits& limits)
 {
     // Decoding in this process is what the worker exists to avoid, so a
     // missing worker refuses every picture; the message tells why.
@@ -97,7 +101,7 @@ WorkerConversion runWithOutputs(const std::string& worker, std::vector<std::stri
         return WorkerConversion::NotWritten;
     }
     const WorkerCommand command {worker, std::move(arguments), environmentWithTemporaryFolder(temporary.path()),
-                                 temporary.path()};
+                                 temporary.path(), std::move(visible)};
     const WorkerEnd end = runWorker(command, outputs, limits);
     if (report && end.succeeded()) {
         char text[64] = {};
@@ -106,6 +110,16 @@ WorkerConversion runWithOutputs(const std::string& worker, std::vector<std::stri
     }
     closeReport();
     return end.succeeded() ? WorkerConversion::Converted : refusalOf(end);
+}
+
+// The path as the worker must be given it: it runs in a root of its own,
+// from its top folder.
+std::string absolute(const char* path)
+{
+    if (path[0] == '/')
+        return path;
+    char here[4096];
+    return ::getcwd(here, sizeof here) ? std::string(here) + '/' + path : std::string(path);
 }
 
 bool readSize(const std::string& report, PictureSize& size)
@@ -123,13 +137,13 @@ WorkerConversion convertWithWorker(const std::string& worker, const char* source
         return WorkerConversion::Unreadable;
     if (screen && (!screen->destination || !*screen->destination || screen->limit <= 0))
         return WorkerConversion::NotWritten;
-    std::vector<std::string> arguments {source, turnArgument(turn)};
+    std::vector<std::string> arguments {absolute(source), turnArgument(turn)};
     std::vector<WorkerFile> files {{destination, kWorkerOutputDescriptor}};
     if (screen) {
         arguments.push_back(std::to_string(screen->limit));
         files.push_back({screen->destination, kWorkerScreenDescriptor});
     }
-    return runConversion(worker, std::move(arguments), files, nullptr, limits);
+    return runConversion(worker, std::move(arguments), {absolute(source)}, files, nullptr, limits);
 }
 
 WorkerConversion screenCopyWithWorker(const std::string& worker, const char* source,
@@ -141,8 +155,8 @@ WorkerConversion screenCopyWithWorker(const std::string& worker, const char* sou
         return WorkerConversion::NotWritten;
     std::string report;
     const WorkerConversion end =
-        runConversion(worker, {kWorkerScreenArgument, source, std::to_string(screen.limit)},
-                      {{screen.destination, kWorkerScreenDescriptor}}, &report, limits);
+        runConversion(worker, {kWorkerScreenArgument, absolute(source), std::to_string(screen.limit)},
+                      {absolute(source)}, {{screen.destination, kWorkerScreenDescriptor}}, &report, limits);
     if (end == WorkerConversion::Converted && !readSize(report, size))
         return WorkerConversion::Unreadable;
     return end;
@@ -158,7 +172,7 @@ WorkerConversion losslessCopyWithWorker(const std::string& worker, const char* s
         return WorkerConversion::NotWritten;
     std::string report;
     const WorkerConversion end = runConversion(
-        worker, {kWorkerLosslessArgument, source, std::to_string(screen.limit)},
+        worker, {kWorkerLosslessArgument, absolute(source), std::to_string(screen.limit)}, {absolute(source)},
         {{destination, kWorkerOutputDescriptor}, {screen.destination, kWorkerScreenDescriptor}}, &report, limits);
     if (end == WorkerConversion::Converted && !readSize(report, size))
         return WorkerConversion::Unreadable;
@@ -170,17 +184,26 @@ namespace {
 // The worker's arguments for request.
 std::vector<std::string> renderArguments(const char* source, const RenderRequest& request)
 {
-    std::vector<std::string> arguments {kWorkerRenderArgument, source};
+    std::vector<std::string> arguments {kWorkerRenderArgument, absolute(source)};
     for (const int value : {request.quarterTurns, request.width, request.height, request.cropLeft, request.cropTop,
                             request.cropWidth, request.cropHeight, request.sharpening, request.dpi})
         arguments.push_back(std::to_string(value));
     if (!request.colours.profile.empty()) {
-        arguments.push_back(request.colours.profile);
+        arguments.push_back(absolute(request.colours.profile.c_str()));
         arguments.push_back(request.colours.intent == ORVIMG_INTENT_RELATIVE ? kWorkerRelativeArgument
                                                                              : kWorkerPerceptualArgument);
         arguments.push_back(request.colours.blackPointCompensation ? kWorkerOnArgument : kWorkerOffArgument);
     }
     return arguments;
+}
+
+// The files a render reads: the picture, and the printer's profile.
+std::vector<std::string> renderReads(const char* source, const RenderRequest& request)
+{
+    std::vector<std::string> read {absolute(source)};
+    if (!request.colours.profile.empty())
+        read.push_back(absolute(request.colours.profile.c_str()));
+    return read;
 }
 
 } // namespace
@@ -192,8 +215,8 @@ WorkerConversion renderWithWorker(const std::string& worker, const char* source,
         return WorkerConversion::Unreadable;
     if (!renderRequestValid(request))
         return WorkerConversion::NotWritten;
-    return runConversion(worker, renderArguments(source, request), {{destination, kWorkerOutputDescriptor}}, nullptr,
-                         limits);
+    return runConversion(worker, renderArguments(source, request), renderReads(source, request),
+                         {{destination, kWorkerOutputDescriptor}}, nullptr, limits);
 }
 
 WorkerConversion renderRowsWithWorker(const std::string& worker, const char* source, const RenderRequest& request,
@@ -203,8 +226,8 @@ WorkerConversion renderRowsWithWorker(const std::string& worker, const char* sou
         return WorkerConversion::Unreadable;
     if (!renderRequestValid(request) || rows < 0)
         return WorkerConversion::NotWritten;
-    return runWithOutputs(worker, renderArguments(source, request), {{rows, kWorkerOutputDescriptor}}, nullptr,
-                          limits);
+    return runWithOutputs(worker, renderArguments(source, request), renderReads(source, request),
+                          {{rows, kWorkerOutputDescriptor}}, nullptr, limits);
 }
 
 bool convertInWorker(const std::string& worker, const char* source, const char* destination, QuarterTurn turn,

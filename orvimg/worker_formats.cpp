@@ -40,25 +40,54 @@ std::string readAll(int descriptor)
 
 } // namespace
 
-std::optional<std::vector<FormatEntry>> askWorkerForFormats(const std::string& worker)
+std::optional<std::vector<FormatEntry>> askWorkerForFormats(const std::string& worker, std::string* walls)
 {
     const AnonymousFile table;
+    const AnonymousFile wallsText;
     const TemporaryFolder temporary;
-    if (worker.empty() || ::access(worker.c_str(), X_OK) != 0 || table.descriptor < 0 || !temporary.isMade())
+    if (worker.empty() || ::access(worker.c_str(), X_OK) != 0 || table.descriptor < 0 || wallsText.descriptor < 0
+        || !temporary.isMade())
         return std::nullopt;
-    const WorkerCommand command {worker, {kWorkerFormatsArgument}, environmentWithTemporaryFolder(temporary.path())};
-    if (!runLimitedWorker(command, table.descriptor, kWorkerOutputDescriptor, WorkerLimits {}))
+    const WorkerCommand command {worker, {kWorkerFormatsArgument}, environmentWithTemporaryFolder(temporary.path()),
+                                 temporary.path(), {}};
+    if (!runWorker(command,
+                   {{table.descriptor, kWorkerOutputDescriptor}, {wallsText.descriptor, kWorkerWallsDescriptor}},
+                   WorkerLimits {})
+             .succeeded())
         return std::nullopt;
+    if (walls)
+        *walls = readAll(wallsText.descriptor);
     return parseFormatTable(readAll(table.descriptor));
 }
 
+namespace {
+
+struct WorkerAnswers {
+    std::vector<FormatEntry> table;
+    std::string walls;
+};
+
+const WorkerAnswers& answers()
+{
+    static const WorkerAnswers told = [] {
+        WorkerAnswers answers;
+        auto table = askWorkerForFormats(workerBesideLibrary(), &answers.walls);
+        answers.table = table ? std::move(*table) : formatTableWithoutLoaders();
+        return answers;
+    }();
+    return told;
+}
+
+} // namespace
+
 const std::vector<FormatEntry>& formatTable()
 {
-    static const std::vector<FormatEntry> table = [] {
-        auto told = askWorkerForFormats(workerBesideLibrary());
-        return told ? std::move(*told) : formatTableWithoutLoaders();
-    }();
-    return table;
+    return answers().table;
+}
+
+const std::string& workerWalls()
+{
+    return answers().walls;
 }
 
 } // namespace orvimg

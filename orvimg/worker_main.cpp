@@ -4,26 +4,31 @@
 // process and one picture, never the program. It also tells the table of
 // formats that it reads. See worker_protocol.h.
 #include "orvimg/bitmap_file.h"
+#include "orvimg/declared_data.h"
 #include "orvimg/format_table.h"
 #include "orvimg/orvimg.h"
 #include "orvimg/output_picture.h"
 #include "orvimg/picture_convert.h"
 #include "orvimg/screen_copy.h"
+#include "orvimg/vips_runtime.h"
 #include "orvimg/worker_protocol.h"
 #include "orvimg/worker_sandbox.h"
+#include "orvimg/worker_server.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <string>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
+#include <vips/vips.h>
 
 namespace {
 
-bool writeFormatTable(int descriptor)
+bool writeAll(int descriptor, const std::string& text)
 {
-    const std::string text = orvimg::formatTableText(orvimg::loaderFormatTable());
     for (std::size_t written = 0; written < text.size();) {
         const ssize_t count = ::write(descriptor, text.data() + written, text.size() - written);
         if (count <= 0)
@@ -31,6 +36,22 @@ bool writeFormatTable(int descriptor)
         written += static_cast<std::size_t>(count);
     }
     return true;
+}
+
+bool writeFormatTable(int descriptor)
+{
+    return writeAll(descriptor, orvimg::formatTableText(orvimg::loaderFormatTable()));
+}
+
+// The walls this run stands behind, for whoever asked by opening their
+// descriptor.
+bool writeWalls(const orvimg::SandboxState& walls)
+{
+    if (::fcntl(orvimg::kWorkerWallsDescriptor, F_GETFD) < 0)
+        return true;
+    const std::string text = std::string("namespaces=") + (orvimg::wallsOfThisRun().namespaces ? "1" : "0")
+        + " calls=" + (walls.calls ? "1" : "0") + " landlock=" + std::to_string(walls.files ? walls.landlockAbi : 0);
+    return writeAll(orvimg::kWorkerWallsDescriptor, text);
 }
 
 int statusOf(orvimg::OutputEnd end)
@@ -45,6 +66,7 @@ int statusOf(orvimg::OutputEnd end)
     }
     return orvimg::writeFailedForRoom() ? orvimg::kWorkerDiskFull : 1;
 }
+
 
 bool writeSize(const orvimg::UprightSize& size)
 {
@@ -76,6 +98,18 @@ bool readOutputColours(char** arguments, orvimg::OutputColours& colours)
     return true;
 }
 
+// A damaged picture, told before a loader takes memory for it or fills in
+// what is missing (the bitmap conversion tells it itself).
+bool endsBeforeItsData(const char* path)
+{
+    const int file = ::open(path, O_RDONLY | O_CLOEXEC);
+    struct stat about {};
+    const bool damaged = file >= 0 && ::fstat(file, &about) == 0 && orvimg::fileEndsBeforeItsData(file, about.st_size);
+    if (file >= 0)
+        ::close(file);
+    return damaged;
+}
+
 // The modes that make something other than a whole bitmap; -1 when the
 // arguments name none of them (or name one wrongly: usage status 2).
 int runOutputMode(int argc, char** argv)
@@ -85,7 +119,7 @@ int runOutputMode(int argc, char** argv)
         const auto limit = number(argv[3]);
         if (!limit || *limit <= 0)
             return 2;
-        if (!orvimg::shutIn(std::getenv("TMPDIR")).calls)
+        if (!orvimg::shutIn(std::getenv("TMPDIR")).calls || endsBeforeItsData(argv[2]))
             return 1;
         orvimg::UprightSize size;
         const orvimg::OutputEnd end =
@@ -108,16 +142,43 @@ int runOutputMode(int argc, char** argv)
             return 2;
         if (!orvimg::renderRequestValid(request))
             return 2;
-        if (!orvimg::shutIn(std::getenv("TMPDIR")).calls)
+        if (!orvimg::shutIn(std::getenv("TMPDIR")).calls || endsBeforeItsData(argv[2]))
             return 1;
         return statusOf(orvimg::renderPictureInto(argv[2], request, orvimg::kWorkerOutputDescriptor));
     }
     return -1;
 }
 
-} // namespace
+// ImageMagick's policy of the worker's own, shipped beside it: only the
+// formats the open dialog lists through ImageMagick, no delegates, and no
+// reading of other files than the picture.
+std::string magickPolicyFolder()
+{
+    char self[4096];
+    const ssize_t length = ::readlink("/proc/self/exe", self, sizeof self - 1);
+    if (length <= 0)
+        return {};
+    const std::string path(self, std::size_t(length));
+    return path.substr(0, path.rfind('/') + 1) + orvimg::kWorkerMagickFolder;
+}
 
-int main(int argc, char** argv)
+// What every run inherits from a serving worker: libvips with its modules,
+// and ImageMagick with its policy and the coders it reads, all loaded and
+// started before any run walls itself in.
+void prepareLibraries()
+{
+    if (!orvimg::startVips())
+        return;
+    // A Windows bitmap of one pixel, which libvips leaves to ImageMagick.
+    static const unsigned char kOnePixel[] = {
+        'B', 'M', 58, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 24, 0,
+        0,   0,   4,  0, 0, 0, 0, 0, 0, 0, 0,  0, 0, 0, 0,  0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    if (VipsImage* picture = vips_image_new_from_buffer(kOnePixel, sizeof kOnePixel, "", nullptr))
+        g_object_unref(picture);
+    vips_error_clear();
+}
+
+int workerMain(int argc, char** argv)
 {
     if (argc >= 2 && argv[1][0] == '-' && std::strcmp(argv[1], orvimg::kWorkerFormatsArgument) != 0) {
         const int status = runOutputMode(argc, argv);
@@ -145,12 +206,13 @@ int main(int argc, char** argv)
     // access to anything but the outputs and the private temporary folder.
     // Reading stays open, so the loaders libvips opens lazily still find
     // their modules and configuration.
-    if (!orvimg::shutIn(std::getenv("TMPDIR")).calls) {
+    const orvimg::SandboxState walls = orvimg::shutIn(std::getenv("TMPDIR"));
+    if (!walls.calls) {
         std::fprintf(stderr, "%s: cannot shut itself in; no picture is read\n", argv[0]);
         return 1;
     }
     if (formats)
-        return writeFormatTable(orvimg::kWorkerOutputDescriptor) ? 0 : 1;
+        return writeFormatTable(orvimg::kWorkerOutputDescriptor) && writeWalls(walls) ? 0 : 1;
     std::optional<orvimg::ScreenCopy> screen;
     if (screenLimit > 0)
         screen.emplace(screenLimit);
@@ -166,4 +228,21 @@ int main(int argc, char** argv)
         break;
     }
     return orvimg::writeFailedForRoom() ? orvimg::kWorkerDiskFull : 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const std::string policy = magickPolicyFolder();
+    if (!policy.empty() && ::access((policy + "/policy.xml").c_str(), R_OK) == 0) {
+        ::setenv("MAGICK_CONFIGURE_PATH", policy.c_str(), 1);
+    } else if (orvimg::startVips()) {
+        // Without its policy, ImageMagick would read what the system's
+        // allows: drawings that name other files among them.
+        vips_operation_block_set("VipsForeignLoadMagick", TRUE);
+    }
+    if (const std::optional<int> served = orvimg::serveWhenAsked(argc, argv, workerMain, prepareLibraries))
+        return *served;
+    return workerMain(argc, argv);
 }

@@ -1,16 +1,19 @@
 #include "orvimg/worker_process.h"
 
+#include "orvimg/worker_child.h"
+#include "orvimg/worker_prestarted.h"
+#include "orvimg/worker_wait.h"
+
 #include <algorithm>
 #include <functional>
 #include <dirent.h>
 #include <sys/stat.h>
-#include <iterator>
+#include <optional>
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/prctl.h>
-#include <sys/resource.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -26,70 +29,6 @@ bool readable(int descriptor)
 {
     pollfd ready {descriptor, POLLIN, 0};
     return ::poll(&ready, 1, 0) > 0 && (ready.revents & (POLLIN | POLLHUP)) != 0;
-}
-
-void setLimit(int resource, rlim_t value)
-{
-    const rlimit limit {value, value};
-    ::setrlimit(resource, &limit);
-}
-
-// Runs in the child between fork and exec: the caller may have other
-// threads, so only async-signal-safe calls, and no allocation.
-[[noreturn]] void becomeWorker(const char* program, char* const* argv, char* const* envp, int nullInput,
-                               const WorkerOutput* outputs, std::size_t outputCount, const WorkerLimits& limits,
-                               pid_t parent)
-{
-    // Killed should the caller die; the signal comes when the thread that
-    // forked ends, and that thread waits for the child to the end.
-    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-    if (::getppid() != parent)
-        ::_exit(127);
-    // A group of its own: killing the group ends whatever a decoder started.
-    ::setpgid(0, 0);
-    if (limits.addressSpaceBytes > 0)
-        setLimit(RLIMIT_AS, limits.addressSpaceBytes);
-    // The soft limit sends SIGXCPU, which ends the worker; SIGKILL follows
-    // a second later should it be caught.
-    const rlimit processor {static_cast<rlim_t>(limits.processorTime.count()),
-                            static_cast<rlim_t>(limits.processorTime.count()) + 1};
-    ::setrlimit(RLIMIT_CPU, &processor);
-    // A decoder crashing on a hostile file is expected; no core file.
-    setLimit(RLIMIT_CORE, 0);
-    sigset_t none;
-    ::sigemptyset(&none);
-    ::sigprocmask(SIG_SETMASK, &none, nullptr);
-
-    int highest = STDERR_FILENO;
-    for (std::size_t i = 0; i < outputCount; ++i)
-        highest = std::max(highest, outputs[i].descriptorInChild);
-    // Out of the way first, so that the moves below cannot overwrite one.
-    int moved[8];
-    if (outputCount > std::size(moved) || ::dup2(nullInput, STDIN_FILENO) < 0)
-        ::_exit(127);
-    for (std::size_t i = 0; i < outputCount; ++i) {
-        moved[i] = ::fcntl(outputs[i].descriptor, F_DUPFD, highest + 1 + static_cast<int>(i));
-        if (moved[i] < 0)
-            ::_exit(127);
-    }
-    for (std::size_t i = 0; i < outputCount; ++i)
-        if (::dup2(moved[i], outputs[i].descriptorInChild) < 0)
-            ::_exit(127);
-    if (::close_range(highest + 1, ~0u, 0) != 0) {
-        rlimit files {};
-        ::getrlimit(RLIMIT_NOFILE, &files);
-        for (rlim_t descriptor = highest + 1; descriptor < files.rlim_cur; ++descriptor)
-            ::close(static_cast<int>(descriptor));
-    }
-    for (int descriptor = STDERR_FILENO + 1; descriptor < highest; ++descriptor) {
-        bool isOutput = false;
-        for (std::size_t i = 0; i < outputCount; ++i)
-            isOutput = isOutput || outputs[i].descriptorInChild == descriptor;
-        if (!isOutput)
-            ::close(descriptor);
-    }
-    ::execve(program, argv, envp);
-    ::_exit(127);
 }
 
 // A measure of how much the worker has written to its outputs and its
@@ -123,57 +62,24 @@ int killGroup(pid_t child)
     return status;
 }
 
-// Waits for the child to end, killing it once it has made no progress for
-// the wall clock (or has run its longest), or the cancel descriptor is
-// readable; its wait status.
-int waitUntil(pid_t child, const WorkerLimits& limits, const std::function<long long()>& progress, bool& timedOut,
-              bool& cancelled)
+// Runs in the child between fork and exec: the caller may have other
+// threads, so only async-signal-safe calls, and no allocation.
+[[noreturn]] void becomeWorker(const char* program, char* const* argv, char* const* envp, int nullInput,
+                               const WorkerOutput* outputs, std::size_t outputCount, const WorkerLimits& limits,
+                               pid_t parent)
 {
-    using namespace std::chrono;
-    const auto started = steady_clock::now();
-    auto deadline = started + limits.wallClock;
-    const auto last = started + limits.longestRun;
-    long long written = progress();
-    // Through syscall(): Debian 12's <sys/pidfd.h> lacks extern "C".
-    const int handle = static_cast<int>(::syscall(SYS_pidfd_open, child, 0));
-    // Not an exit status: what a child that cannot be waited for counts as.
-    int status = -1;
-    for (;;) {
-        int reported = 0;
-        const pid_t ended = ::waitpid(child, &reported, WNOHANG);
-        if (ended == child)
-            status = reported;
-        if (ended == child || (ended < 0 && errno != EINTR))
-            break;
-        if (cancelDescriptor >= 0 && readable(cancelDescriptor)) {
-            cancelled = true;
-            status = killGroup(child);
-            break;
-        }
-        const long long nowWritten = progress();
-        if (nowWritten != written) {
-            written = nowWritten;
-            deadline = std::min(last, steady_clock::now() + limits.wallClock);
-        }
-        const auto left = duration_cast<milliseconds>(deadline - steady_clock::now());
-        if (left.count() <= 0) {
-            timedOut = true;
-            status = killGroup(child);
-            break;
-        }
-        if (handle >= 0) {
-            pollfd ready[2] {{handle, POLLIN, 0}, {cancelDescriptor, POLLIN, 0}};
-            ::poll(ready, cancelDescriptor >= 0 ? 2 : 1,
-                   static_cast<int>(std::min<milliseconds::rep>(left.count(), 1000)));
-        } else {
-            // Kernels before 5.3 have no process descriptors: look often.
-            const timespec pause {0, 5'000'000};
-            ::nanosleep(&pause, nullptr);
-        }
-    }
-    if (handle >= 0)
-        ::close(handle);
-    return status;
+    // Killed should the caller die; the signal comes when the thread that
+    // forked ends, and that thread waits for the child to the end.
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (::getppid() != parent)
+        ::_exit(127);
+    // A group of its own: killing the group ends whatever a decoder started.
+    ::setpgid(0, 0);
+    applyWorkerLimits(limits);
+    if (!placeWorkerDescriptors(nullInput, outputs, outputCount))
+        ::_exit(127);
+    ::execve(program, argv, envp);
+    ::_exit(127);
 }
 
 // The texts as the NULL-terminated array that exec takes; they must outlive
@@ -187,10 +93,10 @@ std::vector<char*> textArray(const std::vector<std::string>& texts)
     return array;
 }
 
-} // namespace
-
-WorkerEnd runWorker(const WorkerCommand& command, const std::vector<WorkerOutput>& outputs,
-                    const WorkerLimits& limits)
+// Starts the program itself and waits for it: for programs that do not
+// serve requests (worker_server.h).
+WorkerEnd runStartedWorker(const WorkerCommand& command, const std::vector<WorkerOutput>& outputs,
+                           const WorkerLimits& limits)
 {
     // Everything the child needs is made before fork.
     std::vector<std::string> programAndArguments {command.program};
@@ -211,13 +117,78 @@ WorkerEnd runWorker(const WorkerCommand& command, const std::vector<WorkerOutput
         return {};
     // Also here, so that the group exists whichever side runs first.
     ::setpgid(child, child);
+    // Through syscall(): Debian 12's <sys/pidfd.h> lacks extern "C".
+    const int handle = static_cast<int>(::syscall(SYS_pidfd_open, child, 0));
+    WatchedRun run;
+    run.readableAtEnd = handle;
+    run.ended = [child](int& status) {
+        int reported = 0;
+        const pid_t ended = ::waitpid(child, &reported, WNOHANG);
+        if (ended == child)
+            status = reported;
+        return ended == child || (ended < 0 && errno != EINTR);
+    };
+    run.kill = [child] { return killGroup(child); };
+    const WorkerEnd end = waitForRun(run, limits, outputs, command.temporaryFolder);
+    if (handle >= 0)
+        ::close(handle);
+    return end;
+}
+
+} // namespace
+
+WorkerEnd waitForRun(const WatchedRun& run, const WorkerLimits& limits, const std::vector<WorkerOutput>& outputs,
+                     const std::string& temporaryFolder)
+{
+    using namespace std::chrono;
     WorkerEnd end;
-    const int status = waitUntil(
-        child, limits, [&] { return writtenSoFar(outputs, command.temporaryFolder); }, end.timedOut, end.cancelled);
+    const auto started = steady_clock::now();
+    auto deadline = started + limits.wallClock;
+    const auto last = started + limits.longestRun;
+    long long written = writtenSoFar(outputs, temporaryFolder);
+    // Not an exit status: what a run that cannot be waited for counts as.
+    int status = -1;
+    for (;;) {
+        if (run.ended(status))
+            break;
+        if (cancelDescriptor >= 0 && readable(cancelDescriptor)) {
+            end.cancelled = true;
+            status = run.kill();
+            break;
+        }
+        const long long nowWritten = writtenSoFar(outputs, temporaryFolder);
+        if (nowWritten != written) {
+            written = nowWritten;
+            deadline = std::min(last, steady_clock::now() + limits.wallClock);
+        }
+        const auto left = duration_cast<milliseconds>(deadline - steady_clock::now());
+        if (left.count() <= 0) {
+            end.timedOut = true;
+            status = run.kill();
+            break;
+        }
+        if (run.readableAtEnd >= 0) {
+            pollfd ready[2] {{run.readableAtEnd, POLLIN, 0}, {cancelDescriptor, POLLIN, 0}};
+            ::poll(ready, cancelDescriptor >= 0 ? 2 : 1,
+                   static_cast<int>(std::min<milliseconds::rep>(left.count(), 1000)));
+        } else {
+            // Kernels before 5.3 have no process descriptors: look often.
+            const timespec pause {0, 5'000'000};
+            ::nanosleep(&pause, nullptr);
+        }
+    }
     end.exited = status != -1 && WIFEXITED(status);
     end.exitStatus = end.exited ? WEXITSTATUS(status) : -1;
     end.signal = status != -1 && WIFSIGNALED(status) ? WTERMSIG(status) : 0;
     return end;
+}
+
+WorkerEnd runWorker(const WorkerCommand& command, const std::vector<WorkerOutput>& outputs,
+                    const WorkerLimits& limits)
+{
+    if (std::optional<WorkerEnd> end = runInPreStartedWorker(command, outputs, limits))
+        return *end;
+    return runStartedWorker(command, outputs, limits);
 }
 
 void watchForCancel(int descriptor) { cancelDescriptor = descriptor; }

@@ -45,6 +45,9 @@ struct WorkerCommand {
     std::vector<std::string> arguments;    // argv[1] on
     std::vector<std::string> environment;  // NAME=value
     std::string temporaryFolder;           // watched for progress; may be empty
+    // What a walled-in worker may read besides its libraries (its picture,
+    // a colour profile); the temporary folder it may also write.
+    std::vector<std::string> visiblePaths;
 };
 
 // An open file of the caller's and the descriptor it has in the child.
@@ -63,7 +66,11 @@ struct WorkerEnd {
     [[nodiscard]] bool succeeded() const { return exited && exitStatus == 0; }
 };
 
-// Runs command and waits for it: its standard input reads nothing, each
+// Runs command and waits for it. A worker that serves requests
+// (worker_server.h) is started once and forks a fresh process for each
+// run, walled in namespaces of its own where the kernel allows; any other
+// program is started for the run. Either way its standard input reads
+// nothing, each
 // output is open in it as its descriptorInChild (3 and up), every other
 // inherited descriptor but standard output and error is closed, and limits
 // hold. The worker leads a process group of its own, so that whatever it

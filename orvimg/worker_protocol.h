@@ -6,7 +6,9 @@
 // kWorkerDiskFull when its output could not be written for want of room,
 // any other status for a file it cannot read.
 // Started as `orvimg_worker --formats`, it writes the table of the formats
-// it reads (format_table.h, as text) into descriptor 3 instead.
+// it reads (format_table.h, as text) into descriptor 3 instead, and, when
+// descriptor 4 is open, the walls it stands behind as
+// "namespaces=<0|1> calls=<0|1> landlock=<version>".
 // Other modes (output_picture.h), each ending with the same statuses:
 //   --screen <source> <limit>: the screen copy into descriptor 4, the
 //     picture's upright size as "<width> <height>" into descriptor 5;
@@ -29,9 +31,12 @@
 namespace orvimg {
 
 inline constexpr const char* kWorkerFileName = "orvimg_worker";
+// The folder beside the worker that holds its own ImageMagick policy.
+inline constexpr const char* kWorkerMagickFolder = "orvimg_magick";
 inline constexpr int kWorkerOutputDescriptor = 3;
 inline constexpr int kWorkerScreenDescriptor = 4;
 inline constexpr int kWorkerSizeDescriptor = 5;
+inline constexpr int kWorkerWallsDescriptor = 4;
 inline constexpr const char* kWorkerScreenArgument = "--screen";
 inline constexpr const char* kWorkerLosslessArgument = "--lossless";
 inline constexpr const char* kWorkerRenderArgument = "--render";

@@ -6,7 +6,7 @@ namespace orvimg {
 
 // What shutting in achieved.
 struct SandboxState {
-    bool calls = false;     // seccomp: no sockets, no new processes, no exec
+    bool calls = false;     // seccomp: no sockets, processes, exec, signals to others, file modes or mounts
     int landlockAbi = 0;    // 0: the kernel has no Landlock; files stay writable
     bool files = false;     // Landlock: writes only inside writableFolder
 };
@@ -14,11 +14,15 @@ struct SandboxState {
 // Shuts the calling process in, for good and for every thread it starts
 // later: it may read any file it could read before, write only into the
 // descriptors it already holds and inside writableFolder (nullptr or "":
-// nowhere), and may create no socket, start no program and fork no
-// process; threads stay allowed. Call it while the process has one thread.
-// The Landlock part needs a kernel that offers it; calls is false when the
+// nowhere), and may create no socket, start no program, fork no process,
+// signal no other process, change no file's mode, owner, times or
+// attributes, and touch no namespace or mount; threads stay allowed. Call
+// it while the process has one thread. The Landlock part needs a kernel
+// that offers it, and uses at most highestLandlockAbi of what it offers (a
+// test's way to see what an older kernel leaves); calls is false when the
 // seccomp part could not be set up, and then the worker must not go on.
-[[nodiscard]] SandboxState shutIn(const char* writableFolder);
+inline constexpr int kAnyLandlockAbi = 1 << 16;
+[[nodiscard]] SandboxState shutIn(const char* writableFolder, int highestLandlockAbi = kAnyLandlockAbi);
 
 // The Landlock ABI version that the running kernel offers, 0 for none.
 [[nodiscard]] int landlockAbiVersion();

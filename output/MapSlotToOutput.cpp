@@ -1,5 +1,7 @@
 #include "output/MapSlotToOutput.h"
 
+#include "page/PaperFrame.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -15,10 +17,14 @@ int ScaleTerm(int value, int scale, int divisor)
                                         std::numeric_limits<int>::max()));
 }
 
-// value x scale / extent, truncated toward zero, kept within int.
-int ScaleTermOverExtent(int value, int scale, double extent)
+// A length of paper in output pixels, the nearest, kept within int. The
+// product is exact (both below 2^53) and the one division is correctly
+// rounded, so a whole number of pixels comes out whole.
+int PaperTerm(int micrometres, const PaperScale& scale)
 {
-    const double scaled = std::trunc(double(value) * double(scale) / extent);
+    const double scaled = std::round(double(micrometres) * scale.pixels / scale.micrometres);
+    if (std::isnan(scaled))
+        return 0;
     return int(std::clamp<double>(scaled, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
@@ -42,18 +48,34 @@ OutputRect MapSlotToOutput(const QRect& frame, int cw, int ch, int ow, int oh)
     return mapped;
 }
 
-OutputRect MapFrameOverExtent(const QRect& frame, QSizeF extent, QSize panel, QSize output)
+PaperToOutput PaperAtDpi(double dpiX, double dpiY)
 {
-    if (!(extent.width() > 0.0) || !(extent.height() > 0.0))
+    if (!(dpiX > 0.0) || !(dpiY > 0.0) || !std::isfinite(dpiX) || !std::isfinite(dpiY))
+        return {};
+    return {{dpiX, double(MicrometresPerInch)}, {dpiY, double(MicrometresPerInch)}};
+}
+
+PaperToOutput PreviewStretchedOver(QSize panel, double previewScale, QSize output)
+{
+    if (panel.isEmpty() || output.isEmpty())
+        return {};
+    const double step = MicrometresPerPreviewPixel(previewScale);
+    return {{double(output.width()), panel.width() * step}, {double(output.height()), panel.height() * step}};
+}
+
+OutputRect MapPaperToOutput(const QRect& paper, const PaperToOutput& scale, const QRect& previewFrame, QSize panel,
+                            QSize output)
+{
+    if (!scale.IsSet())
         return {};
     OutputRect mapped;
-    mapped.left = ScaleTermOverExtent(frame.left(), output.width(), extent.width());
-    mapped.top = ScaleTermOverExtent(frame.top(), output.height(), extent.height());
-    mapped.right = AddClamped(ScaleTermOverExtent(frame.width(), output.width(), extent.width()), mapped.left);
-    mapped.bottom = AddClamped(ScaleTermOverExtent(frame.height(), output.height(), extent.height()), mapped.top);
-    if (std::int64_t(frame.left()) + frame.width() >= panel.width())
+    mapped.left = PaperTerm(paper.left(), scale.x);
+    mapped.top = PaperTerm(paper.top(), scale.y);
+    mapped.right = AddClamped(PaperTerm(paper.width(), scale.x), mapped.left);
+    mapped.bottom = AddClamped(PaperTerm(paper.height(), scale.y), mapped.top);
+    if (std::int64_t(previewFrame.left()) + previewFrame.width() >= panel.width())
         mapped.right = std::max(mapped.right, output.width());
-    if (std::int64_t(frame.top()) + frame.height() >= panel.height())
+    if (std::int64_t(previewFrame.top()) + previewFrame.height() >= panel.height())
         mapped.bottom = std::max(mapped.bottom, output.height());
     return mapped;
 }

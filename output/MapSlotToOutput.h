@@ -28,16 +28,39 @@ struct OutputRect {
 // beyond the integer range are clamped. An empty preview maps to nothing.
 [[nodiscard]] OutputRect MapSlotToOutput(const QRect& frame, int cw, int ch, int ow, int oh);
 
-// Maps a frame in preview pixels onto an output of output pixels by the
-// preview's own scale: extent is the output's size in preview pixels, not
-// rounded (its inches times the preview pixels per inch), and panel the
-// preview as shown, extent cut to whole pixels. Stretching frames over the
-// panel instead would print each a little larger than its size in the
-// preview's unit, by up to a few printer pixels, and further off the
-// further right or down it stands; over the extent a frame of 35 mm prints
-// 35 mm wide wherever it is. Each term is truncated toward zero on its own,
-// as in MapSlotToOutput. An edge that reaches the panel's right or bottom
+// How many output pixels a length of paper covers on one axis: pixels per
+// that many micrometres, kept as the two numbers rather than their
+// quotient, so that a length that covers a whole number of pixels maps to
+// exactly that number.
+struct PaperScale {
+    double pixels = 0.0;
+    double micrometres = 0.0;
+};
+
+struct PaperToOutput {
+    PaperScale x;
+    PaperScale y;
+
+    [[nodiscard]] bool IsSet() const { return x.micrometres > 0.0 && y.micrometres > 0.0; }
+};
+
+// Paper on an output of dpiX x dpiY pixels per inch: a print.
+[[nodiscard]] PaperToOutput PaperAtDpi(double dpiX, double dpiY);
+
+// Paper as the page preview of panel preview pixels at previewScale shows
+// it, stretched over an output of output pixels: a page bitmap of a size
+// the user chose.
+[[nodiscard]] PaperToOutput PreviewStretchedOver(QSize panel, double previewScale, QSize output);
+
+// Maps a frame on paper (micrometres from the printable area's top-left
+// corner) onto an output: each of the four terms (left, top, width,
+// height) is the nearest output pixel of its paper length, on its own, so
+// that pictures of one size print at one size wherever they stand, and a
+// length set exactly (a 35 mm cell at 600 dpi: 826.77 pixels) prints at its
+// nearest pixel rather than a pixel short. An edge whose preview frame
+// (previewFrame on a preview of panel) reaches the panel's right or bottom
 // edge reaches the output's, as the preview shows it: the panel's last
-// pixel stands for the sliver of the page past it. An empty extent maps to
-// nothing.
-[[nodiscard]] OutputRect MapFrameOverExtent(const QRect& frame, QSizeF extent, QSize panel, QSize output);
+// pixel stands for the sliver of the page past it. Without a scale it maps
+// to nothing; results beyond the integer range are clamped.
+[[nodiscard]] OutputRect MapPaperToOutput(const QRect& paper, const PaperToOutput& scale, const QRect& previewFrame,
+                                          QSize panel, QSize output);

@@ -66,6 +66,9 @@ void TForm1::RenderPageBitmap(int OW, int OH, const QColor& PaperColour, std::fu
 {
     PageRequest request = RequestForPage(Page, Panel1, QSize(OW, OH));
     request.paper = PaperColour;
+    // The page as the preview shows it, stretched over the bitmap, from the
+    // frames' exact places on paper.
+    request.paperScale = PreviewStretchedOver(request.previewSize, Geometry.PreviewScale, QSize(OW, OH));
     // The page bitmap is for further work, where sharpening is the user's
     // to choose.
     request.pieces.sharpening = ORVIMG_SHARPEN_OFF;

@@ -20,7 +20,7 @@ OutputResult ComposePage(const PageRequest& request, const BandSink& sink, const
     const int width = request.outputSize.width();
     const int height = request.outputSize.height();
     std::vector<PiecePlan> plans =
-        PlanPieces(request.pictures, request.previewSize, request.outputSize, request.placement, request.previewExtent);
+        PlanPieces(request.pictures, request.previewSize, request.outputSize, request.placement, request.paperScale);
     std::vector<QRect> areas;
     for (const PiecePlan& plan : plans)
         areas.push_back(plan.area);

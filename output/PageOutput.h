@@ -35,11 +35,10 @@ struct PageRequest {
     // Whether each picture gets cut marks at its corners (PageMarks.h),
     // measured at pieces.dpi.
     bool cutMarks = false;
-    // The preview's unrounded size (PreviewExtentOf): when given, frames
-    // print at their sizes in the preview's unit (MapFrameOverExtent); a
-    // print has it, the page bitmap (of a size the user chose) stretches
-    // the preview over itself.
-    QSizeF previewExtent;
+    // How paper maps to the output's pixels: frames print at their places
+    // on paper (MapPaperToOutput). A print has the printer's dpi, the page
+    // bitmap (of a size the user chose) the preview stretched over itself.
+    PaperToOutput paperScale;
     // Where rows that come long before the page needs them wait, in a
     // folder of their own that goes when the page is done: the picture
     // store, which is on disk.

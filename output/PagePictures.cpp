@@ -15,7 +15,7 @@ std::vector<PagePicture> PlacedPictures(const SlotArray& slots)
     for (const ImageSlot& slot : slots) {
         if (!slot.InUse || !slot.Frame || !slot.Stored)
             continue;
-        pictures.push_back(PagePicture{slot.Frame->geometry(), slot.Stored, slot.View});
+        pictures.push_back(PagePicture{slot.Frame->geometry(), slot.Stored, slot.View, slot.Paper});
     }
     return pictures;
 }
@@ -23,13 +23,6 @@ std::vector<PagePicture> PlacedPictures(const SlotArray& slots)
 QSize PreviewClientSize(const QWidget* pagePanel)
 {
     return pagePanel ? pagePanel->contentsRect().size() : QSize();
-}
-
-QSizeF PreviewExtentOf(QSize outputPixels, double dpi, double previewScale)
-{
-    if (outputPixels.isEmpty() || !(dpi > 0.0) || !(previewScale > 0.0))
-        return {};
-    return QSizeF(outputPixels) / dpi * previewScale;
 }
 
 namespace {
@@ -50,18 +43,18 @@ std::pair<int, int> WholeSideForPart(int part, double start, double fraction)
 }  // namespace
 
 std::vector<PiecePlan> PlanPieces(const std::vector<PagePicture>& pictures, QSize previewSize, QSize outputSize,
-                                  const PrintPlacement& placement, QSizeF previewExtent)
+                                  const PrintPlacement& placement, const PaperToOutput& paperScale)
 {
     std::vector<PiecePlan> plans;
     const QRect output(QPoint(0, 0), outputSize);
-    const bool overExtent = previewExtent.width() > 0.0 && previewExtent.height() > 0.0;
     for (const PagePicture& picture : pictures) {
         if (!picture.stored || picture.view.crop.isEmpty())
             continue;
         const OutputRect frame =
-            overExtent ? MapFrameOverExtent(picture.frame, previewExtent, previewSize, outputSize)
-                       : MapSlotToOutput(picture.frame, previewSize.width(), previewSize.height(),
-                                         outputSize.width(), outputSize.height());
+            paperScale.IsSet() && !picture.paper.isEmpty()
+                ? MapPaperToOutput(picture.paper, paperScale, picture.frame, previewSize, outputSize)
+                : MapSlotToOutput(picture.frame, previewSize.width(), previewSize.height(), outputSize.width(),
+                                  outputSize.height());
         const OutputRect mapped = PlaceOnPrint(frame, outputSize, placement);
         if (mapped.width() <= 0 || mapped.height() <= 0)
             continue;

@@ -14,11 +14,14 @@
 class QWidget;
 
 // One placed picture: its frame in preview pixels and its stored picture,
-// held so that its file stays while the page is made.
+// held so that its file stays while the page is made, and its frame on
+// paper in micrometres, which the outputs print (none: the preview frame
+// is all there is).
 struct PagePicture {
     QRect frame;
     StoredPictureRef stored;
     PictureView view;
+    QRect paper;
 };
 
 // The placed pictures in slot order, lowest slot first.
@@ -26,11 +29,6 @@ struct PagePicture {
 
 // The page preview's client size in preview pixels.
 [[nodiscard]] QSize PreviewClientSize(const QWidget* pagePanel);
-
-// The size an output of outputPixels at dpi pixels per inch has in preview
-// pixels at previewScale preview pixels per inch, not rounded: what the
-// preview panel would be without being cut to whole pixels.
-[[nodiscard]] QSizeF PreviewExtentOf(QSize outputPixels, double dpi, double previewScale);
 
 // What the picture worker makes for one picture: the whole picture at the
 // size that makes the part its frame shows cover the frame's place on the
@@ -50,12 +48,12 @@ struct PiecePlan {
 
 // The pieces of the pictures (slot order kept) on an output of outputSize
 // pixels, each frame mapped from a preview of previewSize and placed on
-// the print by placement: by MapFrameOverExtent when previewExtent (the
-// preview's unrounded size, PreviewExtentOf) is given, so that frames print
-// at their sizes in the preview's unit; else stretched over previewSize by
-// MapSlotToOutput. The part of each picture its view crops covers the
+// the print by placement: each frame's place on paper by MapPaperToOutput
+// when paperScale is set and the picture has one, so that frames print at
+// their sizes on paper; else its preview frame stretched over previewSize
+// by MapSlotToOutput. The part of each picture its view crops covers the
 // frame. Pictures that land wholly off the output, or on no pixel, have
 // none.
 [[nodiscard]] std::vector<PiecePlan> PlanPieces(const std::vector<PagePicture>& pictures, QSize previewSize,
                                                 QSize outputSize, const PrintPlacement& placement = {},
-                                                QSizeF previewExtent = {});
+                                                const PaperToOutput& paperScale = {});

@@ -10,6 +10,13 @@ int Calibrated(int coordinate, double scale, double offset)
     return int(std::lround(coordinate * scale + offset));
 }
 
+// A side's length calibrated on its own, so that pictures of one size print
+// at one size wherever they stand, as they map.
+int CalibratedEnd(int start, int calibratedStart, int end, double scale)
+{
+    return calibratedStart + int(std::lround((double(end) - start) * scale));
+}
+
 }  // namespace
 
 OutputRect PlaceOnPrint(const OutputRect& mapped, QSize outputSize, const PrintPlacement& placement)
@@ -21,10 +28,11 @@ OutputRect PlaceOnPrint(const OutputRect& mapped, QSize outputSize, const PrintP
     const bool right = mapped.right >= outputSize.width() && placement.bleedEdges.testFlag(Qt::RightEdge);
     const bool bottom = mapped.bottom >= outputSize.height() && placement.bleedEdges.testFlag(Qt::BottomEdge);
 
-    OutputRect placed{Calibrated(mapped.left, placement.scaleX, placement.offsetX),
-                      Calibrated(mapped.top, placement.scaleY, placement.offsetY),
-                      Calibrated(mapped.right, placement.scaleX, placement.offsetX),
-                      Calibrated(mapped.bottom, placement.scaleY, placement.offsetY)};
+    OutputRect placed;
+    placed.left = Calibrated(mapped.left, placement.scaleX, placement.offsetX);
+    placed.top = Calibrated(mapped.top, placement.scaleY, placement.offsetY);
+    placed.right = CalibratedEnd(mapped.left, placed.left, mapped.right, placement.scaleX);
+    placed.bottom = CalibratedEnd(mapped.top, placed.top, mapped.bottom, placement.scaleY);
     const int overspray = std::max(placement.overspray, 0);
     if (left)
         placed.left = std::min(placed.left, 0) - overspray;

@@ -33,6 +33,7 @@ struct PrintPlacement {
 };
 
 // Where a picture mapped to mapped on an output of outputSize pixels is
-// printed: calibrated, and each side that reaches a bleed edge carried
-// past it by the overspray.
+// printed: calibrated (its place, and its width and height each on their
+// own, so that one size prints at one size), and each side that reaches a
+// bleed edge carried past it by the overspray.
 [[nodiscard]] OutputRect PlaceOnPrint(const OutputRect& mapped, QSize outputSize, const PrintPlacement& placement);

@@ -22,9 +22,9 @@ void TForm1::SpeedButton2Click(QObject*)
         request.pieces.colour = settings.colour;
         request.placement = settings.placement;
         request.cutMarks = settings.cutMarks;
-        // Frames print at their sizes in the preview's unit, not stretched
-        // over the preview cut to whole pixels.
-        request.previewExtent = PreviewExtentOf(settings.printable.size(), settings.dpi, Geometry.PreviewScale);
+        // Frames print at their sizes on paper, not stretched over the
+        // preview cut to whole pixels.
+        request.paperScale = PaperAtDpi(settings.dpi, settings.dpi);
         platform::Job job;
         job.verb = QStringLiteral("Printing the page");
         job.work = [settings, request](platform::JobControl& control) mutable {

@@ -3,6 +3,7 @@
 // sizes and turns as any other, and undo brings back the page as it was.
 #include "app/Unit1.h"
 
+#include "page/PaperFrame.h"
 #include "packages/PackageDialog.h"
 #include "packages/PackagePage.h"
 #include "packages/PictureTemplate.h"
@@ -143,8 +144,10 @@ QString TForm1::ApplyPicturePackage(const PictureTemplate& layout, PackageFill f
             const bool turns = take.turned && turnedSelf != turned.end() && turnedSelf->second;
             if (turns)
                 picture = turnedSelf->second;
-            const QRect cell =
-                CellFrame(cells[std::size_t(take.cell)].place, paper.page.topLeft(), Geometry.PreviewScale);
+            // The cell on paper to the micrometre, so that it prints at its
+            // size in either display unit.
+            const QRect cell = CellFrame(cells[std::size_t(take.cell)].place, paper.page.topLeft(),
+                                         double(MicrometresPerInch));
             FittedPicture fitted = FitIntoCell(cell, picture->Size(), fit, layout.captions);
             const double widthToHeight = WidthToHeightShown(picture->Size(), fitted.view.crop);
             PlacedPicture placed{0, fitted.frame, widthToHeight, 1.0 / widthToHeight, picture, fitted.view};

@@ -3,6 +3,7 @@
 #include "app/Unit1.h"
 #include "controls/graphp.h"
 #include "page/FrameSize.h"
+#include "page/PaperFrame.h"
 #include "store/PictureStore.h"
 #include "page/ImageSlots.h"
 #include "page/SlotWidgets.h"
@@ -39,9 +40,16 @@ QSize ZoomedToPage(QSize page, double widthToHeight, double heightToWidth)
 
 namespace {
 
-void AlignFrame(QFrame* frame, int spacing)
+// The grid's lines lie on whole preview pixels, so the aligned frame's
+// place on paper is exactly the line's, whatever fraction of a pixel it
+// stood off it.
+void AlignFrame(ImageSlot& slot, int spacing, double previewScale)
 {
-    frame->move(AlignedToGrid(frame->x(), spacing), AlignedToGrid(frame->y(), spacing));
+    const QRect preview = slot.Frame->geometry();
+    const QPoint aligned(AlignedToGrid(preview.x(), spacing), AlignedToGrid(preview.y(), spacing));
+    QRect paper = slot.Paper;
+    paper.moveTopLeft(PaperFrameOf(QRect(aligned, QSize(1, 1)), previewScale).topLeft());
+    SetSlotPaper(slot, paper, previewScale);
 }
 
 }  // namespace
@@ -57,7 +65,7 @@ void TForm1::SnaptoGrid1Click(QObject*)
     if (Page.CurrentImage == -1)
         return;
     const PageChange change(*this);
-    AlignFrame(Page.SlotTable[Page.CurrentImage].Frame, GraphPaper1->MidSpacing());
+    AlignFrame(Page.SlotTable[Page.CurrentImage], GraphPaper1->MidSpacing(), Geometry.PreviewScale);
     UpdateStatus();
 }
 
@@ -67,7 +75,7 @@ void TForm1::Alignallimageswithgrid1Click(QObject*)
     const int spacing = GraphPaper1->MidSpacing();
     for (ImageSlot& slot : Page.SlotTable)
         if (slot.InUse)
-            AlignFrame(slot.Frame, spacing);
+            AlignFrame(slot, spacing, Geometry.PreviewScale);
     UpdateStatus();
 }
 
@@ -76,8 +84,10 @@ void TForm1::Centreonpage1Click(QObject*)
     if (Page.CurrentImage == -1)
         return;
     const PageChange change(*this);
-    QFrame* frame = Page.SlotTable[Page.CurrentImage].Frame;
-    frame->move(CentredOnPage(frame->size(), Panel1->contentsRect().size()));
+    ImageSlot& slot = Page.SlotTable[Page.CurrentImage];
+    const QRect frame = slot.Frame->geometry();
+    SetSlotFrame(slot, QRect(CentredOnPage(frame.size(), Panel1->contentsRect().size()), frame.size()),
+                 Geometry.PreviewScale);
     UpdateStatus();
 }
 
@@ -86,9 +96,9 @@ void TForm1::Zoomtomaximumsize1Click(QObject*)
     if (Page.CurrentImage == -1)
         return;
     const PageChange change(*this);
-    const ImageSlot& slot = Page.SlotTable[Page.CurrentImage];
-    slot.Frame->setGeometry(QRect(QPoint(0, 0), ZoomedToPage(Panel1->contentsRect().size(),
-                                                             slot.WidthToHeight, slot.HeightToWidth)));
+    ImageSlot& slot = Page.SlotTable[Page.CurrentImage];
+    const QSize zoomed = ZoomedToPage(Panel1->contentsRect().size(), slot.WidthToHeight, slot.HeightToWidth);
+    SetSlotFrame(slot, QRect(QPoint(0, 0), zoomed), Geometry.PreviewScale);
     UpdateStatus();
 }
 
@@ -133,7 +143,7 @@ void TForm1::SpeedButton10Click(QObject*)
             turned.crop = CropTurnedOnce(slot.View.crop);
             ShowSlotView(slot, turned);
             slot.Picture->SetPicture(picture);
-            slot.Frame->resize(slot.Frame->height(), slot.Frame->width());
+            SetSlotPaper(slot, QRect(slot.Paper.topLeft(), slot.Paper.size().transposed()), Geometry.PreviewScale);
             std::swap(slot.WidthToHeight, slot.HeightToWidth);
             UpdateStatus();
         });

@@ -180,9 +180,8 @@ bool TForm1::PastePicture(const StoredPictureRef& picture)
     if (!PlaceNewPicture(picture))
         return false;
     Page.PasteFrame = NextPasteFrame(Page.PasteFrame);
-    QFrame* frame = Page.SlotTable[Page.CurrentImage].Frame;
-    frame->setGeometry(
-        PastedFrame(Page.PasteFrame, frame->size(), Page.SlotTable[Page.CurrentImage].WidthToHeight));
+    ImageSlot& slot = Page.SlotTable[Page.CurrentImage];
+    SetSlotFrame(slot, PastedFrame(Page.PasteFrame, slot.Frame->size(), slot.WidthToHeight), Geometry.PreviewScale);
     UpdateStatus();
     return true;
 }
@@ -238,10 +237,10 @@ void TForm1::BringtoFront1Click(QObject*)
     // comes back on top, as a paste would place it, then back where it was.
     const int index = Page.CurrentImage;
     const ImageSlot before = Page.SlotTable[index];
-    const QRect place = before.Frame->geometry();
+    const QRect place = before.Paper;
     Cutimagetoclipboard1Click();
     if (!PastePicture(before.Stored)) {
-        PutPictureInSlot(index, before.Stored, place, before.WidthToHeight, before.HeightToWidth, before.View);
+        PutPictureOnPaper(index, before.Stored, place, before.WidthToHeight, before.HeightToWidth, before.View);
         MakeCurrent(index);
         return;
     }
@@ -251,6 +250,6 @@ void TForm1::BringtoFront1Click(QObject*)
     ShowSlotView(front, before.View);
     front.WidthToHeight = before.WidthToHeight;
     front.HeightToWidth = before.HeightToWidth;
-    front.Frame->setGeometry(place);
+    SetSlotPaper(front, place, Geometry.PreviewScale);
     UpdateStatus();
 }

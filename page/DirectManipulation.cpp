@@ -2,6 +2,7 @@
 
 #include "app/Unit1.h"
 #include "page/FrameSize.h"
+#include "page/ImageSlots.h"
 #include "page/SlotWidgets.h"
 
 #include <QFrame>
@@ -71,11 +72,14 @@ void TForm1::Panel3MouseMove(SlotPicture* Sender, int X, int Y)
     case DragMove:
         // The press point stays under the pointer, so each step moves the
         // frame by the pointer's travel since the previous one.
-        slot->Frame->move(slot->Frame->x() + X - Gesture.PressPoint.x(), slot->Frame->y() + Y - Gesture.PressPoint.y());
+        SetSlotFrame(*slot, slot->Frame->geometry().translated(X - Gesture.PressPoint.x(), Y - Gesture.PressPoint.y()),
+                     Geometry.PreviewScale);
         break;
     case DragResize:
-        slot->Frame->resize(ResizedKeepingProportions(slot->Frame->size(), X, Y, slot->WidthToHeight,
-                                                      slot->HeightToWidth));
+        SetSlotFrame(*slot,
+                     QRect(slot->Frame->pos(), ResizedKeepingProportions(slot->Frame->size(), X, Y,
+                                                                         slot->WidthToHeight, slot->HeightToWidth)),
+                     Geometry.PreviewScale);
         break;
     default:
         return;

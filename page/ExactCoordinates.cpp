@@ -2,14 +2,17 @@
 
 #include "app/Unit1.h"
 #include "controls/NumEdit.h"
-#include "page/FrameSize.h"
+#include "page/ImageSlots.h"
+#include "page/PaperFrame.h"
 
 #include <QApplication>
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QToolButton>
 #include <algorithm>
+#include <cmath>
 
 QPoint EditorPlacement(QRect frame, QSize page, QSize panel)
 {
@@ -22,20 +25,27 @@ QPoint EditorPlacement(QRect frame, QSize page, QSize panel)
     return QPoint(left, top);
 }
 
-double DisplayUnitToPreview(double value, double unitFactor)
+QRect PaperFromFields(QRect paper, double left, double top, double width, double height, bool millimetres,
+                      double previewScale)
 {
-    return (value + unitFactor / 2) / unitFactor;
+    const auto micrometres = [millimetres](double value) {
+        return std::round(MicrometresOfUnit(value, millimetres));
+    };
+    const double typedWidth = micrometres(width);
+    const QRect placed = BoundedPaperFrame(micrometres(left), micrometres(top), typedWidth, micrometres(height));
+    paper.moveTopLeft(placed.topLeft());
+    // Half a preview pixel is allowed for, as a width shown for ten whole
+    // pixels may be typed a little short of them.
+    const double step = MicrometresPerPreviewPixel(previewScale);
+    if (typedWidth + step / 2 > SmallestTypedWidth * step)
+        paper.setSize(placed.size());
+    return paper;
 }
 
-QRect FrameFromFields(QRect frame, double left, double top, double width, double height,
-                      double unitFactor)
+EditorFields FieldsOfPaper(const QRect& paper, bool millimetres)
 {
-    const double previewWidth = DisplayUnitToPreview(width, unitFactor);
-    frame.moveTo(static_cast<int>(DisplayUnitToPreview(left, unitFactor)),
-                 static_cast<int>(DisplayUnitToPreview(top, unitFactor)));
-    if (previewWidth > SmallestTypedWidth)
-        frame.setSize(BoundedFrameSize(previewWidth, DisplayUnitToPreview(height, unitFactor)));
-    return frame;
+    return {UnitOfMicrometres(paper.x(), millimetres), UnitOfMicrometres(paper.y(), millimetres),
+            UnitOfMicrometres(paper.width(), millimetres), UnitOfMicrometres(paper.height(), millimetres)};
 }
 
 EditorKey EditorKeyRole(int key, Qt::KeyboardModifiers modifiers)
@@ -183,14 +193,14 @@ void TForm1::ShowInEditor(int index)
 {
     const ImageSlot& slot = Page.SlotTable[index];
     EditorShows = {index, slot.Stored};
-    const QRect frame = slot.Frame->geometry();
+    const EditorFields fields = FieldsOfPaper(slot.Paper, SpeedButton9()->isChecked());
     Label5->setText(QStringLiteral("Image %1").arg(index + 1));
     // The width goes first: its change fills the height from the proportions,
     // which the frame's own height then replaces.
-    NumEdit3->setNumber(frame.width() * Geometry.UnitFactor);
-    NumEdit4->setNumber(frame.height() * Geometry.UnitFactor);
-    NumEdit2->setNumber(frame.left() * Geometry.UnitFactor);
-    NumEdit1->setNumber(frame.top() * Geometry.UnitFactor);
+    NumEdit3->setNumber(fields.width);
+    NumEdit4->setNumber(fields.height);
+    NumEdit2->setNumber(fields.left);
+    NumEdit1->setNumber(fields.top);
 }
 
 void TForm1::FollowCurrentPictureWithEditor()
@@ -233,8 +243,11 @@ void TForm1::Button1Click(QObject*)
     const double height = NumEdit4->Number();
     CloseExactCoordinatesEditor();
     const PageChange change(*this);
-    QFrame* frame = Page.SlotTable[index].Frame;
-    frame->setGeometry(FrameFromFields(frame->geometry(), left, top, width, height, Geometry.UnitFactor));
+    ImageSlot& slot = Page.SlotTable[index];
+    SetSlotPaper(slot,
+                 PaperFromFields(slot.Paper, left, top, width, height, SpeedButton9()->isChecked(),
+                                 Geometry.PreviewScale),
+                 Geometry.PreviewScale);
     UpdateStatus();
 }
 

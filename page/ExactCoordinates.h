@@ -15,21 +15,26 @@
 // enough, and never above or left of the page.
 [[nodiscard]] QPoint EditorPlacement(QRect frame, QSize page, QSize panel);
 
-// A value typed in the display unit, in preview pixels, before truncation:
-// half a preview pixel is added first, so that a value shown for a whole
-// number of pixels still truncates to that number when the display unit
-// cannot be represented exactly (0.025 inch).
-[[nodiscard]] double DisplayUnitToPreview(double value, double unitFactor);
-
 // Above this many preview pixels a typed width resizes the frame; a narrower
 // one only moves it.
 inline constexpr double SmallestTypedWidth = 10.0;
 
-// The frame after Ok, from the four fields in the display unit: placed at
-// the converted left and top, and sized to the converted width and height
-// when the width is above SmallestTypedWidth; each truncated toward zero.
-[[nodiscard]] QRect FrameFromFields(QRect frame, double left, double top, double width,
-                                    double height, double unitFactor);
+// The frame on paper (micrometres) after Ok, from the four fields in the
+// display unit: placed at the typed left and top, and sized to the typed
+// width and height when the width and half a preview pixel are above
+// SmallestTypedWidth preview pixels at previewScale; each value the nearest micrometre, so that what
+// is typed is what prints.
+[[nodiscard]] QRect PaperFromFields(QRect paper, double left, double top, double width, double height,
+                                    bool millimetres, double previewScale);
+
+// What the fields show of a frame on paper, in the display unit.
+struct EditorFields {
+    double left = 0.0;
+    double top = 0.0;
+    double width = 0.0;
+    double height = 0.0;
+};
+[[nodiscard]] EditorFields FieldsOfPaper(const QRect& paper, bool millimetres);
 
 // The picture the editor shows: its slot, and the stored picture that lay
 // in it when the editor was filled. Another picture can take the slot while

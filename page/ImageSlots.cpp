@@ -4,6 +4,7 @@
 #include "controls/graphp.h"
 #include "orvimg/orvimg.h"
 #include "page/FrameSize.h"
+#include "page/PaperFrame.h"
 #include "page/PictureRefusal.h"
 #include "store/PictureStore.h"
 #include "store/ScreenCopyFile.h"
@@ -38,6 +39,7 @@ void DestroySlotWidgets(ImageSlot& slot)
     slot.Marker = nullptr;
     slot.Picture = nullptr;
     slot.Frame = nullptr;
+    slot.Paper = {};
     slot.Stored.reset();
     slot.View = {};
     slot.InUse = 0;
@@ -82,8 +84,27 @@ void ShowSlotView(ImageSlot& slot, const PictureView& view)
         slot.Picture->SetCrop(view.crop);
 }
 
+void SetSlotPaper(ImageSlot& slot, const QRect& paper, double previewScale)
+{
+    slot.Paper = paper;
+    if (slot.Frame)
+        slot.Frame->setGeometry(PreviewFrameOf(paper, previewScale));
+}
+
+void SetSlotFrame(ImageSlot& slot, const QRect& preview, double previewScale)
+{
+    SetSlotPaper(slot, PaperFollowingPreview(slot.Paper, preview, previewScale), previewScale);
+}
+
 void TForm1::PutPictureInSlot(int index, StoredPictureRef picture, const QRect& frame, double widthToHeight,
                               double heightToWidth, const PictureView& view)
+{
+    PutPictureOnPaper(index, std::move(picture), PaperFrameOf(frame, Geometry.PreviewScale), widthToHeight,
+                      heightToWidth, view);
+}
+
+void TForm1::PutPictureOnPaper(int index, StoredPictureRef picture, const QRect& paper, double widthToHeight,
+                               double heightToWidth, const PictureView& view)
 {
     ImageSlot& slot = Page.SlotTable[index];
     slot.Frame = new QFrame(Panel1);
@@ -97,7 +118,7 @@ void TForm1::PutPictureInSlot(int index, StoredPictureRef picture, const QRect& 
     // shows its own face, so that the user still sees where it lies.
     slot.Frame->setBackgroundRole(QPalette::Button);
     slot.Frame->setAutoFillBackground(true);
-    slot.Frame->setGeometry(frame);
+    SetSlotPaper(slot, paper, Geometry.PreviewScale);
     slot.Stored = picture;
     ShowSlotView(slot, view);
     slot.Picture->SetPicture(std::move(picture));

@@ -40,6 +40,15 @@ void ShowPictureRefusal(TForm1& form, const QString& path, PictureRefusal refusa
 // crops; the picture repaints only when that part changes.
 void ShowSlotView(ImageSlot& slot, const PictureView& view);
 
+// Puts the slot's frame at paper (micrometres) and shows it in preview
+// pixels at previewScale.
+void SetSlotPaper(ImageSlot& slot, const QRect& paper, double previewScale);
+
+// Shows the slot's frame at preview (preview pixels at previewScale), its
+// place on paper following as PaperFollowingPreview tells: what the step
+// did not change stays exact.
+void SetSlotFrame(ImageSlot& slot, const QRect& preview, double previewScale);
+
 // The slot a new picture goes to: slot 0 on an empty page, otherwise the slot
 // after the highest one in use; when that is past the end, the lowest free
 // slot; -1 when every slot is in use.

@@ -1,7 +1,5 @@
 #include "page/PageGeometry.h"
 
-#include "page/FrameSize.h"
-
 #include <algorithm>
 #include <cmath>
 
@@ -36,35 +34,8 @@ StatusTexts PlainImageStatus(int slotIndex, const QRect& frame, double unitFacto
 UnitSettings UnitSettingsFor(bool millimetres)
 {
     if (millimetres)
-        return {50.8, 0.5, 4, 4, 4, 5, 1.27};
-    return {40.0, 0.025, 5, 4, 8, 8, 0.787};
-}
-
-QRect RescaledFrame(const QRect& frame, double factor)
-{
-    const auto scaled = [factor](int value) { return Truncated(value * factor + 0.5); };
-    return QRect(QPoint(scaled(frame.x()), scaled(frame.y())),
-                 BoundedFrameSize(frame.width() * factor + 0.5, frame.height() * factor + 0.5));
-}
-
-QRectF FrameOnPaper(const QRect& frame, double previewScale)
-{
-    return QRectF(frame.x() / previewScale, frame.y() / previewScale, frame.width() / previewScale,
-                  frame.height() / previewScale);
-}
-
-QRect FrameFromPaper(const QRectF& inches, double previewScale)
-{
-    // Far-off places are kept where a widget can still be put.
-    const auto pixels = [previewScale](double value) {
-        const double rounded = std::round(value * previewScale);
-        if (!std::isfinite(rounded))
-            return 0;
-        return static_cast<int>(std::clamp(rounded, -double(LargestFrameSide), double(LargestFrameSide)));
-    };
-    return QRect(QPoint(pixels(inches.x()), pixels(inches.y())),
-                 BoundedFrameSize(std::round(inches.width() * previewScale),
-                                  std::round(inches.height() * previewScale)));
+        return {50.8, 0.5, 4, 4, 4, 5};
+    return {40.0, 0.025, 5, 4, 8, 8};
 }
 
 PageFit FitPageToScreen(const PageFitInput& input)

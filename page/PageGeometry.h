@@ -1,6 +1,5 @@
 // The page preview's geometry as plain rules: the two display units, the
-// page and window size from the printer, frames carried from one unit to the
-// other, the printer's display name, the status line texts and how finely a
+// page and window size from the printer, the printer's display name, the status line texts and how finely a
 // picture prints.
 #pragma once
 
@@ -21,27 +20,11 @@ struct UnitSettings {
     int rulerMidTicks;
     int rulerMidSize;
     int rulerBigTicks;
-    double frameFactor;  // applied to every frame when switching to this unit
 };
 
 // Inches: a tick every 1/8 inch, a mid tick every half inch, a number every
 // inch. Millimetres: a tick every 2 mm, no mid ticks, a number every cm.
 [[nodiscard]] UnitSettings UnitSettingsFor(bool millimetres);
-
-// A frame carried into the other unit: left, top, width and height each
-// multiplied by the factor, plus one half, truncated toward zero. The two
-// factors are not exact reciprocals, so sizes may drift by a pixel. The
-// size stays within BoundedFrameSize.
-[[nodiscard]] QRect RescaledFrame(const QRect& frame, double factor);
-
-// A frame in preview pixels as a place on paper in inches, measured from the
-// printable area's top-left corner; previewScale is preview pixels per inch.
-[[nodiscard]] QRectF FrameOnPaper(const QRect& frame, double previewScale);
-
-// A place on paper in inches as a frame in preview pixels, each value
-// rounded to the nearest pixel, so that a frame carried to paper and back in
-// the same unit comes back exactly. The size stays within BoundedFrameSize.
-[[nodiscard]] QRect FrameFromPaper(const QRectF& inches, double previewScale);
 
 // What the page fitting needs to know of the printer, the window and the
 // screen. Outer sizes include the menu bar and the window frame;

@@ -14,7 +14,7 @@ std::vector<PlacedPicture> PicturesOnPage(const SlotArray& slots)
         const ImageSlot& slot = slots[std::size_t(index)];
         if (slot.InUse && slot.Frame && slot.Stored)
             pictures.push_back(
-                {index, slot.Frame->geometry(), slot.WidthToHeight, slot.HeightToWidth, slot.Stored, slot.View});
+                {index, slot.Paper, slot.WidthToHeight, slot.HeightToWidth, slot.Stored, slot.View});
     }
     return pictures;
 }
@@ -49,10 +49,10 @@ void ClearPageFor(TForm1& form, const PageSettings& settings)
     ShowPageSettings(form, settings);
 }
 
-void PutPictureAt(TForm1& form, int slot, const QRect& frame, StoredPictureRef picture, const PictureView& view)
+void PutPictureAt(TForm1& form, int slot, const QRect& paper, StoredPictureRef picture, const PictureView& view)
 {
     // The frame keeps the proportions of the part it shows.
     const double width = picture->Size().width() * view.crop.width();
     const double height = picture->Size().height() * view.crop.height();
-    form.PutPictureInSlot(slot, std::move(picture), frame, width / height, height / width, view);
+    form.PutPictureOnPaper(slot, std::move(picture), paper, width / height, height / width, view);
 }

@@ -26,7 +26,8 @@ void ShowPageSettings(TForm1& form, const PageSettings& settings);
 // Replaces the page with an empty one of these settings.
 void ClearPageFor(TForm1& form, const PageSettings& settings);
 
-// Puts picture in the free slot with the given frame, showing it as view
-// tells, its proportions taken from the part of the picture it shows.
-void PutPictureAt(TForm1& form, int slot, const QRect& frame, StoredPictureRef picture,
+// Puts picture in the free slot with its frame at paper (micrometres),
+// showing it as view tells, its proportions taken from the part of the
+// picture it shows.
+void PutPictureAt(TForm1& form, int slot, const QRect& paper, StoredPictureRef picture,
                   const PictureView& view = {});

@@ -1,6 +1,7 @@
 // The page preview in the main window: building it, switching its unit,
 // fitting it to the printer's page and the screen, and the status line.
 #include "app/Unit1.h"
+#include "page/ImageSlots.h"
 #include "controls/JobStrip.h"
 #include "controls/graphp.h"
 #include "controls/ruler.h"
@@ -199,19 +200,14 @@ void TForm1::SpeedButton9Click(QObject*)
     GraphPaper1->setMidSpacing(10);
     GraphPaper1->setTickSpacing(40);
 
-    // The pictures keep their size and place on paper. Carrying a frame
-    // into the other unit is not exact: a page given the unit it already
-    // has (opening a layout, bringing a page back) keeps its frames as they
-    // are. The history keeps each state in its own unit and carries it over
-    // only when it comes back.
-    const bool unitChanges = Geometry.PreviewScale != unit.previewScale;
+    // The pictures keep their size and place on paper exactly: their
+    // frames are held on paper, and only the preview pixels that show them
+    // change with the unit.
     Geometry.PreviewScale = unit.previewScale;
     Geometry.UnitFactor = unit.unitFactor;
-    if (unitChanges) {
-        for (ImageSlot& slot : Page.SlotTable) {
-            if (slot.InUse && slot.Frame)
-                slot.Frame->setGeometry(RescaledFrame(slot.Frame->geometry(), unit.frameFactor));
-        }
+    for (ImageSlot& slot : Page.SlotTable) {
+        if (slot.InUse && slot.Frame)
+            SetSlotPaper(slot, slot.Paper, Geometry.PreviewScale);
     }
 
     FitPageToPrinter();

@@ -24,6 +24,9 @@ inline constexpr int SlotCount = 64;
 // full resolution in the picture store.
 struct ImageSlot {
     int InUse = 0;
+    // The frame's place and size on paper in micrometres (PaperFrame.h); the
+    // frame widget shows it in preview pixels.
+    QRect Paper;
     QFrame* Frame = nullptr;
     SlotPicture* Picture = nullptr;
     SlotMarker* Marker = nullptr;
@@ -44,15 +47,16 @@ struct PagePictures {
     std::shared_ptr<PictureStore> Pictures;
     int ImageCount = 0;
     int CurrentImage = -1;
-    QRect PasteFrame;
+    QRect PasteFrame;  // in preview pixels
 };
 
 // One placed picture as the page's history, its layout and its recovery
-// copy remember it: the slot, the frame in preview pixels, the proportions
-// and the stored picture (a file on disk, never pixels in memory).
+// copy remember it: the slot, the frame on paper in micrometres, the
+// proportions and the stored picture (a file on disk, never pixels in
+// memory).
 struct PlacedPicture {
     int slot = 0;
-    QRect frame;
+    QRect paper;
     double widthToHeight = 1.0;
     double heightToWidth = 1.0;
     StoredPictureRef picture;

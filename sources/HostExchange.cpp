@@ -2,8 +2,8 @@
 
 #include "app/Unit1.h"
 #include "host/ExchangeRequest.h"
-#include "page/FrameSize.h"
 #include "page/ImageSlots.h"
+#include "page/PaperFrame.h"
 #include "store/PictureStore.h"
 #include "page/SlotWidgets.h"
 #include "page/StatusNotice.h"
@@ -13,6 +13,7 @@
 #include "platform/ReplacingDevice.h"
 #include "platform/StayOnTop.h"
 
+#include <cmath>
 #include <QFile>
 #include <QFileInfo>
 #include <QFrame>
@@ -32,9 +33,8 @@ QString ExchangeFolderFor(const QString& programFolder, const QString& privateFo
 
 QRect ReplacedFrame(const QRect& replaced, double newWidthToHeight)
 {
-    QRect frame = replaced;
-    frame.setHeight(BoundedFrameSide(replaced.width() / newWidthToHeight));
-    return frame;
+    return BoundedPaperFrame(replaced.x(), replaced.y(), replaced.width(),
+                             std::floor(replaced.width() / newWidthToHeight));
 }
 
 QString HostFailureNotice(const QString& reason)
@@ -214,12 +214,13 @@ void TForm1::ReplaceCurrentPicture(const StoredPictureRef& picture)
         return;
     }
     // The cut and the placing are one step.
-    const QRect replaced = Page.SlotTable[Page.CurrentImage].Frame->geometry();
+    // The new picture takes the old one's place and width on paper exactly.
+    const QRect replaced = Page.SlotTable[Page.CurrentImage].Paper;
     Cutimagetoclipboard1Click();
     if (!PlaceNewPicture(picture))
         return;
     ImageSlot& slot = Page.SlotTable[Page.CurrentImage];
-    slot.Frame->setGeometry(ReplacedFrame(replaced, slot.WidthToHeight));
+    SetSlotPaper(slot, ReplacedFrame(replaced, slot.WidthToHeight), Geometry.PreviewScale);
     slot.Picture->FillFrame();
     UpdateStatus();
 }

@@ -27,7 +27,8 @@ inline constexpr int HostPollIntervalMs = 1000;
 // folder either, the program's folder, so that a failure names it.
 [[nodiscard]] QString ExchangeFolderFor(const QString& programFolder, const QString& privateFolder);
 
-// The frame a replacing picture gets: the replaced frame's place and width,
-// and a height that gives the new picture's proportions, its fraction
-// dropped (and kept within what a frame may be).
+// The frame on paper (micrometres) a replacing picture gets: the replaced
+// frame's place and width, exactly, and a height that gives the new
+// picture's proportions, its fraction dropped (and kept within what a frame
+// on paper may be).
 [[nodiscard]] QRect ReplacedFrame(const QRect& replaced, double newWidthToHeight);

@@ -1,7 +1,5 @@
 #include "undo/PageHistory.h"
 
-#include "page/PageGeometry.h"
-
 #include <QFileInfo>
 
 #include <algorithm>
@@ -18,17 +16,6 @@ qint64 UndoPictureBudget(qint64 freeBytes)
 bool SamePage(const PageSnapshot& a, const PageSnapshot& b)
 {
     return a.settings == b.settings && a.pictures == b.pictures;
-}
-
-PageSnapshot SnapshotInUnit(PageSnapshot page, DisplayUnit unit)
-{
-    if (page.settings.unit == unit)
-        return page;
-    const double factor = UnitSettingsFor(unit == DisplayUnit::Millimetres).frameFactor;
-    for (PlacedPicture& placed : page.pictures)
-        placed.frame = RescaledFrame(placed.frame, factor);
-    page.settings.unit = unit;
-    return page;
 }
 
 PageHistory::PageHistory(int limit) : limit_(limit < 1 ? 1 : limit) {}

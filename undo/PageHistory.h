@@ -1,10 +1,8 @@
 // The page's earlier states, for undo and redo. A state is small: for each
 // placed picture its slot, frame, proportions and a reference to the stored
 // picture (a file on disk), never its pixels; so a removed picture can come
-// back while the window holds nothing of it. A state keeps its frames in the
-// preview pixels they were measured in, with the unit of those pixels:
-// carrying them into the other unit and back is not exact, so they are
-// carried only when a state comes back in another unit than its own.
+// back while the window holds nothing of it. A state keeps its frames on
+// paper, exactly, so it comes back the same in either display unit.
 #pragma once
 
 #include "page/PageSettings.h"
@@ -18,8 +16,7 @@
 #include <vector>
 
 // The page at one moment: its pictures as stacked on screen, bottom first,
-// the current one (slot index, or -1), and its settings, whose unit the
-// frames are measured in.
+// the current one (slot index, or -1), and its settings.
 struct PageSnapshot {
     std::vector<PlacedPicture> pictures;
     int current = -1;
@@ -35,11 +32,6 @@ struct PageSnapshot {
 // pictures in the same slots, frames, proportions and stacking. Which
 // picture is current does not count: selecting is no change to the page.
 [[nodiscard]] bool SamePage(const PageSnapshot& a, const PageSnapshot& b);
-
-// page with its frames measured in unit's preview pixels: as they are when
-// that is the unit they were measured in, else carried over as the unit
-// switch carries the page's own frames.
-[[nodiscard]] PageSnapshot SnapshotInUnit(PageSnapshot page, DisplayUnit unit);
 
 // What a run of small changes works on: one picture, and one kind of change
 // (the keyboard's moving or its resizing). Changes of one run make one step.

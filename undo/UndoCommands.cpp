@@ -50,11 +50,11 @@ void TForm1::TravelInHistory(std::optional<PageSnapshot> (PageHistory::*directio
         return;
     const std::optional<PageSnapshot> page = (undo->history.*direction)(CapturePage(*this));
     if (page) {
-        // The settings go first: they give the page the unit its frames
-        // are measured in, and the paper's size.
+        // The settings go first: they give the page its unit and the
+        // paper's size, which the frames are then shown at.
         if (page->bringsSettingsBack)
             ShowPageSettings(*this, page->settings);
-        RestorePage(SnapshotInUnit(*page, CurrentPageSettings(*this).unit));
+        RestorePage(*page);
     }
     UpdateUndoItems();
 }
@@ -73,7 +73,7 @@ PageSnapshot CapturePage(const TForm1& form)
             continue;
         const ImageSlot& slot = form.PageState().SlotTable[index];
         page.pictures.push_back(
-            {index, slot.Frame->geometry(), slot.WidthToHeight, slot.HeightToWidth, slot.Stored, slot.View});
+            {index, slot.Paper, slot.WidthToHeight, slot.HeightToWidth, slot.Stored, slot.View});
     }
     return page;
 }
@@ -94,12 +94,12 @@ void TForm1::RestorePage(const PageSnapshot& page)
             continue;
         ImageSlot& slot = Page.SlotTable[placed->slot];
         if (slot.InUse) {
-            slot.Frame->setGeometry(placed->frame);
+            SetSlotPaper(slot, placed->paper, Geometry.PreviewScale);
             slot.WidthToHeight = placed->widthToHeight;
             slot.HeightToWidth = placed->heightToWidth;
             ShowSlotView(slot, placed->view);
         } else {
-            PutPictureInSlot(placed->slot, placed->picture, placed->frame, placed->widthToHeight,
+            PutPictureOnPaper(placed->slot, placed->picture, placed->paper, placed->widthToHeight,
                              placed->heightToWidth, placed->view);
         }
     }

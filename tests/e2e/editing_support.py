@@ -173,3 +173,15 @@ def status(title):
     per_pixel = 0.5 if unit == "mm" else 0.025
     width, height, x, y = (round(float(found.group(i)) / per_pixel) for i in range(2, 6))
     return Status(int(found.group(1)), width, height, x, y, unit)
+
+
+# Micrometres of paper per preview pixel in each unit: 0.025 in and 0.5 mm.
+MICROMETRES_PER_PREVIEW_PIXEL = {"inches": 635, "millimetres": 500}
+
+
+def kept_frame(picture, unit):
+    """A picture's frame of the recovery copy's page.json, which keeps it on
+    paper in micrometres, as (x, y, width, height) in the preview pixels of
+    unit, each the nearest (halves up) as the program shows it."""
+    step = MICROMETRES_PER_PREVIEW_PIXEL[unit]
+    return tuple(int((picture[key] + step // 2) // step) for key in ("x", "y", "width", "height"))

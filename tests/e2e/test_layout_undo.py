@@ -9,7 +9,7 @@ import time
 import unittest
 
 import harness
-from editing_support import status, write_layout, write_png
+from editing_support import kept_frame, status, write_layout, write_png
 from harness import Session, wait_until
 
 # A second picture in colours of its own.
@@ -30,8 +30,8 @@ class LayoutUndo(unittest.TestCase):
                 page = json.load(file)
         except (OSError, ValueError):
             return None
-        pictures = sorted((p["slot"], p["x"], p["y"], p["width"], p["height"], p.get("source"))
-                          for p in page["pictures"])
+        unit = page["settings"]["unit"]
+        pictures = sorted((p["slot"], *kept_frame(p, unit), p.get("source")) for p in page["pictures"])
         return page["settings"], pictures
 
     def look(self, window):

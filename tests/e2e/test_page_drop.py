@@ -10,7 +10,7 @@ import unittest
 
 import atspi_support
 import harness
-from editing_support import Screen, start_with_picture, status, write_layout, write_png
+from editing_support import Screen, kept_frame, start_with_picture, status, write_layout, write_png
 from harness import Session, wait_until
 
 DRAG_SOURCE = os.environ.get("ZOLLETA_DRAG_SOURCE")
@@ -39,7 +39,7 @@ class PageDrop(unittest.TestCase):
                 page = json.load(file)
         except (OSError, ValueError):
             return []
-        return [(p.get("source"), p["x"], p["y"], p["width"], p["height"])
+        return [(p.get("source"), *kept_frame(p, page["settings"]["unit"]))
                 for p in sorted(page["pictures"], key=lambda p: p["slot"])]
 
     def wait_for_page(self, condition, message):

@@ -6,7 +6,7 @@ import os
 import unittest
 
 import harness
-from editing_support import write_png
+from editing_support import kept_frame, write_png
 from harness import Session, wait_until
 
 # Landscape, portrait and square pictures in turn.
@@ -31,7 +31,7 @@ class PictureBatches(unittest.TestCase):
                 page = json.load(file)
         except (OSError, ValueError):
             return []
-        return [(p.get("source"), p["x"], p["y"], p["width"], p["height"])
+        return [(p.get("source"), *kept_frame(p, page["settings"]["unit"]))
                 for p in sorted(page["pictures"], key=lambda p: p["slot"])]
 
     def wait_for_page(self, count):

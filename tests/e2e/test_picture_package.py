@@ -2,8 +2,10 @@
 template on 4 x 6 in paper, printed with cut marks through a private CUPS
 server whose photo printer's filters make CUPS raster. The job's page image
 holds six pictures of 35 x 45 mm, each within one printer pixel, with marks
-outside their corners; then one picture is dragged elsewhere and undo
-brings back the template's page, and the page before it."""
+outside their corners, whether the preview shows millimetres or inches;
+then one picture is dragged elsewhere and undo brings back the template's
+page, and the page before it. Two equal pictures of a contact sheet print
+at one size."""
 import glob
 import os
 import sys
@@ -102,9 +104,12 @@ class PicturePackage(unittest.TestCase):
         self.session = Session()
         self.addCleanup(self.session.close)
         self.session.env["CUPS_SERVER"] = found["CUPS_SERVER"]
-        # Millimetres on the preview, 4 x 6 in paper, cut marks on.
+
+    def use_settings(self, metric):
+        """4 x 6 in paper at the driver's 600 dpi, cut marks on, the preview in
+        millimetres or in inches."""
         with open(self.session.settings_file(), "w") as settings:
-            settings.write(f"[ZolletaBrush]\nPrinterName={self.printer}\nMetric=1\n"
+            settings.write(f"[ZolletaBrush]\nPrinterName={self.printer}\nMetric={1 if metric else 0}\n"
                            f"PrinterPaper\\{self.printer}=4x6\nCutMarks=1\n")
 
     def finished_raster(self):
@@ -117,28 +122,42 @@ class PicturePackage(unittest.TestCase):
         time.sleep(0.3)
         return self.session.title_of(self.window)
 
-    def test_id_photos_print_at_their_size_with_cut_marks_and_undo_brings_the_page_back(self):
-        photo = write_png(os.path.join(self.session.root, "portrait.png"), 300, 400, QUADRANTS)
-        self.session.start(photo)
-        self.window, title = self.session.wait_window(r"^\.Zolleta Image 1: ", timeout=30)
-        before_package = status(title)
-
-        # All Images > Picture package…: the first template, ID photos, is
-        # chosen; the current picture goes into every cell.
+    def choose_package(self, *keys):
+        """All Images > Picture package…, the given keys in its dialog, then OK."""
         self.session.key(self.window, "alt+a", "p")
         dialog, _ = self.session.wait_window(r"^Picture package$", timeout=15)
+        if keys:
+            self.session.key(dialog, *keys)
         self.session.key(dialog, "Return")
         wait_until(lambda: not self.session.windows(r"^Picture package$"), 10, message="the dialog to close")
-        packaged = wait_until(lambda: (lambda s: s if s and (s.width, s.height) == (70, 90) else None)(
-            status(self.session.title_of(self.window))), 10, message="the page of 35 x 45 mm pictures")
 
+    def print_page(self):
+        """Prints the page; the job's page image and its printer pixels per
+        millimetre."""
         self.session.key(self.window, "p")
         print_dialog, _ = self.session.wait_window(r"^Print$", timeout=30)
         self.session.key(print_dialog, "Return")
         raster = wait_until(self.finished_raster, 120, interval=0.5, message=f"the printed job in {self.jobs}")
         page = read_raster(raster)
-        millimetre = page.dpi / MM_PER_INCH
+        self.assertEqual(page.dpi, 600)
+        return page, page.dpi / MM_PER_INCH
 
+    def print_id_photos(self, metric):
+        self.use_settings(metric)
+        photo = write_png(os.path.join(self.session.root, "portrait.png"), 300, 400, QUADRANTS)
+        self.session.start(photo)
+        self.window, title = self.session.wait_window(r"^\.Zolleta Image 1: ", timeout=30)
+        before_package = status(title)
+
+        # The first template, ID photos, is chosen; the current picture goes
+        # into every cell. The preview shows 35 x 45 mm at its nearest
+        # pixels: 70 x 90 of 0.5 mm, 55 x 71 of 0.025 in.
+        self.choose_package()
+        shown_size = (70, 90) if metric else (55, 71)
+        packaged = wait_until(lambda: (lambda s: s if s and (s.width, s.height) == shown_size else None)(
+            status(self.session.title_of(self.window))), 10, message="the page of 35 x 45 mm pictures")
+
+        page, millimetre = self.print_page()
         # 4 x 6 in less the driver's 1/8 in margins holds 2 x 3 cells.
         pictures = pictures_in(page)
         self.assertEqual(len(pictures), 6, f"pictures printed: {pictures}")
@@ -146,11 +165,18 @@ class PicturePackage(unittest.TestCase):
               + ", ".join(f"{r[2] - r[0]} x {r[3] - r[1]}" for r in pictures), file=sys.stderr)
         for picture in pictures:
             width, height = picture[2] - picture[0], picture[3] - picture[1]
-            self.assertLessEqual(abs(width - 35 * millimetre), 1.0, f"{picture} is {width} px wide at {page.dpi} dpi")
-            self.assertLessEqual(abs(height - 45 * millimetre), 1.0, f"{picture} is {height} px high")
+            # 826.77 x 1062.99 printer pixels: 827 x 1063, one either way.
+            self.assertLessEqual(abs(width - 827), 1, f"{picture} is {width} px wide at {page.dpi} dpi")
+            self.assertLessEqual(abs(height - 1063), 1, f"{picture} is {height} px high")
             self.assertEqual(marks_missing(page, picture, millimetre), [], f"cut marks of {picture}")
+        # Cells of one size print at one size.
+        self.assertEqual(len({(r[2] - r[0], r[3] - r[1]) for r in pictures}), 1, pictures)
         # 2 mm apart.
         self.assertLessEqual(abs(pictures[1][0] - pictures[0][2] - 2 * millimetre), 1.5, pictures)
+        return before_package, packaged
+
+    def test_id_photos_print_at_their_size_with_cut_marks_and_undo_brings_the_page_back(self):
+        before_package, packaged = self.print_id_photos(metric=True)
 
         # A picture dragged elsewhere, then undone: the template's page.
         shown = wait_until(lambda: Screen(self.session).picture_rect(), 10, message="the pictures on the screen")
@@ -164,6 +190,26 @@ class PicturePackage(unittest.TestCase):
         # One more undo: the page before the package, in one step.
         self.session.key(self.window, "ctrl+z")
         self.assertEqual(status(self.settled_title()), before_package)
+
+    def test_with_inches_shown_id_photos_print_at_their_size(self):
+        self.print_id_photos(metric=False)
+
+    def test_with_inches_shown_equal_pictures_of_a_contact_sheet_print_equal(self):
+        self.use_settings(metric=False)
+        photos = [write_png(os.path.join(self.session.root, f"IMG_000{n}.png"), 300, 200, QUADRANTS)
+                  for n in (1, 2)]
+        self.session.start(*photos)
+        self.window, _ = self.session.wait_window(r"^\.Zolleta Image 2: ", timeout=30)
+        # The first contact sheet, the placed pictures in order, each whole.
+        self.choose_package("c", "alt+o", "alt+w")
+        wait_until(lambda: self.session.title_of(self.window) != _ and status(self.session.title_of(self.window)),
+                   10, message="the contact sheet")
+        page, _millimetre = self.print_page()
+        pictures = pictures_in(page)
+        self.assertEqual(len(pictures), 2, f"pictures printed: {pictures}")
+        sizes = [(r[2] - r[0], r[3] - r[1]) for r in pictures]
+        print(f"contact sheet at {page.dpi} dpi: {sizes}", file=sys.stderr)
+        self.assertEqual(sizes[0], sizes[1], pictures)
 
 
 if __name__ == "__main__":

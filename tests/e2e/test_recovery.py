@@ -7,7 +7,7 @@ import signal
 import unittest
 
 import harness
-from editing_support import Screen, status, write_png
+from editing_support import Screen, kept_frame, status, write_png
 from harness import Session, wait_until
 
 MAIN_TITLE = r"^\.Zolleta"
@@ -31,7 +31,7 @@ class Recovery(unittest.TestCase):
                 page = json.load(file)
         except (OSError, ValueError):
             return None
-        return sorted((p["x"], p["y"], p["width"], p["height"]) for p in page["pictures"])
+        return sorted(kept_frame(p, page["settings"]["unit"]) for p in page["pictures"])
 
     def rects_in_window(self, window):
         """Where each picture is drawn, from the window's inside corner."""

@@ -1,4 +1,6 @@
 #include "about/AboutTexts.h"
+#include "about/WorkerWalls.h"
+#include "orvimg/orvimg.h"
 #include "about/CompanionModules.h"
 #include "about/VersionText.h"
 #include "about/aboutbox.h"
@@ -217,8 +219,23 @@ TEST_F(AboutCommand, ShowsTheDescriptionWithTheWindowInNormalStyleThenStaysOnTop
     window.About1Click();
     EXPECT_FALSE(onTopWhileShown);
     EXPECT_TRUE(window.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
-    EXPECT_EQ(shownText, about::ProgramDescription);
+    EXPECT_EQ(shownText, about::ProgramDescription + QStringLiteral("\n\n")
+                             + WorkerWallsText(QString::fromLatin1(_WorkerWalls())));
     EXPECT_TRUE(shownText.startsWith(QStringLiteral("Zolleta plugin for Brushwick\n\nAdds the facility")));
+    EXPECT_TRUE(shownText.contains(QStringLiteral("Pictures are read behind"))) << shownText.toStdString();
+}
+
+// The walls line names each wall that holds, and says so when the system
+// allows the reader no namespaces of its own.
+TEST(AboutWorkerWalls, NamesTheWallsThatHold)
+{
+    EXPECT_EQ(WorkerWallsText(QStringLiteral("namespaces=1 calls=1 landlock=7")),
+              QStringLiteral("Pictures are read behind namespaces of their own that show the reader only the picture, a "
+                             "filter of the system calls it may make, Landlock 7 file rules."));
+    EXPECT_EQ(WorkerWallsText(QStringLiteral("namespaces=0 calls=1 landlock=0")),
+              QStringLiteral("Pictures are read behind a filter of the system calls it may make. This system allows the "
+                             "reader no namespaces of its own, so it can see the user's files."));
+    EXPECT_TRUE(WorkerWallsText(QString()).contains(QStringLiteral("could not be asked")));
 }
 
 // Help and the picture buttons hand their addresses to the desktop.

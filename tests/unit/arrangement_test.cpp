@@ -1,6 +1,7 @@
 // Arrangement commands: grid on and off, aligning with the grid, centring,
 // zooming to the page and the quarter turn.
 #include "page/Arrangement.h"
+#include "page/ImageSlots.h"
 #include "controls/graphp.h"
 #include "store/PictureStore.h"
 #include "tests/unit/page_editing_support.h"
@@ -99,7 +100,7 @@ TEST_F(Arrangement, ZoomOfAFrameWithoutWidthOrHeight)
     form->Zoomtomaximumsize1Click();
     EXPECT_EQ(Frame(index), QRect(0, 0, 282, 424));
 
-    form->PageState().SlotTable[index].Frame->setGeometry(10, 10, 40, 0);
+    SetFrameOf(*form, form->PageState().SlotTable[index], QRect(10, 10, 40, 0));
     form->Zoomtomaximumsize1Click();
     EXPECT_EQ(Frame(index), QRect(0, 0, 282, 424));
 }

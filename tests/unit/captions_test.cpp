@@ -3,6 +3,7 @@
 // page preview's captions.
 #include "main_window_fixture.h"
 
+#include "page/ImageSlots.h"
 #include "output/PageMarks.h"
 #include "output/PageOutput.h"
 #include "controls/graphp.h"
@@ -284,7 +285,7 @@ TEST_F(PreviewCaptions, CaptionedPicturesShowTheirNameUnderThemAndFollowTheirFra
     EXPECT_NE(form->Panel1->childAt(strip.center()), layer);
 
     // Moved and widened, the caption goes with the frame.
-    named.Frame->setGeometry(40, 200, 200, 150);
+    SetFrameOf(*form, named, QRect(40, 200, 200, 150));
     const QRect moved = CaptionStrip(named.Frame->geometry());
     EXPECT_GT(LettersOnPage(moved), 20);
     EXPECT_EQ(LettersOnPage(strip), 0);

@@ -1,6 +1,7 @@
 // Copy, cut and paste through the system clipboard, removal of the current
 // picture and bringing it to the front.
 #include "controls/graphp.h"
+#include "page/ImageSlots.h"
 #include "page/Clipboard.h"
 #include "platform/MessageBox.h"
 #include "tests/unit/page_editing_support.h"
@@ -312,7 +313,7 @@ TEST_F(Clipboard, BringToFrontTakesTheNextSlotAtTheOldPlaceOnTop)
 {
     for (int slot = 0; slot < 6; ++slot)
         PlaceAt(QRect(10 * slot, 10 * slot, 150, 100), 60, 40);
-    form->PageState().SlotTable[2].Frame->setGeometry(100, 60, 200, 133);
+    SetFrameOf(*form, form->PageState().SlotTable[2], QRect(100, 60, 200, 133));
     const QImage bitmap = Picture(2)->Bitmap();
     form->MakeCurrent(2);
 

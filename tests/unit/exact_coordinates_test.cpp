@@ -1,6 +1,9 @@
 // The exact-coordinates editor: where it opens, what it shows in each unit,
 // the height that follows the width, and what Ok makes of typed values.
 #include "page/ExactCoordinates.h"
+#include "page/ImageSlots.h"
+#include "page/PageGeometry.h"
+#include "page/PaperFrame.h"
 #include "controls/NumEdit.h"
 #include "tests/unit/page_editing_support.h"
 
@@ -45,35 +48,50 @@ INSTANTIATE_TEST_SUITE_P(
 
 struct FieldsCase {
     const char* name;
-    double unitFactor;
+    bool millimetres;
     double left, top, width, height;
-    QRect expected;
+    QRect expected;  // micrometres
+    QRect preview;
 };
 
 void PrintTo(const FieldsCase& c, std::ostream* out) { *out << c.name; }
 
-class FieldsToFrame : public ::testing::TestWithParam<FieldsCase> {};
+class FieldsToPaper : public ::testing::TestWithParam<FieldsCase> {};
 
-// The frame before Ok: 150 x 100 at 30, 20.
-TEST_P(FieldsToFrame, AddHalfAPixelThenTruncate)
+// The frame before Ok: 150 x 100 preview pixels at 30, 20. What is typed
+// is kept to the micrometre, so it prints as typed; the preview shows it
+// at the whole pixels it covers.
+TEST_P(FieldsToPaper, TypedValuesAreKeptExactly)
 {
     const FieldsCase& c = GetParam();
-    EXPECT_EQ(FrameFromFields(QRect(30, 20, 150, 100), c.left, c.top, c.width, c.height, c.unitFactor),
-              c.expected);
+    const double scale = UnitSettingsFor(c.millimetres).previewScale;
+    const QRect before = PaperFrameOf(QRect(30, 20, 150, 100), scale);
+    const QRect paper = PaperFromFields(before, c.left, c.top, c.width, c.height, c.millimetres, scale);
+    EXPECT_EQ(paper, c.expected);
+    EXPECT_EQ(PreviewFrameOf(paper, scale), c.preview);
+    const EditorFields shown = FieldsOfPaper(paper, c.millimetres);
+    EXPECT_EQ(PaperFromFields(paper, shown.left, shown.top, shown.width, shown.height, c.millimetres, scale), paper);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Units, FieldsToFrame,
+    Units, FieldsToPaper,
     ::testing::Values(
-        FieldsCase{"MillimetresUnchanged", 0.5, 15, 10, 75, 50, QRect(30, 20, 150, 100)},
-        FieldsCase{"MillimetresWidth100", 0.5, 15, 10, 100, 66.6666666666667, QRect(30, 20, 200, 133)},
-        FieldsCase{"MillimetresTooNarrowKeepsTheSize", 0.5, 20, 25, 4, 2.6, QRect(40, 50, 150, 100)},
-        FieldsCase{"MillimetresJustAboveTenPixels", 0.5, 15, 10, 5, 3.3, QRect(30, 20, 10, 7)},
-        FieldsCase{"MillimetresNegativeLeftTruncatesTowardZero", 0.5, -3.5, 10, 75, 50,
-                   QRect(-6, 20, 150, 100)},
-        FieldsCase{"InchesLeftOne", 0.025, 1, 0.5, 3.75, 2.5, QRect(40, 20, 150, 100)},
-        FieldsCase{"InchesShownValuesComeBackWhole", 0.025, 0.575, 0.325, 7.175, 4.775,
-                   QRect(23, 13, 287, 191)}),
+        FieldsCase{"MillimetresUnchanged", true, 15, 10, 75, 50, QRect(15'000, 10'000, 75'000, 50'000),
+                   QRect(30, 20, 150, 100)},
+        FieldsCase{"MillimetresWidth100", true, 15, 10, 100, 66.6666666666667, QRect(15'000, 10'000, 100'000, 66'667),
+                   QRect(30, 20, 200, 133)},
+        FieldsCase{"MillimetresTooNarrowKeepsTheSize", true, 20, 25, 4, 2.6, QRect(20'000, 25'000, 75'000, 50'000),
+                   QRect(40, 50, 150, 100)},
+        FieldsCase{"MillimetresTenPixelsAndAHalf", true, 15, 10, 5, 3.3, QRect(15'000, 10'000, 5'000, 3'300),
+                   QRect(30, 20, 10, 7)},
+        FieldsCase{"MillimetresNegativeLeft", true, -3.5, 10, 75, 50, QRect(-3'500, 10'000, 75'000, 50'000),
+                   QRect(-7, 20, 150, 100)},
+        FieldsCase{"InchesLeftOne", false, 1, 0.5, 3.75, 2.5, QRect(25'400, 12'700, 95'250, 63'500),
+                   QRect(40, 20, 150, 100)},
+        FieldsCase{"InchesIdPhoto", false, 0.1, 0.2, 1.377953, 1.771654, QRect(2'540, 5'080, 35'000, 45'000),
+                   QRect(4, 8, 55, 71)},
+        FieldsCase{"MillimetresIdPhotoInInches", true, 2.54, 5.08, 35, 45, QRect(2'540, 5'080, 35'000, 45'000),
+                   QRect(5, 10, 70, 90)}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct EditorKeyCase {
@@ -199,7 +217,8 @@ TEST_F(Editor, OpensAtTheFrameShowingItInMillimetres)
     EXPECT_FALSE(form->NumEdit4->isEnabled());
 
     // Opened again for a picture near the corner: pulled onto the page.
-    form->PageState().SlotTable[index].Frame->move(300, 400);
+    const ImageSlot& slot = form->PageState().SlotTable[index];
+    SetFrameOf(*form, slot, QRect(QPoint(300, 400), slot.Frame->size()));
     form->SpeedButton8Click();
     EXPECT_EQ(form->Panel3->pos(), QPoint(119, 335));
 }
@@ -217,7 +236,7 @@ TEST_F(Editor, HeightFollowsTheTypedWidthAndOkResizes)
     EXPECT_FALSE(form->Panel3->isVisible());
 }
 
-TEST_F(Editor, NarrowWidthOnlyMovesAndNegativeLeftTruncatesTowardZero)
+TEST_F(Editor, NarrowWidthOnlyMovesAndANegativeLeftIsKeptExactly)
 {
     UseMillimetres();
     const int index = PlaceAt(QRect(30, 20, 150, 100), 60, 40);
@@ -226,7 +245,8 @@ TEST_F(Editor, NarrowWidthOnlyMovesAndNegativeLeftTruncatesTowardZero)
     form->NumEdit2->setNumber(-3.5);  // no minus can be typed; the program shows one
     EXPECT_EQ(form->NumEdit2->text(), QStringLiteral("-3.5"));
     ClickOk();
-    EXPECT_EQ(Frame(index), QRect(-6, 20, 150, 100));
+    EXPECT_EQ(Frame(index), QRect(-7, 20, 150, 100));
+    EXPECT_EQ(form->PageState().SlotTable[index].Paper, QRect(-3'500, 10'000, 75'000, 50'000));
 }
 
 TEST_F(Editor, InchesLeftOneIsFortyPixels)

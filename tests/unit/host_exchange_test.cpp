@@ -3,6 +3,8 @@
 // the test plays the host by putting the exchange file in place between the
 // polls, which it runs itself.
 #include "sources/HostExchange.h"
+#include "page/PaperFrame.h"
+#include "page/ImageSlots.h"
 #include "host/ExchangeRequest.h"
 #include "tests/unit/slot_test_support.h"
 
@@ -41,7 +43,8 @@ TEST(ReplacedFrame, KeepsPlaceAndWidthAndTakesTheNewProportionsTruncated)
         {{0, 0, 100, 50}, {300, 200}, {0, 0, 100, 66}},  // 66.67 loses its fraction
         {{-30, -10, 90, 90}, {90, 270}, {-30, -10, 90, 270}},
         {{0, 0, 150, 1}, {1, 100000}, {0, 0, 150, 14999999}},  // 150 / 0.00001, truncated
-        {{0, 0, 150, 150}, {100000, 1}, {0, 0, 150, 1}},  // a frame keeps a pixel a side
+        {{0, 0, 150, 150}, {100000, 1}, {0, 0, 150, 1}},  // a frame keeps a micrometre a side
+        {{0, 0, 35000, 45000}, {1, 100000}, {0, 0, 35000, LargestPaperSide}},
     };
     for (const Case& row : cases)
         EXPECT_EQ(ReplacedFrame(row.replaced, double(row.picture.width()) / row.picture.height()), row.expected)
@@ -307,7 +310,7 @@ TEST_F(HostExchange, ExchangeFileThatIsNoPicturePlacesNothing)
 TEST_F(HostExchange, ReplaceKeepsPlaceAndWidthAndPasteBringsTheOldPictureBack)
 {
     const int old = Place(60, 40);
-    form->PageState().SlotTable[old].Frame->setGeometry(40, 60, 200, 100);
+    SetFrameOf(*form, form->PageState().SlotTable[old], QRect(40, 60, 200, 100));
     form->repClick();
     EXPECT_EQ(BridgeRuns(1), QStringList{RunOf(GetBufferBridge)});
     EXPECT_TRUE(form->PollState().Timer2->isActive());

@@ -136,7 +136,7 @@ TEST_F(PlacingPictures, ThePictureIsShownStretchedOverItsFrame)
     slot.Marker->hide();
 
     // Resized out of proportion, the picture still covers the whole frame.
-    slot.Frame->resize(200, 60);
+    SetFrameOf(*form, slot, QRect(slot.Frame->pos(), QSize(200, 60)));
     const QImage shown = slot.Frame->grab().toImage();
     ASSERT_EQ(shown.size(), QSize(200, 60));
     const auto colours = orvimg_test::quadrantColours(shown);
@@ -160,7 +160,7 @@ TEST_F(PlacingPictures, AFrameFarLargerThanTheScreenIsDrawnWhereItShows)
     Place(600, 400);
     const ImageSlot& slot = form->PageState().SlotTable[0];
     slot.Marker->hide();
-    slot.Frame->resize(4021, 536133);
+    SetFrameOf(*form, slot, QRect(slot.Frame->pos(), QSize(4021, 536133)));
     const QImage topLeft = slot.Frame->grab(QRect(0, 0, 200, 200)).toImage();
     EXPECT_TRUE(orvimg_test::near(topLeft.pixelColor(100, 100), orvimg_test::kTopLeft, 8));
     const QImage bottomRight = slot.Frame->grab(QRect(3800, 536000, 200, 100)).toImage();
@@ -369,7 +369,7 @@ TEST_F(PlacingPictures, APictureOf300MegapixelsIsPlacedAndDrawnAtItsPlace)
     EXPECT_EQ(QFileInfo(slot.Stored->File()).size(), QFileInfo(huge).size()) << "the photo's own bytes";
     EXPECT_EQ(slot.Frame->size(), QSize(150, 112));
 
-    slot.Frame->setGeometry(40, 30, 200, 150);
+    SetFrameOf(*form, slot, QRect(40, 30, 200, 150));
     const QSize preview(400, 300);
     QImage page(800, 600, QImage::Format_RGB32);
     PageRequest request{PlacedPictures(form->PageState().SlotTable), preview, page.size(), Qt::black};

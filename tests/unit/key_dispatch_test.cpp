@@ -2,6 +2,7 @@
 // is disabled), then the window's own keys, then the focused control.
 #include "main_window_fixture.h"
 
+#include "page/ImageSlots.h"
 #include "app/KeyDispatch.h"
 #include "app/MenuKeyboard.h"
 
@@ -223,14 +224,14 @@ TEST_F(Keys, NudgeKeysMoveAndSizeTheCurrentPicture)
     };
     const ImageSlot& slot = CurrentPicture();
     for (const NudgeCase& c : cases) {
-        slot.Frame->setGeometry(start);
+        SetFrameOf(*form, slot, start);
         Press(c.key, c.modifiers);
         EXPECT_EQ(slot.Frame->geometry(), c.expected) << c.key << " " << c.modifiers.toInt();
     }
     EXPECT_EQ(menu->Total(), 0);
 
     // The status line follows each step.
-    slot.Frame->setGeometry(start);
+    SetFrameOf(*form, slot, start);
     Press(Qt::Key_Right);
     EXPECT_EQ(form->Label6->text(), QStringLiteral("3.750 x 2.500  (x=0.775  y=0.750) Inches  1 ppi"));
 }

@@ -1,6 +1,7 @@
 // Saving and opening layout files: what goes in comes back, pictures are
 // found again after a move, and a bad or hostile file opens nothing.
 #include "layouts/LayoutFile.h"
+#include "page/PaperFrame.h"
 #include "layouts/LayoutJson.h"
 #include "control_test_support.h"
 
@@ -76,7 +77,7 @@ LayoutPicture FilePicture(int slot, QRectF paperInches, const QString& path)
 {
     LayoutPicture picture;
     picture.slot = slot;
-    picture.paperInches = paperInches;
+    picture.paper = PaperFromInches(paperInches);
     picture.absolutePath = path;
     return picture;
 }
@@ -85,7 +86,7 @@ LayoutPicture CarriedPicture(int slot, QRectF paperInches, int quarterTurns, con
 {
     LayoutPicture picture;
     picture.slot = slot;
-    picture.paperInches = paperInches;
+    picture.paper = PaperFromInches(paperInches);
     picture.quarterTurns = quarterTurns;
     picture.carriedFile = file;
     return picture;
@@ -144,10 +145,7 @@ TEST(LayoutFile, RoundTripKeepsSettingsPlacesAndCarriedBytes)
         EXPECT_GT(picture.slot, previousSlot) << "pictures come in slot order";
         previousSlot = picture.slot;
         const LayoutPicture& original = *written.at(picture.slot);
-        EXPECT_EQ(picture.paperInches.x(), original.paperInches.x());
-        EXPECT_EQ(picture.paperInches.y(), original.paperInches.y());
-        EXPECT_EQ(picture.paperInches.width(), original.paperInches.width());
-        EXPECT_EQ(picture.paperInches.height(), original.paperInches.height());
+        EXPECT_EQ(picture.paper, original.paper);
         EXPECT_EQ(picture.quarterTurns, original.quarterTurns);
         EXPECT_EQ(picture.view.caption, original.view.caption);
         EXPECT_EQ(picture.view.crop.x(), original.view.crop.x());

@@ -3,6 +3,8 @@
 // their pixels, on another paper too; a layout moved with its pictures
 // opens; missing pictures are listed; a bad file changes nothing.
 #include "controls/graphp.h"
+#include "page/PaperFrame.h"
+#include "page/ImageSlots.h"
 #include "page/FrameSize.h"
 #include "layouts/LayoutCommands.h"
 #include "layouts/LayoutFile.h"
@@ -37,40 +39,6 @@ namespace {
 
 const auto* const scannerConfiguration = ::testing::AddGlobalTestEnvironment(new ScannerConfiguration);
 
-struct PaperCase {
-    QRect frame;
-    double previewScale;
-    QRectF inches;
-};
-
-TEST(FrameOnPaper, PreviewPixelsAreInchesAtThePreviewScale)
-{
-    const PaperCase cases[] = {
-        {QRect(30, 30, 150, 100), 40.0, QRectF(0.75, 0.75, 3.75, 2.5)},
-        {QRect(-20, 0, 1, 41), 40.0, QRectF(-0.5, 0, 0.025, 1.025)},
-        {QRect(127, 254, 508, 51), 50.8, QRectF(2.5, 5, 10, 51 / 50.8)},
-    };
-    for (const PaperCase& c : cases) {
-        const QRectF inches = FrameOnPaper(c.frame, c.previewScale);
-        EXPECT_DOUBLE_EQ(inches.x(), c.inches.x());
-        EXPECT_DOUBLE_EQ(inches.y(), c.inches.y());
-        EXPECT_DOUBLE_EQ(inches.width(), c.inches.width());
-        EXPECT_DOUBLE_EQ(inches.height(), c.inches.height());
-        // Back in the same unit: the very same frame.
-        EXPECT_EQ(FrameFromPaper(inches, c.previewScale), c.frame);
-    }
-}
-
-TEST(FrameOnPaper, OnPaperInTheOtherUnitAFrameTakesTheNearestPixels)
-{
-    // 1.5 inches at 50.8 pixels per inch is 76.2 pixels.
-    EXPECT_EQ(FrameFromPaper(QRectF(-1.5, 0.51, 1.5, 2), 50.8), QRect(-76, 26, 76, 102));
-    // A side never vanishes; a place far off stays where a widget can be.
-    EXPECT_EQ(FrameFromPaper(QRectF(0, 0, 0, 1e12), 40.0).size(), QSize(1, LargestFrameSide));
-    EXPECT_EQ(FrameFromPaper(QRectF(-1e12, 1e12, 1, 1), 40.0).topLeft(),
-              QPoint(-LargestFrameSide, LargestFrameSide));
-}
-
 TEST(LayoutCommandTexts, DialogFolderRecentCaptionsAndTheMissingList)
 {
     EXPECT_EQ(LayoutDialogFolder({}), QString());
@@ -92,7 +60,7 @@ TEST(LayoutCommandTexts, DialogFolderRecentCaptionsAndTheMissingList)
 
 // What a test remembers of a placed picture.
 struct Placed {
-    QRect frame;
+    QRect paper;  // micrometres
     QImage pixels;
     PictureOrigin origin;
 };
@@ -122,19 +90,19 @@ protected:
         ASSERT_EQ(form->PageState().CurrentImage, 0);
         form->SpeedButton10Click();
         WaitForJobs(*form);
-        form->PageState().SlotTable[0].Frame->setGeometry(200, 12, 66, 99);
+        SetFrameOf(*form, form->PageState().SlotTable[0], QRect(200, 12, 66, 99));
 
         QGuiApplication::clipboard()->setImage(orvimg_test::quadrantPicture(90, 30));
         form->loadclipClick();
         WaitForJobs(*form);
         ASSERT_EQ(form->PageState().CurrentImage, 1);
-        form->PageState().SlotTable[1].Frame->setGeometry(-15, 300, 120, 40);
+        SetFrameOf(*form, form->PageState().SlotTable[1], QRect(-15, 300, 120, 40));
 
         OfferTestScanner();
         form->Acquireimage1Click();
         WaitForJobs(*form);
         ASSERT_EQ(form->PageState().CurrentImage, 2);
-        form->PageState().SlotTable[2].Frame->setGeometry(41, 77, 119, 150);
+        SetFrameOf(*form, form->PageState().SlotTable[2], QRect(41, 77, 119, 150));
         form->UpdateStatus();
     }
 
@@ -142,7 +110,7 @@ protected:
     {
         std::map<int, Placed> page;
         for (const PlacedPicture& placed : PicturesOnPage(form->PageState().SlotTable))
-            page[placed.slot] = {placed.frame, placed.picture->Load(), placed.picture->Origin()};
+            page[placed.slot] = {placed.paper, placed.picture->Load(), placed.picture->Origin()};
         return page;
     }
 
@@ -190,7 +158,7 @@ void ExpectSamePage(const std::map<int, Placed>& actual, const std::map<int, Pla
         SCOPED_TRACE(slot);
         ASSERT_TRUE(actual.contains(slot));
         const Placed& now = actual.at(slot);
-        EXPECT_EQ(now.frame, picture.frame);
+        EXPECT_EQ(now.paper, picture.paper);
         EXPECT_EQ(now.pixels.size(), picture.pixels.size());
         EXPECT_TRUE(now.pixels == picture.pixels) << "the pixels differ";
         EXPECT_EQ(now.origin.sourceFile, picture.origin.sourceFile);
@@ -269,10 +237,10 @@ TEST_F(LayoutWindow, OnAnotherPaperAndInTheOtherUnitPicturesKeepTheirPlacesInInc
     form->SpeedButton7Click();
     form->LoadImageFile(photo);
     WaitForJobs(*form);
-    form->PageState().SlotTable[0].Frame->setGeometry(127, 254, 150, 100);
+    SetFrameOf(*form, form->PageState().SlotTable[0], QRect(127, 254, 150, 100));
     form->LoadImageFile(photo);
     WaitForJobs(*form);
-    form->PageState().SlotTable[1].Frame->setGeometry(-3, 509, 77, 51);
+    SetFrameOf(*form, form->PageState().SlotTable[1], QRect(-3, 509, 77, 51));
     const std::map<int, Placed> saved = PageNow();
     const QString layout = Path(QStringLiteral("album.zolleta"));
     SaveLayout(layout);
@@ -293,11 +261,8 @@ TEST_F(LayoutWindow, OnAnotherPaperAndInTheOtherUnitPicturesKeepTheirPlacesInInc
     EXPECT_FALSE(form->SpeedButton7()->isChecked());
     EXPECT_EQ(form->Panel1->size(), QSize(558, 863)) << "the page is the tabloid's";
     ExpectSamePage(PageNow(), saved);
-    for (const auto& [slot, picture] : saved) {
-        const QRectF inches =
-            FrameOnPaper(form->PageState().SlotTable[slot].Frame->geometry(), form->GeometryState().PreviewScale);
-        EXPECT_EQ(inches, FrameOnPaper(picture.frame, 50.8));
-    }
+    for (const auto& [slot, picture] : saved)
+        EXPECT_EQ(form->PageState().SlotTable[slot].Frame->geometry(), PreviewFrameOf(picture.paper, 50.8));
 }
 
 // Everything of the page that undo and redo bring back: each frame bottom
@@ -358,7 +323,7 @@ TEST_P(LayoutOverPage, UndoAndRedoBringBackEachPageExactly)
     ShowPageSettings(*form, c.layout);
     form->LoadImageFile(photo);
     WaitForJobs(*form);
-    form->PageState().SlotTable[0].Frame->setGeometry(41, 77, 119, 150);
+    SetFrameOf(*form, form->PageState().SlotTable[0], QRect(41, 77, 119, 150));
     const QString layout = Path(QStringLiteral("album.zolleta"));
     SaveLayout(layout);
     form->ClearAllSlots();
@@ -366,10 +331,10 @@ TEST_P(LayoutOverPage, UndoAndRedoBringBackEachPageExactly)
     // Frames that a carry into the other unit and back would move.
     ShowPageSettings(*form, c.page);
     Place(60, 40);
-    form->PageState().SlotTable[0].Frame->setGeometry(30, 30, 150, 100);
+    SetFrameOf(*form, form->PageState().SlotTable[0], QRect(30, 30, 150, 100));
     const WholePage onePicture = Whole();
     Place(40, 60);
-    form->PageState().SlotTable[1].Frame->setGeometry(47, 61, 83, 125);
+    SetFrameOf(*form, form->PageState().SlotTable[1], QRect(47, 61, 83, 125));
     form->PageState().SlotTable[0].Frame->raise();
     form->MakeCurrent(1);
     const WholePage replaced = Whole();
@@ -428,10 +393,10 @@ TEST_F(LayoutWindow, PicturesCutToTheirFramesOpenShowingTheSameParts)
         PageSnapshot page = CapturePage(*form);
         for (PlacedPicture& placed : page.pictures) {
             if (placed.slot == 0) {
-                placed.frame = QRect(10, 20, 50, 100);
+                placed.paper = PaperFrameOf(QRect(10, 20, 50, 100), form->GeometryState().PreviewScale);
                 placed.view = PictureView{topRight, false};
             } else {
-                placed.frame = QRect(100, 20, 90, 30);
+                placed.paper = PaperFrameOf(QRect(100, 20, 90, 30), form->GeometryState().PreviewScale);
                 placed.view.caption = true;
             }
         }
@@ -462,7 +427,7 @@ TEST_F(LayoutWindow, ALayoutMovedWithItsPicturesToAnotherFolderOpens)
     const QString photo = SavePicture(Path(QStringLiteral("trip/photos/beach.png")), 80, 40);
     form->LoadImageFile(photo);
     WaitForJobs(*form);
-    form->PageState().SlotTable[0].Frame->setGeometry(10, 20, 150, 75);
+    SetFrameOf(*form, form->PageState().SlotTable[0], QRect(10, 20, 150, 75));
     const std::map<int, Placed> saved = PageNow();
     SaveLayout(Path(QStringLiteral("trip/trip.zolleta")));
     form->ClearAllSlots();
@@ -491,7 +456,7 @@ TEST_F(LayoutWindow, MissingPicturesAreListedInOneMessageAndTheRestPlaced)
     QGuiApplication::clipboard()->setImage(orvimg_test::quadrantPicture(20, 20));
     form->loadclipClick();
     WaitForJobs(*form);
-    form->PageState().SlotTable[0].Frame->setGeometry(5, 6, 150, 100);
+    SetFrameOf(*form, form->PageState().SlotTable[0], QRect(5, 6, 150, 100));
     const std::map<int, Placed> before = PageNow();
     const QString layout = Path(QStringLiteral("album.zolleta"));
     SaveLayout(layout);
@@ -544,7 +509,7 @@ TEST_P(BadLayoutFile, SaysWhatIsWrongAndChangesNothing)
     // The page the layout would replace: another unit and frame.
     form->SpeedButton9()->setChecked(true);
     form->SpeedButton9Click();
-    form->PageState().SlotTable[0].Frame->setGeometry(7, 8, 100, 66);
+    SetFrameOf(*form, form->PageState().SlotTable[0], QRect(7, 8, 100, 66));
     form->MakeCurrent(0);
     form->UpdateStatus();
     const std::map<int, Placed> page = PageNow();

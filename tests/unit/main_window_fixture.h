@@ -5,6 +5,7 @@
 // scripted message boxes. Frames are placed straight into the slot table.
 
 #include "app/Unit1.h"
+#include "page/ImageSlots.h"
 #include "job_waiting.h"
 #include "platform/MessageBox.h"
 #include "platform/Printer.h"
@@ -26,6 +27,13 @@ inline void PrintTo(const QRect& r, std::ostream* out)
 }
 inline void PrintTo(const QSize& s, std::ostream* out) { *out << s.width() << "x" << s.height(); }
 inline void PrintTo(const QPoint& p, std::ostream* out) { *out << p.x() << "," << p.y(); }
+
+// Shows slot's frame of form at preview (preview pixels), its place on
+// paper following, as a gesture of the user would leave it.
+inline void SetFrameOf(const TForm1& form, const ImageSlot& slot, const QRect& preview)
+{
+    SetSlotFrame(const_cast<ImageSlot&>(slot), preview, form.GeometryState().PreviewScale);
+}
 
 class MainWindowFixture : public ::testing::Test {
 protected:

@@ -2,6 +2,7 @@
 // real window with a printer of 8 x 10.6 inches at 300 dpi.
 #include "main_window_fixture.h"
 
+#include "page/ImageSlots.h"
 #include "app/SettingsStore.h"
 #include "controls/graphp.h"
 #include "controls/ruler.h"
@@ -90,19 +91,29 @@ TEST_F(MainWindow, MillimetresPageTallerThanTheScreenScrolls)
     EXPECT_EQ(form.ScrollBox1->horizontalScrollBar()->maximum(), 0);
 }
 
-TEST_F(MainWindow, UnitSwitchRescalesEveryFrameAndBack)
+// Every frame keeps its place on paper exactly: the other unit shows it
+// at its nearest preview pixels, and switching back and forth many times
+// brings back the very same frames.
+TEST_F(MainWindow, UnitSwitchKeepsEveryFrameOnPaper)
 {
     TForm1& form = Start();
     const ImageSlot& first = PlaceFrame(0, QRect(30, 30, 150, 150));
     const ImageSlot& far = PlaceFrame(40, QRect(-10, -20, 150, 100));
+    const QRect firstOnPaper = first.Paper;
+    const QRect farOnPaper = far.Paper;
+    ASSERT_EQ(farOnPaper, QRect(-6'350, -12'700, 95'250, 63'500));
 
     form.SpeedButton9()->click();
     EXPECT_EQ(first.Frame->geometry(), QRect(38, 38, 191, 191));
-    EXPECT_EQ(far.Frame->geometry(), QRect(-12, -24, 191, 127));
+    // -12.7 and -25.4 preview pixels of 0.5 mm, 190.5 and 127.
+    EXPECT_EQ(far.Frame->geometry(), QRect(-13, -25, 191, 127));
 
-    form.SpeedButton9()->click();
+    for (int switches = 0; switches < 9; ++switches)
+        form.SpeedButton9()->click();
     EXPECT_EQ(first.Frame->geometry(), QRect(30, 30, 150, 150));
-    EXPECT_EQ(far.Frame->geometry(), QRect(-8, -18, 150, 100));
+    EXPECT_EQ(far.Frame->geometry(), QRect(-10, -20, 150, 100));
+    EXPECT_EQ(first.Paper, firstOnPaper);
+    EXPECT_EQ(far.Paper, farOnPaper);
 }
 
 TEST_F(MainWindow, StatusOfTheCurrentPictureInBothUnits)
@@ -151,7 +162,7 @@ TEST_F(MainWindow, EffectiveResolutionOnTheStatusLineAndABadgeOnCoarsePictures)
     const CoarseBadge* badge = coarse.Picture->findChild<CoarseBadge*>();
     ASSERT_NE(badge, nullptr);
     EXPECT_EQ(badge->geometry(), CoarseBadgeRect(QSize(400, 300)));
-    coarse.Frame->resize(200, 150);
+    SetFrameOf(form, coarse, QRect(coarse.Frame->pos(), QSize(200, 150)));
     form.UpdateStatus();
     EXPECT_EQ(badge->geometry(), CoarseBadgeRect(QSize(200, 150)));
     EXPECT_FALSE(coarse.Picture->Coarse());

@@ -1,6 +1,9 @@
 #include "output/MapSlotToOutput.h"
 #include "output/PagePictures.h"
 #include "page/PageGeometry.h"
+#include "page/PaperFrame.h"
+
+#include <cmath>
 
 #include <gtest/gtest.h>
 #include <ostream>
@@ -50,52 +53,82 @@ INSTANTIATE_TEST_SUITE_P(
         MappingCase{"empty_preview", QRect(7, 5, 33, 21), 0, 400, 900, 500, {0, 0, 0, 0}}),
     [](const ::testing::TestParamInfo<MappingCase>& info) { return std::string(info.param.name); });
 
-// A page of 4 x 6 in with margins of 9 pt, shown in millimetres (half a
-// millimetre a preview pixel): its printable area of 95.25 x 146.05 mm is
-// a preview of 190.5 x 292.1 pixels, cut to 190 x 292. A frame of 70 x 90
-// preview pixels prints 35 x 45 mm, at its place in millimetres, within a
-// printer pixel wherever it stands; one that reaches the preview's far
-// edges reaches the output's.
-TEST(MapFrameOverExtent, PrintsFramesAtTheirSizesInTheUnitAtEveryResolution)
+struct PaperCase {
+    const char* name;
+    QRect paper;  // micrometres
+    double dpi;
+    QSize expected;
+};
+
+void PrintTo(const PaperCase& c, std::ostream* out) { *out << c.name; }
+
+class MapPaperToOutputTest : public ::testing::TestWithParam<PaperCase> {};
+
+// Each size is the nearest output pixel of its length on paper, wherever
+// the frame stands: cells of one size print at one size.
+TEST_P(MapPaperToOutputTest, PrintsTheNearestPixelsOfTheLengthOnPaper)
 {
-    const double previewScale = UnitSettingsFor(true).previewScale;
-    const double millimetresPerPixel = 25.4 / previewScale;
-    for (const int dpi : {300, 600, 720}) {
-        const QSize printable(int(3.75 * dpi), int(5.75 * dpi));
-        const QSizeF extent = PreviewExtentOf(printable, dpi, previewScale);
-        const QSize panel(int(extent.width()), int(extent.height()));
-        ASSERT_EQ(panel, QSize(190, 292)) << dpi;
-        const double pixelsPerMillimetre = dpi / 25.4;
-        for (const QRect& frame : {QRect(10, 20, 70, 90), QRect(119, 201, 70, 90), QRect(0, 0, 70, 90)}) {
-            const OutputRect mapped = MapFrameOverExtent(frame, extent, panel, printable);
-            const std::string where = std::to_string(dpi) + " dpi at " + std::to_string(frame.x());
-            EXPECT_NEAR(mapped.width(), 35 * pixelsPerMillimetre, 1.0) << where;
-            EXPECT_NEAR(mapped.height(), 45 * pixelsPerMillimetre, 1.0) << where;
-            EXPECT_NEAR(mapped.left, frame.x() * millimetresPerPixel * pixelsPerMillimetre, 1.0) << where;
-            EXPECT_NEAR(mapped.top, frame.y() * millimetresPerPixel * pixelsPerMillimetre, 1.0) << where;
-        }
-        // At 300 dpi 35 x 45 mm are 413.4 x 531.5 printer pixels.
-        if (dpi == 300) {
-            const OutputRect mapped = MapFrameOverExtent(QRect(10, 20, 70, 90), extent, panel, printable);
-            EXPECT_EQ(QSize(mapped.width(), mapped.height()), QSize(413, 531));
-        }
-        // Touching the preview's right and bottom edges.
-        const OutputRect corner = MapFrameOverExtent(QRect(120, 202, 70, 90), extent, panel, printable);
-        EXPECT_EQ(corner.right, printable.width()) << dpi;
-        EXPECT_EQ(corner.bottom, printable.height()) << dpi;
-        EXPECT_NEAR(corner.left, 60 * pixelsPerMillimetre, 1.0) << dpi;
-        EXPECT_NEAR(corner.top, 101 * pixelsPerMillimetre, 1.0) << dpi;
+    const PaperCase& c = GetParam();
+    const QSize printable(int(3.75 * c.dpi), int(5.75 * c.dpi));
+    const QSize panel(150, 230);
+    for (const QPoint at : {QPoint(0, 0), QPoint(4'233, 7'001), QPoint(40'000, 50'635), QPoint(-3'000, -1)}) {
+        const QRect paper(c.paper.topLeft() + at, c.paper.size());
+        const OutputRect mapped =
+            MapPaperToOutput(paper, PaperAtDpi(c.dpi, c.dpi), PreviewFrameOf(paper, 40.0), panel, printable);
+        EXPECT_EQ(QSize(mapped.width(), mapped.height()), c.expected) << at.x() << ',' << at.y();
+        EXPECT_NEAR(mapped.left, paper.x() * c.dpi / MicrometresPerInch, 0.5) << at.x();
+        EXPECT_NEAR(mapped.top, paper.y() * c.dpi / MicrometresPerInch, 0.5) << at.y();
     }
 }
 
-// Over an extent of whole pixels the mapping is the stretch over the panel.
-TEST(MapFrameOverExtent, OverWholePixelsIsMapSlotToOutput)
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, MapPaperToOutputTest,
+    ::testing::Values(
+        // 35 x 45 mm: 413.39 x 531.50, 826.77 x 1062.99, 992.13 x 1275.59.
+        PaperCase{"IdPhoto300", QRect(0, 0, 35'000, 45'000), 300, QSize(413, 531)},
+        PaperCase{"IdPhoto600", QRect(0, 0, 35'000, 45'000), 600, QSize(827, 1063)},
+        PaperCase{"IdPhoto720", QRect(0, 0, 35'000, 45'000), 720, QSize(992, 1276)},
+        // Whole preview pixels in inches (150 x 100 at 0.025 in) are whole
+        // printer pixels.
+        PaperCase{"PreviewPixelsInInches", QRect(0, 0, 150 * 635, 100 * 635), 600, QSize(2250, 1500)},
+        PaperCase{"PreviewPixelsInMillimetres", QRect(0, 0, 150 * 500, 100 * 500), 720, QSize(2126, 1417)},
+        PaperCase{"OneMicrometre", QRect(0, 0, 1, 1), 720, QSize(0, 0)}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A frame whose preview reaches the panel's right or bottom edge reaches
+// the output's, as the preview shows it; without a scale nothing maps.
+TEST(MapPaperToOutput, APreviewEdgeAtThePanelsEdgeIsTheOutputsEdge)
 {
-    for (const QRect& frame : {QRect(7, 5, 33, 21), QRect(-7, -5, 33, 21), QRect(1, 0, 2, 1), QRect(250, 380, 50, 20)})
-        EXPECT_EQ(MapFrameOverExtent(frame, QSizeF(300, 400), QSize(300, 400), QSize(900, 500)),
-                  MapSlotToOutput(frame, 300, 400, 900, 500))
-            << frame.x() << ',' << frame.y();
-    EXPECT_EQ(MapFrameOverExtent(QRect(7, 5, 33, 21), QSizeF(), QSize(300, 400), QSize(900, 500)), OutputRect{});
+    const QSize printable(2250, 3450);  // 3.75 x 5.75 in at 600 dpi
+    const QSize panel(190, 292);        // shown in millimetres: 190.5 x 292.1
+    const QRect paper(60'000, 101'000, 35'000, 45'000);
+    const QRect preview = PreviewFrameOf(paper, 50.8);
+    ASSERT_EQ(preview, QRect(120, 202, 70, 90));
+    const OutputRect corner = MapPaperToOutput(paper, PaperAtDpi(600, 600), preview, panel, printable);
+    EXPECT_EQ(corner.right, printable.width());
+    EXPECT_EQ(corner.bottom, printable.height());
+    EXPECT_EQ(corner.left, 1417);  // 60 mm
+    EXPECT_EQ(corner.top, 2386);   // 101 mm
+    EXPECT_EQ(MapPaperToOutput(paper, PaperAtDpi(0, 600), preview, panel, printable), OutputRect{});
+    EXPECT_EQ(MapPaperToOutput(paper, PaperAtDpi(600, std::nan("")), preview, panel, printable), OutputRect{});
+}
+
+// Stretched over a page bitmap, frames at whole preview pixels map as the
+// stretch of the preview over the bitmap does, up to the nearest pixel.
+TEST(MapPaperToOutput, StretchedOverThePreviewIsMapSlotToOutputToTheNearestPixel)
+{
+    const QSize panel(300, 400);
+    const QSize output(900, 500);
+    for (const double scale : {40.0, 50.8})
+        for (const QRect& frame : {QRect(7, 5, 33, 21), QRect(-7, -5, 33, 21), QRect(1, 0, 2, 1)}) {
+            const OutputRect mapped = MapPaperToOutput(
+                PaperFrameOf(frame, scale), PreviewStretchedOver(panel, scale, output), frame, panel, output);
+            const OutputRect stretched = MapSlotToOutput(frame, 300, 400, 900, 500);
+            EXPECT_NEAR(mapped.left, stretched.left, 1) << frame.x();
+            EXPECT_NEAR(mapped.top, stretched.top, 1) << frame.x();
+            EXPECT_EQ(mapped.width(), std::lround(frame.width() * 3.0)) << frame.x();
+            EXPECT_EQ(mapped.height(), std::lround(frame.height() * 1.25)) << frame.x();
+        }
 }
 
 }  // namespace

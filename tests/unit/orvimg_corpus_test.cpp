@@ -72,7 +72,6 @@ bool mustConvert(const QString& file)
         "libvips/logo.svg",
         "libvips/logo.svgz",
         "libvips/sample.jpg",
-        "libvips/silicongraphics.sgi",
         "libvips/targa.tga",
         "libvips/trans-x.gif",
         "libvips/trans-x.png",
@@ -100,8 +99,10 @@ const char* const kFailingInTheLastStrip[] = {
 
 bool mustBeRefused(const QString& file)
 {
+    // A Silicon Graphics picture is a format that ImageMagick reads but the
+    // open dialog does not list, so the worker's ImageMagick may not.
     return file == "derived/fujifilm-mx1700-header-only.jpg" || file == "libvips/truncated.jpg"
-        || std::find(std::begin(kFailingInTheLastStrip), std::end(kFailingInTheLastStrip), file)
+        || file == "libvips/silicongraphics.sgi" || std::find(std::begin(kFailingInTheLastStrip), std::end(kFailingInTheLastStrip), file)
         != std::end(kFailingInTheLastStrip);
 }
 
@@ -245,7 +246,7 @@ INSTANTIATE_TEST_SUITE_P(
         SamePicture {"derived/rgb-3c-8b-cmyk.tif", "libtiff/rgb-3c-8b.tiff", 24},
         // a Targa stored bottom-up, a gzipped drawing, a GIF's transparent
         // colour against a PNG's alpha
-        SamePicture {"libvips/targa.tga", "libvips/silicongraphics.sgi", 4},
+        SamePicture {"libvips/targa.tga", "derived/silicongraphics.png", 4},
         SamePicture {"libvips/logo.svgz", "libvips/logo.svg", 4},
         SamePicture {"libvips/trans-x.gif", "libvips/trans-x.png", 4}),
     [](const auto& info) { return testName(info.param.file); });

@@ -11,6 +11,7 @@
 #include "output/Unit2.h"
 #include "store/PictureStore.h"
 #include "page/PageGeometry.h"
+#include "page/PaperFrame.h"
 #include "page/SlotWidgets.h"
 #include "private_environment.h"
 #include "tests/unit/file_size_limit.h"
@@ -141,13 +142,13 @@ inline QRect BoundsOf(const QImage& page, const QColor& colour, int tolerance = 
 }
 
 // Where a print of printable output pixels at dpi puts frame of form's
-// page preview, within the printable area: mapped at the preview's own
-// scale in the unit the window shows.
+// page preview, within the printable area: the frame's place on paper at
+// the printer's dpi.
 inline OutputRect PrintedFrame(const TForm1& form, const QRect& frame, QSize printable, int dpi)
 {
     const double previewScale = UnitSettingsFor(form.SpeedButton9()->isChecked()).previewScale;
-    return MapFrameOverExtent(frame, PreviewExtentOf(printable, dpi, previewScale),
-                              form.Panel1->contentsRect().size(), printable);
+    return MapPaperToOutput(PaperFrameOf(frame, previewScale), PaperAtDpi(dpi, dpi), frame,
+                            form.Panel1->contentsRect().size(), printable);
 }
 
 // A main window in a private environment, with its exchange file in a

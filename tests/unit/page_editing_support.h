@@ -5,6 +5,7 @@
 
 #include "tests/unit/slot_test_support.h"
 
+#include "page/ImageSlots.h"
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QToolButton>
@@ -38,7 +39,7 @@ protected:
         const int index = Place(width, height);
         EXPECT_EQ(form->PageState().ImageCount, before + 1) << "the picture was not placed";
         if (index >= 0)
-            form->PageState().SlotTable[index].Frame->setGeometry(frame);
+            SetFrameOf(*form, form->PageState().SlotTable[index], frame);
         return index;
     }
 

@@ -25,7 +25,6 @@ TEST(UnitSettings, RulerAndScalePerUnit)
     EXPECT_EQ(inches.rulerMidTicks, 4);
     EXPECT_EQ(inches.rulerMidSize, 8);
     EXPECT_EQ(inches.rulerBigTicks, 8);
-    EXPECT_EQ(inches.frameFactor, 0.787);
 
     const UnitSettings millimetres = UnitSettingsFor(true);
     EXPECT_EQ(millimetres.previewScale, 50.8);
@@ -34,38 +33,6 @@ TEST(UnitSettings, RulerAndScalePerUnit)
     EXPECT_EQ(millimetres.rulerMidTicks, 4);
     EXPECT_EQ(millimetres.rulerMidSize, 4);
     EXPECT_EQ(millimetres.rulerBigTicks, 5);
-    EXPECT_EQ(millimetres.frameFactor, 1.27);
-}
-
-struct RescaleCase {
-    QRect frame;
-    double factor;
-    QRect expected;
-};
-
-class RescaledFrameTest : public ::testing::TestWithParam<RescaleCase> {};
-
-TEST_P(RescaledFrameTest, EachSideTimesFactorPlusHalfTruncated)
-{
-    EXPECT_EQ(RescaledFrame(GetParam().frame, GetParam().factor), GetParam().expected);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Units, RescaledFrameTest,
-    ::testing::Values(
-        // 150 becomes 191 in millimetres and 150 again in inches.
-        RescaleCase{QRect(30, 30, 150, 150), 1.27, QRect(38, 38, 191, 191)},
-        RescaleCase{QRect(38, 38, 191, 191), 0.787, QRect(30, 30, 150, 150)},
-        // Negative sides: -10 x 1.27 + 0.5 = -12.2, truncated toward zero.
-        RescaleCase{QRect(-10, -1, 40, 1), 1.27, QRect(-12, 0, 51, 1)},
-        // A frame keeps at least one pixel a side, so that it can be clicked.
-        RescaleCase{QRect(-100, -3, 0, 2), 0.787, QRect(-78, -1, 1, 2)}));
-
-TEST(RescaledFrame, SomeSizesDriftByAPixelThereAndBack)
-{
-    // 261 x 1.27 + 0.5 = 331.97 gives 331; 331 x 0.787 + 0.5 = 260.997 gives 260.
-    const QRect there = RescaledFrame(QRect(0, 0, 261, 150), 1.27);
-    EXPECT_EQ(RescaledFrame(there, 0.787), QRect(0, 0, 260, 150));
 }
 
 PageFitInput EightByTenSix(double previewScale, QSize screen)

@@ -2,6 +2,7 @@
 // resolution, where pieces go, the job's options, the composition of a
 // page from its pieces and the PDF writer.
 #include "output/OutputResolution.h"
+#include "page/PaperFrame.h"
 #include "output/PageComposer.h"
 #include "output/PagePictures.h"
 #include "output/PdfPageWriter.h"
@@ -112,29 +113,31 @@ TEST(PlanPieces, APictureCutToItsFrameIsMadeWholeSoThatItsPartCoversTheFrame)
     }
 }
 
-// A print maps frames at the preview's own scale: given the preview's
-// unrounded extent, the pieces follow MapFrameOverExtent, not the stretch
-// over the panel.
-TEST(PlanPieces, APrintMapsFramesOverThePreviewsExtent)
+// A print maps each frame's place on paper at the printer's dpi, not its
+// preview frame stretched over the panel.
+TEST(PlanPieces, APrintMapsFramesFromTheirPlacesOnPaper)
 {
     QTemporaryDir root;
     PictureStore store(root.path());
     const StoredPictureRef picture = store.Keep(SolidPicture(4, 4, red));
     ASSERT_TRUE(picture);
-    // 3.75 x 5.75 inches at 600 dpi, shown at 50.8 preview pixels an inch.
+    // 3.75 x 5.75 inches at 600 dpi, shown at 40 preview pixels an inch;
+    // a 35 x 45 mm cell shows as 55 x 71 preview pixels.
     const QSize output(2250, 3450);
-    const QSizeF extent = PreviewExtentOf(output, 600, 50.8);
-    EXPECT_NEAR(extent.width(), 190.5, 1e-9);
-    EXPECT_NEAR(extent.height(), 292.1, 1e-9);
-    const QSize panel(190, 292);
-    const QRect frame(119, 201, 70, 90);
-    const std::vector<PiecePlan> plans = PlanPieces({{frame, picture}}, panel, output, {}, extent);
+    const QSize panel(150, 230);
+    const QRect paper(10'000, 20'000, 35'000, 45'000);
+    const QRect frame = PreviewFrameOf(paper, 40.0);
+    ASSERT_EQ(frame.size(), QSize(55, 71));
+    const std::vector<PiecePlan> plans =
+        PlanPieces({{frame, picture, {}, paper}}, panel, output, {}, PaperAtDpi(600, 600));
     ASSERT_EQ(plans.size(), 1u);
-    EXPECT_EQ(plans[0].area, MapFrameOverExtent(frame, extent, panel, output).toRect());
-    // 35 x 45 mm at 600 dpi are 826.8 x 1062.99 pixels, each truncated.
-    EXPECT_EQ(plans[0].size, QSize(826, 1062));
-    EXPECT_EQ(PlanPieces({{frame, picture}}, panel, output)[0].area,
-              MapSlotToOutput(frame, 190, 292, 2250, 3450).toRect());
+    EXPECT_EQ(plans[0].size, QSize(827, 1063));
+    EXPECT_EQ(plans[0].area, QRect(236, 472, 827, 1063));
+    // Without a scale, or a place on paper, the preview frame is stretched.
+    EXPECT_EQ(PlanPieces({{frame, picture, {}, paper}}, panel, output)[0].area,
+              MapSlotToOutput(frame, 150, 230, 2250, 3450).toRect());
+    EXPECT_EQ(PlanPieces({{frame, picture}}, panel, output, {}, PaperAtDpi(600, 600))[0].area,
+              MapSlotToOutput(frame, 150, 230, 2250, 3450).toRect());
 }
 
 TEST(PlaceOnPrint, CalibratesAndCarriesPicturesAtABleedEdgePastIt)
@@ -166,6 +169,12 @@ TEST(PlaceOnPrint, CalibratesAndCarriesPicturesAtABleedEdgePastIt)
     };
     for (const auto& row : rows)
         EXPECT_EQ(PlaceOnPrint(row.mapped, output, row.placement), row.placed) << row.what;
+    // Calibrated, pictures of one size still print at one size.
+    for (int left = 0; left < 60; ++left) {
+        const OutputRect placed = PlaceOnPrint({left, left, left + 827, left + 1063}, output, calibrated);
+        EXPECT_EQ(placed.width(), 844) << left;   // 827 x 100 / 98 = 843.9
+        EXPECT_EQ(placed.height(), 1074) << left;  // 1063 x 1.01 = 1073.6
+    }
 }
 
 TEST(JobOptions, CarryTheDriversKeywordsAndKeepTheScale)

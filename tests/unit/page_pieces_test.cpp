@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <unistd.h>
 
 namespace {
@@ -44,22 +45,52 @@ PiecePlan Plan(const QString& source, QSize size, QRect crop, QPoint place, int 
     return plan;
 }
 
-// The processes this test started that are still there.
-int ChildProcesses()
+// A process's parent and its arguments, from /proc.
+struct ProcessEntry {
+    QByteArray parent;
+    QList<QByteArray> arguments;
+};
+
+std::map<QByteArray, ProcessEntry> Processes()
 {
-    int count = 0;
-    const QString self = QString::number(::getpid());
+    std::map<QByteArray, ProcessEntry> all;
     for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
         QFile stat(QStringLiteral("/proc/%1/stat").arg(entry));
-        if (!stat.open(QIODevice::ReadOnly))
+        QFile commandLine(QStringLiteral("/proc/%1/cmdline").arg(entry));
+        if (!stat.open(QIODevice::ReadOnly) || !commandLine.open(QIODevice::ReadOnly))
             continue;
         const QByteArray text = stat.readAll();
         // pid (name) state ppid ...: the name may hold spaces, so from the
         // last parenthesis on.
         const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
-        if (fields.size() > 1 && fields[1] == self.toLatin1())
-            ++count;
+        if (fields.size() > 1)
+            all[entry.toLatin1()] = {fields[1], commandLine.readAll().split('\0')};
     }
+    return all;
+}
+
+// The processes this test started that are still there, the runs of the
+// pre-started picture worker among them; the pre-started worker itself
+// (and the process that keeps its namespace) live as long as this process
+// and are not counted.
+int ChildProcesses()
+{
+    const QByteArray self = QByteArray::number(::getpid());
+    const std::map<QByteArray, ProcessEntry> all = Processes();
+    const auto serving = [&](const QByteArray& process) {
+        const auto found = all.find(process);
+        return found != all.end() && found->second.arguments.size() > 1
+            && found->second.arguments[1] == QByteArrayLiteral("--serve");
+    };
+    const auto parentOf = [&](const QByteArray& process) {
+        const auto found = all.find(process);
+        return found == all.end() ? QByteArray() : found->second.parent;
+    };
+    int count = 0;
+    for (const auto& [process, entry] : all)
+        if (!serving(process)
+            && (entry.parent == self || (serving(entry.parent) && parentOf(entry.parent) == self)))
+            ++count;
     return count;
 }
 

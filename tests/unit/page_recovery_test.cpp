@@ -2,6 +2,7 @@
 // pictures linked once; offered back at the next start after a run that did
 // not close, never while a running copy holds it; gone after a normal close.
 #include "layouts/PageRecovery.h"
+#include "page/ImageSlots.h"
 #include "store/Bmp24Reader.h"
 #include "store/PictureStore.h"
 #include "store/ScreenCopyFile.h"
@@ -78,7 +79,7 @@ TEST_F(Keeper, KeepsAChangedPageOnceAndLinksEachPictureOnce)
         EXPECT_FALSE(QFileInfo::exists(PageFile())) << "an unchanged page was written again";
 
         // A moved frame writes the page, and links no picture again.
-        page.pictures[1].frame.moveTo(12, 13);
+        page.pictures[1].paper.moveTo(12, 13);
         ASSERT_TRUE(recovery.Keep(page));
         EXPECT_TRUE(QFileInfo::exists(PageFile()));
         EXPECT_EQ(Files(PicturesFolder()), linked);
@@ -97,12 +98,12 @@ TEST_F(Keeper, KeepsAChangedPageOnceAndLinksEachPictureOnce)
     EXPECT_EQ(left->settings, page.settings);
     ASSERT_EQ(left->pictures.size(), 2u);
     EXPECT_EQ(left->pictures[0].slot, 0);
-    EXPECT_EQ(left->pictures[0].frame, QRect(30, 30, 150, 100));
+    EXPECT_EQ(left->pictures[0].paper, QRect(30, 30, 150, 100));
     EXPECT_EQ(left->pictures[0].size, QSize(60, 40));
     EXPECT_EQ(left->pictures[0].origin.sourceFile, QStringLiteral("/photos/beach.jpg"));
     EXPECT_EQ(left->pictures[0].origin.quarterTurns, 3);
     EXPECT_EQ(left->pictures[1].slot, 7);
-    EXPECT_EQ(left->pictures[1].frame, QRect(12, 13, 40, 40));
+    EXPECT_EQ(left->pictures[1].paper, QRect(12, 13, 40, 40));
     EXPECT_TRUE(left->pictures[1].origin.sourceFile.isEmpty());
     EXPECT_TRUE(ReadBitmapFile(left->pictures[1].file) == pasted->Load());
 }
@@ -255,7 +256,7 @@ TEST_F(Keeper, APageLeftByTheBitmapVersionComesBackAsItWas)
     EXPECT_TRUE(back->Load() == turnedPhoto);
 
     // Kept again by this version, it comes back the same.
-    ASSERT_TRUE(recovery.Keep({{}, {{2, picture.frame, 1.0, 1.0, back}}}));
+    ASSERT_TRUE(recovery.Keep({{}, {{2, picture.paper, 1.0, 1.0, back}}}));
     const std::optional<RecoveredPage> again = recovery.LeftPage();
     ASSERT_TRUE(again);
     ASSERT_EQ(again->pictures.size(), 1u);
@@ -270,7 +271,7 @@ std::vector<QRect> FramesOf(const std::optional<RecoveredPage>& page)
     std::vector<QRect> frames;
     if (page)
         for (const RecoveredPicture& picture : page->pictures)
-            frames.push_back(picture.frame);
+            frames.push_back(picture.paper);
     return frames;
 }
 
@@ -354,11 +355,11 @@ protected:
         WaitForJobs(*form);
         form->SpeedButton10Click();
         WaitForJobs(*form);
-        form->PageState().SlotTable[0].Frame->setGeometry(200, 12, 66, 99);
+        SetFrameOf(*form, form->PageState().SlotTable[0], QRect(200, 12, 66, 99));
         QGuiApplication::clipboard()->setImage(orvimg_test::quadrantPicture(90, 30));
         form->loadclipClick();
         WaitForJobs(*form);
-        form->PageState().SlotTable[1].Frame->setGeometry(-15, 300, 120, 40);
+        SetFrameOf(*form, form->PageState().SlotTable[1], QRect(-15, 300, 120, 40));
     }
 
     // The run ends as a killed one does: nothing of the close runs. Its
@@ -381,7 +382,7 @@ TEST_F(WindowRecovery, AKilledRunsPageIsOfferedAndBroughtBackOnYes)
 
     // The timer keeps the page within about a second of the change.
     ASSERT_TRUE(QTest::qWaitFor([this] { return QFileInfo::exists(PageFile()); }, 3000));
-    form->PageState().SlotTable[1].Frame->move(16, 301);
+    SetFrameOf(*form, form->PageState().SlotTable[1], QRect(QPoint(16, 301), QSize(120, 40)));
     form->KeepPageForRecovery();
     Crash();
 
@@ -460,9 +461,9 @@ TEST_P(RecoveredSettings, APageComesBackWithItsFramesPaperAndOrientation)
     const RecoveredSettingsCase& c = GetParam();
     ShowPageSettings(*form, c.page);
     Place(60, 40);
-    form->PageState().SlotTable[0].Frame->setGeometry(30, 30, 150, 100);
+    SetFrameOf(*form, form->PageState().SlotTable[0], QRect(30, 30, 150, 100));
     Place(40, 60);
-    form->PageState().SlotTable[1].Frame->setGeometry(47, 61, 83, 125);
+    SetFrameOf(*form, form->PageState().SlotTable[1], QRect(47, 61, 83, 125));
     const QSize pageSize = form->Panel1->size();
     form->KeepPageForRecovery();
     Crash();
@@ -585,7 +586,7 @@ TEST_F(WindowRecovery, AFolderMadeReadOnlyWhileItRunsIsToldAsSuch)
     MakePage();
     form->KeepPageForRecovery();
     const QByteArray kept = orvimg_test::readFile(PageFile());
-    form->PageState().SlotTable[1].Frame->move(16, 301);
+    SetFrameOf(*form, form->PageState().SlotTable[1], QRect(QPoint(16, 301), QSize(120, 40)));
     {
         ReadOnlyFolder readOnly(RecoveryFolder());
         if (!readOnly.Made())
@@ -603,7 +604,7 @@ TEST_F(WindowRecovery, APageThatCannotBeKeptIsToldOnceInTheStatusLine)
     MakePage();
     form->KeepPageForRecovery();
     const QByteArray kept = orvimg_test::readFile(PageFile());
-    form->PageState().SlotTable[1].Frame->move(16, 301);
+    SetFrameOf(*form, form->PageState().SlotTable[1], QRect(QPoint(16, 301), QSize(120, 40)));
     {
         FileSizeLimit full(16);
         form->KeepPageForRecovery();

@@ -20,6 +20,17 @@ using namespace slot_test;
 
 namespace {
 
+// Whether pid is the pre-started picture worker (or the process that keeps
+// its namespace), which lives as long as this process: its runs count,
+// itself not.
+bool ServesPictures(pid_t pid)
+{
+    QFile commandLine(QStringLiteral("/proc/%1/cmdline").arg(pid));
+    const QList<QByteArray> arguments =
+        commandLine.open(QIODevice::ReadOnly) ? commandLine.readAll().split('\0') : QList<QByteArray>();
+    return arguments.size() > 1 && arguments[1] == QByteArrayLiteral("--serve");
+}
+
 // The processes this test started, and theirs, and so on.
 std::vector<pid_t> Descendants()
 {
@@ -45,7 +56,8 @@ std::vector<pid_t> Descendants()
         parents.pop_back();
         const auto [first, last] = children.equal_range(parent);
         for (auto child = first; child != last; ++child) {
-            found.push_back(child->second);
+            if (!ServesPictures(child->second))
+                found.push_back(child->second);
             parents.push_back(child->second);
         }
     }

@@ -82,19 +82,19 @@ TEST_F(PicturePackageWindow, IdPhotosFillThePageWithTheCurrentPictureCutToCellsO
     WaitForJobs(*form);
 
     // 203.2 x 269.2 mm hold 5 x 5 cells of 35 x 45 mm 2 mm apart, each
-    // 70 x 90 preview pixels of 0.5 mm.
+    // 35 x 45 mm on paper to the micrometre.
     const std::vector<PlacedPicture> pictures = Pictures();
     ASSERT_EQ(pictures.size(), 25u);
     const StoredPictureRef shared = pictures.front().picture;
     for (const PlacedPicture& placed : pictures) {
-        EXPECT_EQ(placed.frame.size(), QSize(70, 90));
+        EXPECT_EQ(placed.paper.size(), QSize(35'000, 45'000));
         EXPECT_EQ(placed.picture, shared);
         // A 3:4 photo in a 7:9 cell loses a little of its height.
         EXPECT_NEAR(placed.view.crop.width(), 1.0, 1e-9);
         EXPECT_NEAR(placed.view.crop.height(), (300.0 / 400.0) / (70.0 / 90.0), 0.01);
         EXPECT_NEAR(placed.widthToHeight, 70.0 / 90.0, 0.01);
     }
-    EXPECT_EQ(pictures[1].frame.left() - pictures[0].frame.right() - 1, 4);  // 2 mm
+    EXPECT_EQ(pictures[1].paper.left() - pictures[0].paper.right() - 1, 2'000);  // 2 mm
 
     // One step back is the page as it was.
     form->Undo1Click();
@@ -120,7 +120,7 @@ TEST_F(PicturePackageWindow, AContactSheetTakesThePlacedPicturesInOrderWholeWith
     // The portrait picture keeps its proportions in its cell.
     const PlacedPicture& tall = *std::find_if(pictures.begin(), pictures.end(),
                                               [](const PlacedPicture& placed) { return placed.slot == 1; });
-    EXPECT_NEAR(double(tall.frame.width()) / tall.frame.height(), 40.0 / 60.0, 0.03);
+    EXPECT_NEAR(double(tall.paper.width()) / tall.paper.height(), 40.0 / 60.0, 0.001);
 }
 
 TEST_F(PicturePackageWindow, ATemplateForOtherPaperPlacesNothingAndSaysWhy)
@@ -149,9 +149,8 @@ TEST_F(PicturePackageWindow, PicturesStandingTheOtherWayAreTurnedIntoCellsThatAl
     for (const PlacedPicture& placed : pictures) {
         EXPECT_EQ(placed.picture->Size(), QSize(300, 400));
         EXPECT_EQ(placed.picture->Turns(), 1);
-        // 63.5 x 88.9 mm: 127 x 177.8 preview pixels, each edge on a pixel.
-        EXPECT_EQ(placed.frame.width(), 127);
-        EXPECT_NEAR(placed.frame.height(), 177.8, 1.0);
+        // 2.5 x 3.5 in, exactly.
+        EXPECT_EQ(placed.paper.size(), QSize(63'500, 88'900));
     }
 }
 

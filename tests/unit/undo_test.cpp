@@ -1,6 +1,7 @@
 // Undo and redo of the page: the history's own rules, and the real window
 // walked through every kind of change and back to identical frames.
 #include "app/MenuKeyboard.h"
+#include "page/PaperFrame.h"
 #include "controls/NumEdit.h"
 #include "page/PageGeometry.h"
 #include "undo/UndoCommands.h"
@@ -30,7 +31,7 @@ PageSnapshot PageAt(int left)
     return page;
 }
 
-int LeftOf(const std::optional<PageSnapshot>& page) { return page ? page->pictures.at(0).frame.left() : -1; }
+int LeftOf(const std::optional<PageSnapshot>& page) { return page ? page->pictures.at(0).paper.left() : -1; }
 
 TEST(PageHistory, UndoAndRedoWalkTheStatesBothWays)
 {
@@ -115,19 +116,6 @@ INSTANTIATE_TEST_SUITE_P(
                       RunCase{"AnotherChangeBetween", {3, 0}, 200ms,
                               [](PageHistory& h) { h.Record(PageAt(0)); }, 3}),
     [](const auto& info) { return std::string(info.param.name); });
-
-// A state kept in one unit comes back in the unit the page shows: in its
-// own exactly, in the other as the unit switch carries the page's frames.
-TEST(PageHistory, FramesFollowARescaleInBothDirections)
-{
-    const PageSnapshot inInches = PageAt(20);
-    EXPECT_EQ(LeftOf(SnapshotInUnit(inInches, DisplayUnit::Inches)), 20);
-    const PageSnapshot inMillimetres = SnapshotInUnit(inInches, DisplayUnit::Millimetres);
-    // 20 * 1.27 + 0.5, truncated; and back, 25 * 0.787 + 0.5.
-    EXPECT_EQ(LeftOf(inMillimetres), 25);
-    EXPECT_EQ(inMillimetres.settings.unit, DisplayUnit::Millimetres);
-    EXPECT_EQ(LeftOf(SnapshotInUnit(inMillimetres, DisplayUnit::Inches)), 20);
-}
 
 // A step that changed the page's settings brings them back both ways; any
 // other leaves them to the user.
@@ -327,7 +315,7 @@ TEST_F(Undo, ThePartAPictureShowsIsKeptByEveryStep)
     {
         const TForm1::PageChange change(*form);
         PageSnapshot page = CapturePage(*form);
-        page.pictures.at(0).frame = QRect(10, 10, 90, 60);
+        page.pictures.at(0).paper = PaperFrameOf(QRect(10, 10, 90, 60), form->GeometryState().PreviewScale);
         page.pictures.at(0).view = PictureView{topRight, true};
         form->RestorePage(page);
     }
@@ -494,8 +482,8 @@ TEST_F(Undo, RemovedPicturesWaitOnDiskUntilTheWindowCloses)
     EXPECT_FALSE(QFile::exists(file));
 }
 
-// The unit switch carries every frame into the other unit's preview pixels;
-// the steps go along, so that undo brings back what the page would show.
+// The steps keep the frames on paper: after the unit switch, undo brings
+// back the place the picture had, shown in the other unit's preview pixels.
 TEST_F(Undo, StepsFollowTheUnitSwitch)
 {
     const int index = Place(60, 40);
@@ -505,11 +493,12 @@ TEST_F(Undo, StepsFollowTheUnitSwitch)
     form->SpeedButton9()->setChecked(true);
     form->SpeedButton9Click();
     const QRect movedInMillimetres = Frame(index);
-    ASSERT_EQ(movedInMillimetres, RescaledFrame(moved, 1.27));
+    ASSERT_EQ(movedInMillimetres, PreviewFrameOf(PaperFrameOf(moved, 40.0), 50.8));
     EXPECT_EQ(UndoSteps(), 2) << "the switch is no change to the page";
 
     UndoKey();
-    EXPECT_EQ(Frame(index), RescaledFrame(placed, 1.27));
+    EXPECT_EQ(Frame(index), PreviewFrameOf(PaperFrameOf(placed, 40.0), 50.8));
+    EXPECT_EQ(form->PageState().SlotTable[index].Paper, PaperFrameOf(placed, 40.0));
     RedoKey();
     EXPECT_EQ(Frame(index), movedInMillimetres);
 }
