@@ -50,6 +50,18 @@ openbox >/dev/null 2>&1 &
 window_manager=$!
 sleep 1
 
+# The first visible window whose name matches, looked for every 20 ms
+# (xdotool's own --sync looks only twice a second, which would add up to
+# half a second to each wait here).
+visible_window() {
+  local found=""
+  until [ -n "$found" ]; do
+    found="$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1)" || true
+    [ -n "$found" ] || sleep 0.02
+  done
+  echo "$found"
+}
+
 # Milliseconds from the command to the next job's document at the
 # backend, for the program started with the arguments given.
 time_to_job() {
@@ -63,13 +75,13 @@ time_to_job() {
   start=$(date +%s%N)
   "$root/benchmarks/pss_peak.py" "$build/zolleta" "$@" >/dev/null 2>"$work/pss" &
   program=$!
-  window="$(xdotool search --sync --onlyvisible --name '^\.Zolleta Image ' | head -1)"
+  window="$(visible_window '^\.Zolleta Image ')"
   # Asked for once the first picture shows, printing waits for the
   # pictures (and the package) asked for before it.
   xdotool windowactivate --sync "$window" key p
-  dialog="$(xdotool search --sync --onlyvisible --name '^Print$' | head -1)"
+  dialog="$(visible_window '^Print$')"
   xdotool windowactivate --sync "$dialog" key Return
-  until [ "$(ls "$JOBS_FOLDER" | grep -c '\.document$' || true)" -gt "$before" ]; do sleep 0.05; done
+  until [ "$(ls "$JOBS_FOLDER" | grep -c '\.document$' || true)" -gt "$before" ]; do sleep 0.02; done
   local arrived=$(date +%s%N)
   kill -TERM "$program"; wait "$program" || true
   echo "$(((arrived - start) / 1000000)) $(tail -1 "$work/pss" | awk '{ print $4 }')"

@@ -83,11 +83,13 @@ void ShowPrintDialog(TForm1& window, const std::function<void(const PrintSetting
 void ChoosePrintSettings(TForm1& window, std::function<void(const PrintSettings&)> print)
 {
     // The dialog's colour page shows what colord has for each printer; it
-    // is asked first, beside the window.
+    // is asked first, beside the window and beside pictures still being
+    // read, and the dialog comes once everything asked before it is done.
     QStringList queues = platform::CurrentPrinter().Printers();
     queues.removeAll(platform::PdfPrinterEntry());
     platform::Job asking;
     asking.verb = QStringLiteral("Asking the colour manager");
+    asking.sideBySide = true;
     asking.work = [queues](platform::JobControl& control) {
         platform::AskColordAbout(queues, [&control] { return control.Cancelled(); });
         return platform::JobResult();

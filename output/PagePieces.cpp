@@ -2,6 +2,7 @@
 
 #include "orvimg/orvimg.h"
 #include "page/PictureRefusal.h"
+#include "platform/UsableCores.h"
 
 #include <QFile>
 #include <QTemporaryFile>
@@ -10,7 +11,6 @@
 #include <fcntl.h>
 #include <numeric>
 #include <poll.h>
-#include <sched.h>
 #include <unistd.h>
 
 namespace {
@@ -53,11 +53,7 @@ qint64 ReadFull(int descriptor, char* bytes, qint64 size)
 
 int PiecesAtOnce()
 {
-    cpu_set_t cores;
-    CPU_ZERO(&cores);
-    const int coreCount = sched_getaffinity(0, sizeof cores, &cores) == 0
-                              ? CPU_COUNT(&cores)
-                              : int(std::thread::hardware_concurrency());
+    const int coreCount = platform::UsableCores();
     const qint64 available = AvailableMemory();
     const int byMemory = available > 0 ? int(std::min<qint64>(available / 2 / WorkerMemory, MostPiecesAtOnce))
                                        : MostPiecesAtOnce;

@@ -1,5 +1,10 @@
 #include "output/PdfPageWriter.h"
 
+#include "platform/UsableCores.h"
+
+#include <algorithm>
+#include <thread>
+#include <vector>
 #include <zlib.h>
 
 namespace {
@@ -10,7 +15,17 @@ enum Object { Catalog = 1, Pages, Page, Contents, Image, ImageLength, ObjectCoun
 // Photos compress little; the fastest level keeps the printer fed and
 // still takes a third or more off a page with areas of paper colour.
 constexpr int CompressionLevel = 1;
-constexpr int CompressedChunk = 256 * 1024;
+// A band's rows are compressed in pieces side by side, each piece a run of
+// deflate blocks of its own that ends on a byte (a sync flush), so that the
+// pieces joined are one zlib stream. Each piece starts from the 32 KB
+// before it, so the page compresses as well as in one run.
+constexpr qsizetype SmallestPiece = 256 * 1024;
+constexpr int MostPieces = 8;
+constexpr qsizetype DeflateWindow = 32 * 1024;
+// zlib's header for deflate with a 32 KB window at the fastest level, and
+// the empty final block that ends the blocks.
+constexpr char ZlibHeader[] = "\x78\x01";
+constexpr char FinalBlock[] = "\x03\x00";
 // PNG's "Up" filter, which is cheap and takes the rows' likeness to one
 // another into account: each row is sent as its difference from the one
 // above.
@@ -25,17 +40,43 @@ QByteArray Number(double value)
 
 }  // namespace
 
-struct PdfPageWriter::Deflater {
-    z_stream stream {};
-    bool open = false;
-    ~Deflater()
-    {
-        if (open)
-            deflateEnd(&stream);
-    }
+namespace {
+
+struct DeflatedPiece {
+    QByteArray bytes;
+    uLong adler = 0;
+    bool done = false;
 };
 
-PdfPageWriter::PdfPageWriter(ByteSink sink) : sink_(std::move(sink)), deflater_(std::make_unique<Deflater>()) {}
+// Compresses data as raw deflate blocks that follow dictionary (the bytes
+// just before data in the stream), ending on a byte boundary.
+DeflatedPiece DeflatePiece(const uchar* data, qsizetype size, const uchar* dictionary, qsizetype dictionarySize)
+{
+    DeflatedPiece piece;
+    piece.adler = adler32_z(adler32(0, nullptr, 0), data, size_t(size));
+    z_stream stream {};
+    if (deflateInit2(&stream, CompressionLevel, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+        return piece;
+    if (dictionarySize > 0 && deflateSetDictionary(&stream, dictionary, uInt(dictionarySize)) != Z_OK) {
+        deflateEnd(&stream);
+        return piece;
+    }
+    // Room for the worst case and the flush's empty block.
+    piece.bytes.resize(qsizetype(deflateBound(&stream, uLong(size))) + 16);
+    stream.next_in = const_cast<Bytef*>(data);
+    stream.avail_in = uInt(size);
+    stream.next_out = reinterpret_cast<Bytef*>(piece.bytes.data());
+    stream.avail_out = uInt(piece.bytes.size());
+    const int status = deflate(&stream, Z_SYNC_FLUSH);
+    piece.done = status == Z_OK && stream.avail_in == 0 && stream.avail_out > 0;
+    piece.bytes.resize(piece.bytes.size() - stream.avail_out);
+    deflateEnd(&stream);
+    return piece;
+}
+
+}  // namespace
+
+PdfPageWriter::PdfPageWriter(ByteSink sink) : sink_(std::move(sink)) {}
 
 PdfPageWriter::~PdfPageWriter() = default;
 
@@ -83,13 +124,10 @@ bool PdfPageWriter::Begin(const PdfPageLayout& layout)
     const QByteArray contents = "q\n" + Number(width) + " 0 0 " + Number(height) + ' ' + Number(left) + ' ' +
                                 Number(bottom) + " cm\n/Picture Do\nQ\n";
 
-    if (deflateInit(&deflater_->stream, CompressionLevel) != Z_OK)
-        return Fail(QStringLiteral("There is not enough memory to write the page."));
-    deflater_->open = true;
     raw_.resize(qsizetype(layout.imageSize.width()) * channels);
     previousRaw_.fill(0, raw_.size());
-    filtered_.resize(1 + raw_.size());
-    compressed_.resize(CompressedChunk);
+    adler_ = adler32(0, nullptr, 0);
+    pieceCount_ = std::min(MostPieces, platform::UsableCores());
 
     // The second line's bytes above 127 mark the file as binary.
     return Write("%PDF-1.4\n%\xe2\xe3\xcf\xd3\n") && StartObject(Catalog) &&
@@ -105,28 +143,51 @@ bool PdfPageWriter::Begin(const PdfPageLayout& layout)
                  (layout.grey ? "/DeviceGray" : "/DeviceRGB") +
                  " /BitsPerComponent 8 /Filter /FlateDecode /DecodeParms << /Predictor 12 /Colors " +
                  QByteArray::number(channels) + " /BitsPerComponent 8 /Columns " +
-                 QByteArray::number(layout.imageSize.width()) + " >> /Length 6 0 R >>\nstream\n");
+                 QByteArray::number(layout.imageSize.width()) + " >> /Length 6 0 R >>\nstream\n") &&
+           WriteImageBytes(QByteArray::fromRawData(ZlibHeader, 2));
 }
 
-bool PdfPageWriter::Compress(const uchar* data, qsizetype size, bool last)
+bool PdfPageWriter::WriteImageBytes(const QByteArray& bytes)
 {
-    z_stream& stream = deflater_->stream;
-    stream.next_in = const_cast<Bytef*>(data);
-    stream.avail_in = uInt(size);
-    int status = Z_OK;
-    do {
-        stream.next_out = reinterpret_cast<Bytef*>(compressed_.data());
-        stream.avail_out = uInt(compressed_.size());
-        status = deflate(&stream, last ? Z_FINISH : Z_NO_FLUSH);
-        if (status == Z_STREAM_ERROR)
+    if (!Write(bytes))
+        return false;
+    imageBytes_ += bytes.size();
+    return true;
+}
+
+bool PdfPageWriter::Compress()
+{
+    const qsizetype size = filtered_.size() - window_;
+    if (size <= 0)
+        return true;
+    const auto* start = reinterpret_cast<const uchar*>(filtered_.constData());
+    const int count = int(std::clamp<qsizetype>(size / SmallestPiece, 1, pieceCount_));
+    const qsizetype each = size / count;
+    std::vector<DeflatedPiece> pieces(static_cast<std::size_t>(count));
+    const auto deflate = [&](int index) {
+        const qsizetype from = window_ + index * each;
+        const qsizetype length = index == count - 1 ? filtered_.size() - from : each;
+        const qsizetype dictionary = std::min(from, DeflateWindow);
+        pieces[std::size_t(index)] = DeflatePiece(start + from, length, start + from - dictionary, dictionary);
+    };
+    std::vector<std::thread> helpers;
+    for (int index = 1; index < count; ++index)
+        helpers.emplace_back(deflate, index);
+    deflate(0);
+    for (std::thread& helper : helpers)
+        helper.join();
+    for (int index = 0; index < count; ++index) {
+        const DeflatedPiece& piece = pieces[std::size_t(index)];
+        if (!piece.done)
             return Fail(QStringLiteral("The page could not be compressed."));
-        const qsizetype produced = compressed_.size() - stream.avail_out;
-        if (produced > 0) {
-            if (!Write(QByteArray::fromRawData(compressed_.constData(), produced)))
-                return false;
-            imageBytes_ += produced;
-        }
-    } while (stream.avail_out == 0 || (last && status != Z_STREAM_END));
+        const qsizetype length = index == count - 1 ? size - index * each : each;
+        adler_ = adler32_combine(adler_, piece.adler, z_off_t(length));
+        if (!WriteImageBytes(piece.bytes))
+            return false;
+    }
+    // The last 32 KB stay as the next band's dictionary.
+    window_ = std::min(filtered_.size(), DeflateWindow);
+    filtered_.remove(0, filtered_.size() - window_);
     return true;
 }
 
@@ -149,22 +210,27 @@ bool PdfPageWriter::AppendRows(const QImage& band)
         }
         const auto* current = reinterpret_cast<const uchar*>(raw_.constData());
         const auto* previous = reinterpret_cast<const uchar*>(previousRaw_.constData());
-        auto* filtered = reinterpret_cast<uchar*>(filtered_.data());
+        const qsizetype at = filtered_.size();
+        filtered_.resize(at + 1 + raw_.size());
+        auto* filtered = reinterpret_cast<uchar*>(filtered_.data()) + at;
         filtered[0] = UpFilter;
         for (qsizetype i = 0; i < raw_.size(); ++i)
             filtered[i + 1] = uchar(current[i] - previous[i]);
-        if (!Compress(filtered, filtered_.size(), false))
-            return false;
         std::swap(raw_, previousRaw_);
     }
-    return true;
+    return Compress();
 }
 
 bool PdfPageWriter::Finish()
 {
     if (rowsWritten_ != layout_.imageSize.height())
         return Fail(QStringLiteral("The page was not complete."));
-    if (!Compress(nullptr, 0, true))
+    if (!Compress())
+        return false;
+    QByteArray end = QByteArray(FinalBlock, 2);
+    for (int shift = 24; shift >= 0; shift -= 8)
+        end += char((adler_ >> shift) & 0xff);
+    if (!WriteImageBytes(end))
         return false;
     if (!Write("\nendstream\nendobj\n") || !StartObject(ImageLength) ||
         !Write(QByteArray::number(imageBytes_) + "\nendobj\n"))

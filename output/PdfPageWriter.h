@@ -45,22 +45,26 @@ public:
     [[nodiscard]] QString ErrorString() const { return error_; }
 
 private:
-    struct Deflater;
     bool Write(const QByteArray& bytes);
+    bool WriteImageBytes(const QByteArray& bytes);
     bool StartObject(int number);
-    bool Compress(const uchar* data, qsizetype size, bool last);
+    // Compresses the rows filtered since the last call.
+    bool Compress();
     bool Fail(const QString& error);
 
     ByteSink sink_;
     PdfPageLayout layout_;
-    std::unique_ptr<Deflater> deflater_;
     qint64 written_ = 0;
     qint64 imageBytes_ = 0;
     QList<qint64> objectOffsets_;
     QByteArray raw_;          // the row being sent
     QByteArray previousRaw_;  // the row above it, as it was
-    QByteArray filtered_;     // its difference from the row above
-    QByteArray compressed_;
+    // The rows as differences from the ones above, waiting to be
+    // compressed, behind the last window_ bytes already compressed.
+    QByteArray filtered_;
+    qsizetype window_ = 0;
+    unsigned long adler_ = 0;  // of every byte compressed so far
+    int pieceCount_ = 1;
     int rowsWritten_ = 0;
     QString error_;
 };

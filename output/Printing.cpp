@@ -32,8 +32,8 @@ bool PrintWithoutUnusableProfile(const PrintSettings& settings)
 
 void TForm1::SpeedButton2Click(QObject*)
 {
-    if (WaitForJobs(&TForm1::SpeedButton2Click))
-        return;
+    // Asked while pictures still arrive, the colour manager is asked beside
+    // them; the dialog waits for them (ChoosePrintSettings).
     ChoosePrintSettings(*this, [this](const PrintSettings& settings) {
         if (!settings.colour.unusableProfile.isEmpty() && !PrintWithoutUnusableProfile(settings))
             return;

@@ -17,6 +17,7 @@
 #include "platform/StayOnTop.h"
 
 #include <QFrame>
+#include <algorithm>
 #include <map>
 
 namespace {
@@ -170,23 +171,51 @@ QString TForm1::ApplyPicturePackage(const PictureTemplate& layout, PackageFill f
         ShowStatusNotice(*this, QStringLiteral("%1: %2 pictures placed").arg(layout.name).arg(taken.size()));
     };
 
-    std::vector<int> toTurn;
-    for (const CellTaken& take : taken)
-        if (take.turned && std::find(toTurn.begin(), toTurn.end(), take.picture) == toTurn.end())
-            toTurn.push_back(take.picture);
-    if (toTurn.empty() || !Page.Pictures) {
+    if (!Page.Pictures) {
         lay({});
         return {};
     }
-    platform::Job job;
-    job.verb = QStringLiteral("Turning");
-    job.subject = QStringLiteral("pictures for %1").arg(layout.name);
-    job.work = [lay, store = Page.Pictures.get(), pictures, toTurn](platform::JobControl&) {
-        std::map<int, StoredPictureRef> turned;
-        for (int index : toTurn)
-            turned[index] = TurnedPicture(*store, pictures[std::size_t(index)]);
-        return platform::JobResult([lay, turned] { lay(turned); });
-    };
-    Jobs().Add(std::move(job));
+    // Each picture is turned where its cell wants it, and its screen copy
+    // made at the size of its (first) cell, beside the window and side by
+    // side, so that the page laid out paints without reading and scaling
+    // every copy on the window's thread; the page is laid out once all of
+    // them have come.
+    std::vector<int> firstCell(pictures.size(), -1);
+    bool turnsAny = false;
+    for (std::size_t index = 0; index < taken.size(); ++index) {
+        int& first = firstCell[std::size_t(taken[index].picture)];
+        if (first == -1)
+            first = int(index);
+        turnsAny = turnsAny || taken[index].turned;
+    }
+    auto turned = std::make_shared<std::map<int, StoredPictureRef>>();
+    for (std::size_t index = 0; index < pictures.size(); ++index) {
+        if (firstCell[index] == -1)
+            continue;
+        const CellTaken& take = taken[std::size_t(firstCell[index])];
+        const bool turn = std::any_of(taken.begin(), taken.end(), [&](const CellTaken& other) {
+            return other.picture == int(index) && other.turned;
+        });
+        const QRect cell =
+            CellFrame(cells.cells[std::size_t(take.cell)].place, paper.page.topLeft(), Geometry.PreviewScale);
+        platform::Job job;
+        job.verb = turnsAny ? QStringLiteral("Turning") : QStringLiteral("Fitting");
+        job.subject = QStringLiteral("pictures for %1").arg(layout.name);
+        job.sideBySide = true;
+        job.work = [store = Page.Pictures.get(), picture = pictures[index], turn, turnsThisCell = take.turned,
+                    cell, fit, captions = layout.captions, ratio = Panel1->devicePixelRatioF(), turned,
+                    index = int(index)](platform::JobControl&) {
+            const StoredPictureRef turnedSelf = turn ? TurnedPicture(*store, picture) : StoredPictureRef();
+            const StoredPictureRef& placed = turnsThisCell && turnedSelf ? turnedSelf : picture;
+            const FittedPicture fitted = FitIntoCell(cell, placed->Size(), fit, captions);
+            placed->PrepareScreenCopy((QSizeF(fitted.frame.size()) * ratio).toSize(), fitted.view.crop);
+            return platform::JobResult([turned, index, turnedSelf] {
+                if (turnedSelf)
+                    (*turned)[index] = turnedSelf;
+            });
+        };
+        Jobs().Add(std::move(job));
+    }
+    Jobs().AddStep([lay, turned] { lay(*turned); });
     return {};
 }

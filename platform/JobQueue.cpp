@@ -1,5 +1,7 @@
 #include "platform/JobQueue.h"
 
+#include "platform/UsableCores.h"
+
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QFile>
@@ -9,7 +11,6 @@
 #include <vector>
 
 #include <fcntl.h>
-#include <sched.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -104,9 +105,7 @@ int SideBySideBound(int cores, qint64 availableBytes)
 
 int SideBySideBoundHere()
 {
-    cpu_set_t usable;
-    const int cores = ::sched_getaffinity(0, sizeof usable, &usable) == 0 ? CPU_COUNT(&usable) : 1;
-    return SideBySideBound(cores, AvailableMemory());
+    return SideBySideBound(UsableCores(), AvailableMemory());
 }
 
 JobQueue::JobQueue(QObject* parent, int sideBySide) : QObject(parent), sideBySide_(std::max(1, sideBySide))
@@ -132,9 +131,21 @@ void JobQueue::Add(Job job)
     auto entry = std::make_unique<Entry>();
     entry->item.job = std::move(job);
     entry->item.number = ++batchJobs_;
-    queue_.push_back(std::move(entry));
+    Enqueue(std::move(entry));
     ApplyReady();
     Q_EMIT Changed();
+}
+
+void JobQueue::Enqueue(std::unique_ptr<Entry> entry)
+{
+    // A step runs only when nothing has started, so its own come first
+    // (behind what it asked before, unless Cancel all has dropped that).
+    if (askedByStep_ >= 0) {
+        askedByStep_ = std::min(askedByStep_, int(queue_.size()));
+        queue_.insert(queue_.begin() + askedByStep_++, std::move(entry));
+    } else {
+        queue_.push_back(std::move(entry));
+    }
 }
 
 void JobQueue::AddStep(std::function<void()> step)
@@ -143,7 +154,7 @@ void JobQueue::AddStep(std::function<void()> step)
         return;
     auto entry = std::make_unique<Entry>();
     entry->item.step = std::move(step);
-    queue_.push_back(std::move(entry));
+    Enqueue(std::move(entry));
     ApplyReady();
 }
 
@@ -301,9 +312,11 @@ void JobQueue::ApplyReady()
         if (entry->thread)
             --started_;
         applying_ = true;
-        if (entry->item.step)
+        if (entry->item.step) {
+            askedByStep_ = 0;
             entry->item.step();
-        else if (entry->control->Cancelled())
+            askedByStep_ = -1;
+        } else if (entry->control->Cancelled())
             Drop(entry->item);
         else if (*entry->result)
             (*entry->result)();

@@ -89,7 +89,9 @@ public:
     // Shuts the queue down (Shutdown).
     ~JobQueue() override;
 
-    // Asks for job, behind every job and step asked for before it.
+    // Asks for job, behind every job and step asked for before it. What a
+    // step asks for while it runs takes the step's place: it comes before
+    // everything asked after the step.
     void Add(Job job);
     // Asks for a step on the window's thread that runs once everything asked
     // for before it has ended; at once when the queue is idle.
@@ -141,6 +143,7 @@ private:
         std::unique_ptr<QThread> thread;
     };
 
+    void Enqueue(std::unique_ptr<Entry> entry);
     void StartNext();
     void Start(Entry& entry);
     void ApplyReady();
@@ -153,6 +156,8 @@ private:
     // when they come first).
     std::deque<std::unique_ptr<Entry>> queue_;
     int started_ = 0;
+    // While a step runs: how many entries it has asked for, at the front.
+    int askedByStep_ = -1;
     int sideBySide_ = 1;
     bool held_ = false;
     bool applying_ = false;

@@ -91,13 +91,16 @@ void StoredPicture::PrepareScreenCopy(QSize pixels, const QRectF& crop) const
 {
     if (pixels.isEmpty())
         return;
-    prepared_ = ScreenCopyOf(LoadScreenCopy(), crop, pixels);
+    QImage prepared = ScreenCopyOf(LoadScreenCopy(), crop, pixels);
+    const std::lock_guard lock(preparedMutex_);
+    prepared_ = std::move(prepared);
     preparedCrop_ = crop;
 }
 
 QImage StoredPicture::TakePreparedScreenCopy(QSize pixels, const QRectF& crop) const
 {
     QImage prepared;
+    const std::lock_guard lock(preparedMutex_);
     std::swap(prepared, prepared_);
     return prepared.size() == pixels && preparedCrop_ == crop ? prepared : QImage();
 }

@@ -100,7 +100,7 @@ public:
     // (fractions of the picture, ScreenCopyOf) scaled to the pixels the
     // picture's frame will show, so that the first paint of many pictures at
     // once (an opened layout) needs no reading or scaling; call it before
-    // the picture is handed to the window.
+    // the picture is handed to the window or given its new frame.
     void PrepareScreenCopy(QSize pixels, const QRectF& crop = QRectF(0.0, 0.0, 1.0, 1.0)) const;
     // The prepared copy when it has that size and part, handed over once;
     // else null.
@@ -117,8 +117,10 @@ private:
     QString screenFile_;
     QSize size_;
     PictureOrigin origin_;
-    // Written by the job that made the picture before the window sees it,
-    // then read and let go by the window alone.
+    // Written by a job (the one that made the picture, or one that fits it
+    // into a new frame while the window shows it), read and let go by the
+    // window.
+    mutable std::mutex preparedMutex_;
     mutable QImage prepared_;
     mutable QRectF preparedCrop_;
     // The whole picture made for LoadRows, which output jobs may call from

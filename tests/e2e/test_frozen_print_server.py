@@ -42,6 +42,11 @@ class FrozenPrintServer(unittest.TestCase):
         program and its window."""
         picture = make_photo(os.path.join(self.session.root, "photo.jpg"), 4000, 3000)
         program = self.session.start(picture)
+        # On one core the page takes long enough to send for the server to
+        # be frozen in the middle of it: on every core it is made and
+        # compressed in a fraction of a second, and may be sent whole before
+        # the job's strip has even been seen.
+        os.sched_setaffinity(program.pid, {min(os.sched_getaffinity(0))})
         window, _ = self.session.wait_window(MAIN_TITLE, timeout=30)
         idle = self.strip(window)
         self.session.key(window, "p")

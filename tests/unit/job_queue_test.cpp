@@ -1,6 +1,7 @@
 // Picture jobs: results come back on the window's thread in the order the
 // jobs were asked for, also while many run side by side, never more than the
-// bound; a step and a job that runs alone wait for everything before them;
+// bound; a step and a job that runs alone wait for everything before them,
+// and what a step asks for comes in its place;
 // Cancel ends the running jobs through their descriptors and runs their
 // clean-up instead of their results; Cancel all drops the rest; a held queue
 // applies nothing; closing leaves work that cannot be cancelled to finish.
@@ -250,6 +251,27 @@ TEST(JobQueue, AppliesResultsAndStepsInTheOrderAsked)
     // With nothing queued, a step runs at once.
     jobs.AddStep([&record] { record.append(QStringLiteral("now")); });
     EXPECT_EQ(record.last(), QStringLiteral("now"));
+}
+
+// A step that asks for more (a picture package laid out once the pictures
+// are in, a print dialog that starts the print) has it done in its place:
+// before what was asked after the step, in the order the step asked.
+TEST(JobQueue, WhatAStepAsksForComesBeforeWhatWasAskedAfterIt)
+{
+    JobQueue jobs(nullptr, 3);
+    QStringList record;
+    Overlap overlap;
+    jobs.Add(SideBySide(QStringLiteral("picture"), 100, record, overlap));
+    jobs.AddStep([&] {
+        record.append(QStringLiteral("package"));
+        jobs.Add(SideBySide(QStringLiteral("fit 1"), 120, record, overlap));
+        jobs.Add(SideBySide(QStringLiteral("fit 2"), 0, record, overlap));
+        jobs.AddStep([&] { record.append(QStringLiteral("lay out")); });
+    });
+    jobs.Add(SideBySide(QStringLiteral("asked after"), 0, record, overlap));
+    jobs.AddStep([&] { record.append(QStringLiteral("print")); });
+    WaitIdle(jobs);
+    EXPECT_EQ(record, QStringList({"picture", "package", "fit 1", "fit 2", "lay out", "asked after", "print"}));
 }
 
 TEST(JobQueue, CancelEndsTheRunningJobAndTheNextGoesOn)

@@ -261,6 +261,36 @@ TEST_F(PdfPageWriterTest, ThePageImageIsLosslessAtTheOutputResolution)
     EXPECT_EQ(page.pixelColor(75 + 301, 75 + 202), QColor(Qt::white));
 }
 
+// A band large enough is compressed in pieces side by side (as many as
+// the cores): joined, they must still be one valid zlib stream (its
+// checksum checked) of exactly the page's rows, noise and flat paper alike.
+TEST_F(PdfPageWriterTest, ABandCompressedInPiecesIsOneStreamOfThePage)
+{
+    QImage picture = NoisePicture(1600, 1200, 5);
+    for (int y = 0; y < 700; ++y)
+        for (int x = 0; x < 1600; ++x)
+            picture.setPixel(x, y, y < 300 ? 0xffffffffu : 0xff000000u | uint(x % 7) * 0x102030u);
+    const QString pdf = folder.filePath(QStringLiteral("large.pdf"));
+    ASSERT_TRUE(WritePdf(pdf, picture, false, 450));
+
+    QFile file(pdf);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    const qsizetype start = bytes.indexOf("stream\n", bytes.indexOf("/Predictor")) + 7;
+    const qsizetype end = bytes.indexOf("\nendstream", start);
+    ASSERT_GT(end, start);
+    QByteArray stream(4, '\0');
+    const quint32 rawSize = 1200u * (1u + 1600u * 3u);
+    for (int index = 0; index < 4; ++index)
+        stream[index] = char(rawSize >> (24 - 8 * index));
+    stream += bytes.mid(start, end - start);
+    const QByteArray rows = qUncompress(stream);
+    ASSERT_EQ(rows.size(), qsizetype(rawSize));
+
+    const QImage page = PdfPage(pdf, 300);
+    EXPECT_EQ(page.copy(75, 75, 1600, 1200), picture);
+}
+
 TEST_F(PdfPageWriterTest, GreyPagesHaveOneChannel)
 {
     QImage picture = NoisePicture(64, 40, 11);

@@ -110,6 +110,7 @@ TEST_F(PicturePackageWindow, AContactSheetTakesThePlacedPicturesInOrderWholeWith
     ASSERT_EQ(form->ApplyPicturePackage(Named(templates, "Contact sheet 4"), PackageFill::PicturesInOrder,
                                         PictureFit::WholePicture),
               QString());
+    WaitForJobs(*form);
     const std::vector<PlacedPicture> pictures = Pictures();
     ASSERT_EQ(pictures.size(), 3u);
     for (const PlacedPicture& placed : pictures) {
