@@ -9,12 +9,14 @@
 #include <QAccessibleWidget>
 #include <QFrame>
 #include <QLabel>
-#include <QPointer>
 #include <QToolButton>
 
 namespace {
 
-QPointer<TForm1> describedForm;
+// Cleared by the window as it begins to go: while its widgets are torn
+// down the accessibility layer still asks about them, and the window's own
+// members are gone by then.
+TForm1* describedForm = nullptr;
 
 // A picture's frame, with the picture and its marker inside it: one object
 // for the reader, which selecting makes the current picture.
@@ -99,7 +101,13 @@ void MakePageAccessible(TForm1& form)
 {
     form.Panel1->setAccessibleName(QStringLiteral("Page"));
     form.GraphPaper1->setAccessibleName(QStringLiteral("Grid"));
-    if (!describedForm)
-        QAccessible::installFactory(DescribePageObject);
+    static const bool factoryInstalled = (QAccessible::installFactory(DescribePageObject), true);
+    Q_UNUSED(factoryInstalled);
     describedForm = &form;
+}
+
+void ForgetPageAccessibility(const TForm1& form)
+{
+    if (describedForm == &form)
+        describedForm = nullptr;
 }

@@ -9,3 +9,6 @@ class TForm1;
 // Names the page and its grid, and has the accessibility layer describe the
 // pictures and the status line of form (one window a run).
 void MakePageAccessible(TForm1& form);
+
+// Stops describing form's page: called as the window begins to go.
+void ForgetPageAccessibility(const TForm1& form);

@@ -37,7 +37,7 @@ QMimeData* CopyOfPictureData(const QMimeData* data)
 }  // namespace
 
 PageDropTarget::PageDropTarget(TForm1& form)
-    : QObject(form.Panel1), form_(form), indicator_(new DropIndicator(form.Panel1))
+    : QObject(form.Panel1), form_(form), page_(form.Panel1), indicator_(new DropIndicator(form.Panel1))
 {
     form.Panel1->setAcceptDrops(true);
     form.Panel1->installEventFilter(this);
@@ -45,7 +45,7 @@ PageDropTarget::PageDropTarget(TForm1& form)
 
 bool PageDropTarget::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched != form_.Panel1)
+    if (watched != page_)
         return false;
     switch (event->type()) {
     case QEvent::DragEnter:

@@ -27,5 +27,8 @@ private:
     void Take(const DropRequest& request, const QMimeData* data, QPoint at);
 
     TForm1& form_;
+    // The page itself, held apart from the window: events still reach the
+    // filter while the window is being torn down, when its members are gone.
+    QObject* page_;
     DropIndicator* indicator_;
 };

@@ -101,6 +101,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent)
 
 TForm1::~TForm1()
 {
+    ForgetPageAccessibility(*this);
     // Running work uses the picture store, which goes with the window.
     JobQueue1->Shutdown();
     _UseWorkFolder(nullptr);
