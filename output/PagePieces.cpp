@@ -20,18 +20,6 @@ constexpr int MostPiecesAtOnce = 16;
 // Rows are taken from a pipe about this much at a time.
 constexpr qint64 ChunkBytes = 256 * 1024;
 
-// Free memory in bytes, from the kernel's own estimate; 0 when unknown.
-qint64 AvailableMemory()
-{
-    QFile meminfo(QStringLiteral("/proc/meminfo"));
-    if (!meminfo.open(QIODevice::ReadOnly))
-        return 0;
-    for (QByteArray line = meminfo.readLine(); !line.isEmpty(); line = meminfo.readLine())
-        if (line.startsWith("MemAvailable:"))
-            return line.mid(13).trimmed().split(' ').value(0).toLongLong() * 1024;
-    return 0;
-}
-
 // Reads into bytes until it is full or the pipe ends; how much came, or -1.
 qint64 ReadFull(int descriptor, char* bytes, qint64 size)
 {
@@ -54,7 +42,7 @@ qint64 ReadFull(int descriptor, char* bytes, qint64 size)
 int PiecesAtOnce()
 {
     const int coreCount = platform::UsableCores();
-    const qint64 available = AvailableMemory();
+    const qint64 available = platform::AvailableMemory();
     const int byMemory = available > 0 ? int(std::min<qint64>(available / 2 / WorkerMemory, MostPiecesAtOnce))
                                        : MostPiecesAtOnce;
     return std::clamp(std::min(coreCount, byMemory), 1, MostPiecesAtOnce);

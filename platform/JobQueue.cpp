@@ -4,7 +4,6 @@
 
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QTimer>
 
 #include <algorithm>
@@ -24,20 +23,11 @@ constexpr int ProgressTickMs = 200;
 // well within a frame.
 constexpr qint64 ApplyBudgetMs = 4;
 
-// What the system can give without swapping: MemAvailable, counted with the
-// page cache it may drop; enough for one worker when it cannot be read.
-qint64 AvailableMemory()
+// Enough for one worker when the system does not say what it can give.
+qint64 AvailableMemoryOrOneWorker()
 {
-    QFile meminfo(QStringLiteral("/proc/meminfo"));
-    if (meminfo.open(QIODevice::ReadOnly))
-        for (QByteArray line = meminfo.readLine(); !line.isEmpty(); line = meminfo.readLine())
-            if (line.startsWith("MemAvailable:")) {
-                bool read = false;
-                const qint64 kilobytes = line.mid(13).trimmed().split(' ').front().toLongLong(&read);
-                if (read)
-                    return kilobytes * 1024;
-            }
-    return WorkerBytes * 4;
+    const qint64 available = AvailableMemory();
+    return available > 0 ? available : WorkerBytes * 4;
 }
 
 // How much lower than the window the work beside it runs.
@@ -105,7 +95,7 @@ int SideBySideBound(int cores, qint64 availableBytes)
 
 int SideBySideBoundHere()
 {
-    return SideBySideBound(UsableCores(), AvailableMemory());
+    return SideBySideBound(UsableCores(), AvailableMemoryOrOneWorker());
 }
 
 JobQueue::JobQueue(QObject* parent, int sideBySide) : QObject(parent), sideBySide_(std::max(1, sideBySide))
